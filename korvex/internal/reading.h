@@ -1,0 +1,223 @@
+// Tokens, integers and reals with one exact rule set, the range-checked reads and
+// the exact-layout reads of validators, and two helpers for comparing reals.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "stream.h"
+
+// Decimal text of an integer as messages show it, with a minus sign when negative.
+// Never fails.
+template <typename T, typename std::enable_if<std::is_integral<T>::value, int>::type = 0>
+inline std::string numberText(T value) {
+    return std::to_string(value);
+}
+// Text of a real as messages show it: general notation with six significant digits
+// (0.5, 1.5, 100000, 1e+06). Never fails.
+inline std::string numberText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// Converts a whole token to a 64-bit integer: optional minus, digits, no leading zero,
+// at most 20 characters. Fails through stream.quit with "Expected integer"/"Expected int64".
+inline long long stringToLongLong(InStream& stream, const std::string& text) {
+    const char* const kMinimum = "-9223372036854775808";
+    if (text == kMinimum) return INT64_MIN;
+    size_t n = text.size();
+    if (n == 0) return 0;
+
+    auto integerError = [&]() {
+        stream.quit(_presentation_error, "Expected integer, but \"" + text + "\" found");
+    };
+    size_t first = 0;
+    bool minus = false;
+    if (n >= 2) {
+        if (n > 20) integerError();
+        if (text[0] == '-') {
+            minus = true;
+            first = 1;
+        }
+    }
+
+    uint64_t value = 0;
+    size_t leadingZeros = 0;
+    bool onlyZeros = true;
+    for (size_t i = first; i < n; ++i) {
+        char c = text[i];
+        if (c < '0' || c > '9') integerError();
+        if (c == '0' && onlyZeros)
+            ++leadingZeros;
+        else
+            onlyZeros = false;
+        value = value * 10 + uint64_t(c - '0');
+    }
+    if (value > uint64_t(INT64_MAX)) integerError();
+    if (leadingZeros > 0 && text != "0") integerError();
+
+    long long result = minus ? -(long long)value : (long long)value;
+    // Twenty digits can wrap all the way around to a positive value: only a result
+    // that prints back to the token is the token's value.
+    if (n >= 19 && std::to_string(result) != text)
+        stream.quit(_presentation_error, "Expected int64, but \"" + text + "\" found");
+    return result;
+}
+
+// Converts a whole token to a real by the formatted-input real conversion; the token
+// must be exactly one number. Fails through stream.quit with "Expected double".
+inline double stringToDouble(InStream& stream, const std::string& text) {
+    double value = 0;
+    std::vector<char> rest(text.size() + 1);
+    // A zero byte would end the conversion early and hide the bytes behind it.
+    bool hasZero = text.find('\0') != std::string::npos;
+    if (hasZero || std::sscanf(text.c_str(), "%lf%s", &value, rest.data()) != 1)
+        stream.quit(_presentation_error, "Expected double, but \"" + text + "\" found");
+    return value;
+}
+
+// Whether result agrees with expected within maxError, absolutely or relatively;
+// values beyond +-1e100 count as infinite, NaN agrees only with NaN.
+inline bool doublesAgree(double expected, double result, double maxError) {
+    auto infinite = [](double v) { return v > 1e100 || v < -1e100; };
+    if (std::isnan(expected)) return std::isnan(result);
+    if (infinite(expected)) {
+        if (expected > 0) return result > 0 && infinite(result);
+        return result < 0 && infinite(result);
+    }
+    if (std::isnan(result) || infinite(result)) return false;
+    if (std::fabs(result - expected) < maxError) return true;
+    double a = expected * (1 - maxError);
+    double b = expected * (1 + maxError);
+    return std::fmin(a, b) < result && result < std::fmax(a, b);
+}
+
+// The smaller of the absolute and the relative error of result; only the absolute
+// one when expected is within 1e-9 of zero.
+inline double doubleError(double expected, double result) {
+    double absolute = std::fabs(result - expected);
+    if (std::fabs(expected) > 1e-9) return std::fmin(absolute, std::fabs(absolute / expected));
+    return absolute;
+}
+
+namespace korvex_internal {
+
+// The range message shared by the integer and the real reads.
+template <typename T>
+[[noreturn]] inline void quitOutOfRange(InStream& stream, const char* kind, T value, T minValue,
+                                        T maxValue, const std::string& paramName) {
+    std::string range = "[" + numberText(minValue) + ", " + numberText(maxValue) + "]";
+    if (!paramName.empty())
+        stream.quit(_presentation_error, std::string(kind) + " parameter [name=" + paramName +
+                                             "] equals to " + numberText(value) +
+                                             ", violates the range " + range);
+    stream.quit(_presentation_error,
+                std::string(kind) + " " + numberText(value) + " violates the range " + range);
+}
+
+}  // namespace korvex_internal
+
+inline std::string InStream::readToken() {
+    using korvex_internal::isBlank;
+    using korvex_internal::kEndByte;
+    if (!strict) skipBlanks();
+    char c = getChar();
+    if (c == kEndByte || c == korvex_internal::kCtrlZ)
+        quit(_presentation_error, "Unexpected end of file - token expected");
+    if (isBlank(c)) quit(_presentation_error, "Unexpected white-space - token expected");
+    std::string token(1, c);
+    for (c = peekChar(); !isBlank(c) && c != kEndByte; c = peekChar()) {
+        token += c;
+        skipChar();
+    }
+    return token;
+}
+
+inline long long InStream::readLong() {
+    if (!strict && eofAfterBlanks())
+        quit(_presentation_error, "Unexpected end of file - int64 expected");
+    return stringToLongLong(*this, readToken());
+}
+
+inline long long InStream::readLong(long long minValue, long long maxValue,
+                                    const std::string& paramName) {
+    long long value = readLong();
+    if (value < minValue || value > maxValue)
+        korvex_internal::quitOutOfRange(*this, "Integer", value, minValue, maxValue, paramName);
+    return value;
+}
+
+inline int InStream::readInt() {
+    if (!strict && eofAfterBlanks())
+        quit(_presentation_error, "Unexpected end of file - int32 expected");
+    std::string token = readToken();
+    long long value = stringToLongLong(*this, token);
+    if (value < INT32_MIN || value > INT32_MAX)
+        quit(_presentation_error, "Expected int32, but \"" + token + "\" found");
+    return int(value);
+}
+
+inline int InStream::readInt(int minValue, int maxValue, const std::string& paramName) {
+    int value = readInt();
+    if (value < minValue || value > maxValue)
+        korvex_internal::quitOutOfRange(*this, "Integer", value, minValue, maxValue, paramName);
+    return value;
+}
+
+inline double InStream::readDouble() {
+    if (!strict && eofAfterBlanks())
+        quit(_presentation_error, "Unexpected end of file - double expected");
+    return stringToDouble(*this, readToken());
+}
+
+inline double InStream::readDouble(double minValue, double maxValue,
+                                   const std::string& paramName) {
+    double value = readDouble();
+    if (value < minValue || value > maxValue)
+        korvex_internal::quitOutOfRange(*this, "Double", value, minValue, maxValue, paramName);
+    return value;
+}
+
+inline char InStream::readChar(char expected) {
+    char c = getChar();
+    if (c == expected) return c;
+    if (c == '\n' || c == '\r')
+        quit(_presentation_error, "Unexpected character #" + numberText(int(c)) + ", but '" +
+                                      std::string(1, expected) + "' expected");
+    quit(_presentation_error, "Unexpected character '" + std::string(1, c) + "', but '" +
+                                  std::string(1, expected) + "' expected");
+}
+
+inline void InStream::readSpace() { readChar(' '); }
+
+inline void InStream::readEoln() {
+    if (!atEoln()) quit(_presentation_error, "Expected EOLN");
+}
+
+inline void InStream::readEof() {
+    if (!atEof()) quit(_presentation_error, "Expected EOF");
+}
+
+inline std::string InStream::readLine() {
+    using korvex_internal::kEndByte;
+    if (file == nullptr) quit(_presentation_error, "Expected line");
+    std::string line;
+    for (char c = peekChar(); c != '\n' && c != '\r' && c != korvex_internal::kCtrlZ && c != kEndByte;
+         c = peekChar()) {
+        line += c;
+        skipChar();
+    }
+    if (strict) {
+        readEoln();
+    } else {
+        // A CR that is not followed by LF is left by atEoln; taking it as the line end
+        // lets the next read move on.
+        if (!atEoln() && peekChar() == '\r') skipChar();
+    }
+    return line;
+}

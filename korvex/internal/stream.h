@@ -1,0 +1,436 @@
+// InStream: a buffered byte reader of one input (test input, contestant's output
+// or jury's answer), its line-end and end-of-file tests, and the verdict exit.
+#pragma once
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "outcome.h"
+
+// Whose data a stream holds; errors in anything but the contestant's output are
+// the jury's fault and end as _fail.
+enum StreamRole { testInput = 0, contestantOutput = 1, juryAnswer = 2 };
+
+namespace korvex_internal {
+
+// The value every read yields at the end of the input. A 0xFF byte in the data
+// looks the same and is treated as the end.
+constexpr char kEndByte = '\xFF';
+// Ctrl-Z: the end of the input for atEof, lenient atEoln and at the start of a token.
+constexpr char kCtrlZ = '\x1A';
+
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace korvex_internal
+
+class InStream {
+public:
+    FILE* file = nullptr;
+    std::string name;
+    StreamRole role = testInput;
+    bool opened = false;
+    bool stdHandle = false;
+    bool strict = false;
+
+    // --- Binding -------------------------------------------------------------
+
+    // Binds the stream to the file fileName and opens it (binary). A missing file is
+    // "File not found" for the contestant's output; for other roles the stream has no file.
+    void open(const std::string& fileName, StreamRole streamRole);
+    // Binds the stream to an open handle; stdin, stdout and stderr get their names and
+    // cannot be reopened later, any other handle is named "untitled".
+    void open(FILE* handle, StreamRole streamRole);
+    // Starts a named file again from its first byte (a first open after open()).
+    // An already open standard handle ends with _fail "Can't reset standard handle".
+    void reopen();
+    // Closes the file if the stream is open; later reads see the end of the input.
+    // Never fails.
+    void close();
+
+    // --- Bytes ---------------------------------------------------------------
+
+    // Returns the next byte without consuming it; 0xFF at the end of the input.
+    // Never fails.
+    char peekChar() {
+        if (pos_ == len_ && !fill()) return korvex_internal::kEndByte;
+        return buf_[pos_];
+    }
+    // Returns and consumes the next byte; at the end (or a 0xFF byte) returns 0xFF and
+    // consumes nothing, so every later read sees the end again. Never fails.
+    char getChar() {
+        if (pos_ == len_ && !fill()) return korvex_internal::kEndByte;
+        char c = buf_[pos_];
+        pos_ += (c != korvex_internal::kEndByte);
+        return c;
+    }
+    // Consumes one byte (nothing at the end of the input).
+    // Never fails.
+    void skipChar() { getChar(); }
+    // Pushes c back so that the next read yields it; any number of bytes may be pushed
+    // back. Pushing back the end value does nothing, since reading it consumed nothing.
+    void ungetChar(char c) {
+        if (c == korvex_internal::kEndByte) return;
+        if (pos_ == 0) makeRoomBefore();
+        buf_[--pos_] = c;
+    }
+    // Consumes blanks, tabs, LF and CR; the first other byte stays unread.
+    // Never fails.
+    void skipBlanks() {
+        while (korvex_internal::isBlank(peekChar())) ++pos_;
+    }
+
+    // --- Tests ---------------------------------------------------------------
+
+    // True at the end of the input or before 0x1A (which is consumed); lenient mode also
+    // answers true for a stream without file. Other bytes stay unread. Never fails.
+    bool atEof();
+    // True when only blanks, tabs, CR and LF remain before the end (they are consumed);
+    // a stream without file is at its end. Never fails.
+    bool eofAfterBlanks();
+    // True at a line end, which is consumed: lenient LF, CR LF, 0x1A or the end of input;
+    // strict only CR LF. Anything else (a lone CR and its follower too) stays unread.
+    bool atEoln();
+    // Consumes blanks and tabs, then atEoln(); a stream without file answers true.
+    // Never fails.
+    bool eolnAfterSpaces();
+
+    // --- Ending --------------------------------------------------------------
+
+    // Ends the program with a verdict: outcome and message go to the console or the
+    // result file; errors on streams other than the contestant's output end as _fail.
+    [[noreturn]] void quit(Outcome outcome, const std::string& message);
+    // The same for a zero-terminated message.
+    // Never returns.
+    [[noreturn]] void quit(Outcome outcome, const char* message);
+
+    // --- Tokens and numbers ----------------------------------------------------
+
+    // Reads a token (bytes up to a blank, tab, CR, LF or the end); lenient mode skips
+    // blanks first. Fails on the end ("Unexpected end of file") or a blank in strict mode.
+    std::string readToken();
+    // Reads a token and returns it as a 64-bit integer (no plus sign, no leading zero,
+    // no -0). Fails with "Expected integer" / "Expected int64" and the end messages.
+    long long readLong();
+    // Reads a 64-bit integer in [minValue, maxValue]; out of range fails with
+    // "Integer [parameter [name=...]] ... violates the range [min, max]".
+    long long readLong(long long minValue, long long maxValue, const std::string& paramName = "");
+    // Reads a token as a 32-bit integer; besides the readLong errors, a value outside
+    // int32 fails with "Expected int32".
+    int readInt();
+    // Reads a 32-bit integer in [minValue, maxValue]; out of range fails with the
+    // "Integer ... violates the range" message, naming paramName when it is given.
+    int readInt(int minValue, int maxValue, const std::string& paramName = "");
+    // Reads a token as one real number (sign, digits, point, exponent).
+    // Fails with "Expected double" and the end messages.
+    double readDouble();
+    // Reads a real in [minValue, maxValue] (NaN passes); out of range fails with
+    // "Double [parameter [name=...]] ... violates the range".
+    double readDouble(double minValue, double maxValue, const std::string& paramName = "");
+
+    // Second names with identical behaviour.
+    std::string readWord() { return readToken(); }
+    int readInteger() { return readInt(); }
+    int readInteger(int minValue, int maxValue, const std::string& paramName = "") {
+        return readInt(minValue, maxValue, paramName);
+    }
+    double readReal() { return readDouble(); }
+    double readReal(double minValue, double maxValue, const std::string& paramName = "") {
+        return readDouble(minValue, maxValue, paramName);
+    }
+
+    // --- Exact layout ----------------------------------------------------------
+
+    // Reads one byte (no blanks skipped) that must equal expected, and returns it.
+    // Fails with "Unexpected character ..., but 'expected' expected".
+    char readChar(char expected);
+    // Reads the one blank between two items: readChar(' ').
+    // Fails like readChar.
+    void readSpace();
+    // Consumes a line end (strict: exactly CR LF; lenient: LF, CR LF, 0x1A or the end).
+    // Fails with "Expected EOLN".
+    void readEoln();
+    // Consumes the end of the input (or a 0x1A byte).
+    // Fails with "Expected EOF" before any other byte.
+    void readEof();
+    // Reads the rest of the line and its line end (strict: CR LF required; lenient:
+    // optional, a lone CR counts as one). Fails with "Expected line" without a file.
+    std::string readLine();
+    // readLine() with the result dropped.
+    // Fails like readLine.
+    void nextLine() { readLine(); }
+    // Second name of readLine().
+    // Fails like readLine.
+    std::string readString() { return readLine(); }
+
+    // --- Pattern-checked reads ---------------------------------------------------
+
+    // Reads a line that must match the pattern text ptrn; fails with "Line ... doesn't
+    // correspond to pattern" (naming paramName when given) and the readLine errors.
+    std::string readLine(const std::string& ptrn, const std::string& paramName = "");
+    // Reads a token that must match the pattern text ptrn; fails with "Token ... doesn't
+    // correspond to pattern" (naming paramName when given) and the readToken errors.
+    std::string readToken(const std::string& ptrn, const std::string& paramName = "");
+    // Second names of the pattern-checked reads.
+    // Fail like readLine(ptrn, paramName) and readToken(ptrn, paramName).
+    std::string readString(const std::string& ptrn, const std::string& paramName = "") {
+        return readLine(ptrn, paramName);
+    }
+    std::string readWord(const std::string& ptrn, const std::string& paramName = "") {
+        return readToken(ptrn, paramName);
+    }
+
+private:
+    // Bytes kept free before freshly read data so that push-back after a refill
+    // needs no copying.
+    static constexpr size_t kRoomBefore = 16;
+    static constexpr size_t kChunk = size_t(1) << 16;
+
+    // Refills an exhausted buffer; false at the end of the input. Kept out of line so
+    // that peekChar and getChar stay small.
+    __attribute__((noinline)) bool fill() {
+        if (file == nullptr || realEnd_) return false;
+        if (buf_.size() < kRoomBefore + kChunk) buf_.resize(kRoomBefore + kChunk);
+        long got;
+        int fd = fileno(file);
+        if (fd >= 0) {
+            // Straight from the descriptor: returns what a pipe or terminal has at hand
+            // instead of waiting for a full chunk.
+            do {
+                got = long(::read(fd, &buf_[kRoomBefore], kChunk));
+            } while (got < 0 && errno == EINTR);
+        } else {
+            got = long(std::fread(&buf_[kRoomBefore], 1, kChunk, file));
+        }
+        if (got <= 0) {
+            realEnd_ = true;
+            return false;
+        }
+        pos_ = kRoomBefore;
+        len_ = kRoomBefore + size_t(got);
+        return true;
+    }
+    __attribute__((noinline)) void makeRoomBefore() {
+        buf_.insert(buf_.begin(), kRoomBefore, '\0');
+        pos_ += kRoomBefore;
+        len_ += kRoomBefore;
+    }
+    void resetBuffer() {
+        pos_ = len_ = 0;
+        realEnd_ = false;
+    }
+
+    std::vector<char> buf_;
+    size_t pos_ = 0;  // next unread byte
+    size_t len_ = 0;  // end of the unread bytes
+    bool realEnd_ = false;  // the file reported its end; it is not asked again
+    bool keepHandle_ = false;  // open(handle) bound a handle that the next reopen keeps
+};
+
+// Test input; bound to standard input in strict mode by validator registration.
+inline InStream inStream;
+// Contestant's output (checkers); unbound elsewhere, where quit still goes through it.
+inline InStream outStream;
+// Jury's answer (checkers).
+inline InStream ansStream;
+
+// Ends the program through outStream.quit(outcome, message).
+// Never returns.
+[[noreturn]] inline void quit(Outcome outcome, const std::string& message) {
+    outStream.quit(outcome, message);
+}
+// The same for a zero-terminated message.
+// Never returns.
+[[noreturn]] inline void quit(Outcome outcome, const char* message) {
+    outStream.quit(outcome, message);
+}
+// Formats the message by the printf conventions (cut at 2 MiB) and ends the program
+// through quit(outcome, text).
+[[noreturn]] inline void quitf(Outcome outcome, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+inline void quitf(Outcome outcome, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = korvex_internal::formatBounded(format, args);
+    va_end(args);
+    quit(outcome, text);
+}
+// Ends the program with _fail and a finished message, written verbatim (a percent
+// sign is never taken as a format).
+[[noreturn]] inline void failWith(const std::string& message) { quit(_fail, message); }
+
+// --- InStream bodies --------------------------------------------------------------
+
+inline void InStream::open(const std::string& fileName, StreamRole streamRole) {
+    opened = false;
+    name = fileName;
+    stdHandle = false;
+    keepHandle_ = false;
+    role = streamRole;
+    reopen();
+}
+
+inline void InStream::open(FILE* handle, StreamRole streamRole) {
+    opened = false;
+    name = "untitled";
+    if (handle == stdin) name = "stdin";
+    if (handle == stdout) name = "stdout";
+    if (handle == stderr) name = "stderr";
+    if (handle == stdin || handle == stdout || handle == stderr) stdHandle = true;
+    file = handle;
+    // Any other handle is read as given; a later reopen() looks for the file by name.
+    keepHandle_ = !stdHandle;
+    role = streamRole;
+    reopen();
+}
+
+inline void InStream::reopen() {
+    if (opened) {
+        if (stdHandle) quit(_fail, "Can't reset standard handle");
+        close();
+    }
+    if (!stdHandle && !keepHandle_) {
+        file = std::fopen(name.c_str(), "rb");
+        if (file == nullptr && role == contestantOutput)
+            quit(_presentation_error, "File not found: \"" + name + "\"");
+    }
+    keepHandle_ = false;
+    opened = true;
+    resetBuffer();
+    // Binary mode is the only mode on POSIX: nothing to switch.
+}
+
+inline void InStream::close() {
+    if (!opened) return;
+    if (file != nullptr) std::fclose(file);
+    file = nullptr;
+    opened = false;
+    resetBuffer();
+}
+
+inline bool InStream::atEof() {
+    if (!strict && file == nullptr) return true;
+    char c = peekChar();
+    if (c == korvex_internal::kEndByte) return true;
+    if (c == korvex_internal::kCtrlZ) {
+        skipChar();
+        return true;
+    }
+    return false;
+}
+
+inline bool InStream::eofAfterBlanks() {
+    if (file == nullptr) return true;
+    skipBlanks();
+    return atEof();
+}
+
+inline bool InStream::atEoln() {
+    using korvex_internal::kCtrlZ;
+    using korvex_internal::kEndByte;
+    if (!strict && file == nullptr) return true;
+    char c = getChar();
+    if (!strict && (c == kEndByte || c == kCtrlZ || c == '\n')) return true;
+    if (c == '\r') {
+        char next = getChar();
+        if (next == '\n') return true;
+        ungetChar(next);
+    }
+    ungetChar(c);
+    return false;
+}
+
+inline bool InStream::eolnAfterSpaces() {
+    if (file == nullptr) return true;
+    for (char c = peekChar(); c == ' ' || c == '\t'; c = peekChar()) skipChar();
+    return atEoln();
+}
+
+namespace korvex_internal {
+
+// The verdict exit of every stream: blame, completeness of accepted output, verdict
+// text, result file, console message, closing the streams, exit code. A replaced
+// call starts over with the new outcome and message.
+[[noreturn]] inline void finish(InStream& stream, Outcome outcome, std::string message) {
+    for (;;) {
+        if (stream.role != contestantOutput && outcome != _fail) {
+            message += " (" + stream.name + ")";
+            outcome = _fail;
+            continue;
+        }
+        if (outcome == _accepted && !outStream.eofAfterBlanks()) {
+            outcome = _extra_output;
+            message = "Extra information in the output file";
+            continue;
+        }
+        if (int(outcome) < 0) {
+            outcome = _fail;
+            message = "What is the code ??? ";
+            continue;
+        }
+        break;
+    }
+
+    int pcScore = int(outcome) - int(_partially_correct);
+    switch (outcome) {
+        case _accepted: consoleWrite(kColorGreen, "ok "); break;
+        case _wrong_answer: consoleWrite(kColorRed, "wrong answer "); break;
+        case _presentation_error: consoleWrite(kColorRed, "wrong output format "); break;
+        case _fail: consoleWrite(kColorRed, "FAIL "); break;
+        case _extra_output:
+            consoleWrite(kColorCyan, "wrong output format ");
+            outcome = _presentation_error;
+            break;
+        default:
+            consoleWrite(kColorYellow, "partially correct (" + std::to_string(pcScore) + ") ");
+            break;
+    }
+
+    if (!resultFileName.empty()) {
+        bool written = false;
+        if (FILE* result = std::fopen(resultFileName.c_str(), "w")) {
+            if (xmlResult) {
+                std::fputs("<?xml version=\"1.0\" encoding=\"windows-1251\"?>", result);
+                if (int(outcome) >= int(_partially_correct))
+                    std::fprintf(result, "<result outcome = \"%s\" pctype = \"%d\">",
+                                 outcomeNames[_partially_correct], pcScore);
+                else
+                    std::fprintf(result, "<result outcome = \"%s\">", outcomeNames[outcome]);
+                writeXmlEscaped(result, message);
+                std::fputs("</result>\n", result);
+            } else {
+                std::fwrite(message.data(), 1, message.size(), result);
+            }
+            written = std::fclose(result) == 0;
+        }
+        if (!written) {
+            // Reporting this failure into the same file would fail again: tell the
+            // console instead.
+            resultFileName.clear();
+            finish(stream, _fail, "Can not write to Result file");
+        }
+    }
+
+    consoleWrite(kColorNormal, message);
+    std::fputc('\n', stdout);
+    inStream.close();
+    outStream.close();
+    ansStream.close();
+    setConsoleColor(kColorNormal);
+    if (!resultFileName.empty()) std::fputs("See file to check exit message\n", stdout);
+    std::exit(exitCodeOf(outcome));
+}
+
+}  // namespace korvex_internal
+
+inline void InStream::quit(Outcome outcome, const std::string& message) {
+    korvex_internal::finish(*this, outcome, message);
+}
+
+inline void InStream::quit(Outcome outcome, const char* message) {
+    korvex_internal::finish(*this, outcome, message == nullptr ? "" : message);
+}
