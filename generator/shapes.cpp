@@ -1,0 +1,206 @@
+#include "shapes.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "korvex.h"
+
+int32_t randomValue(int32_t hi, int32_t lo) {
+    return lo + rnd.next(hi - lo + 1);
+}
+
+Segment randomSegment(int32_t hi, int32_t lo) {
+    int32_t x;
+    int32_t y;
+    do {
+        x = randomValue(hi, lo);
+        y = randomValue(hi, lo);
+    } while (x == y);
+    return Segment{std::min(x, y), std::max(x, y)};
+}
+
+std::vector<int32_t> distinctSortedValues(int32_t count, int32_t hi, int32_t lo) {
+    // The result is the first count different values in draw order, exactly what collecting the
+    // draws one at a time into an ordered set and discarding repeats gives, and it takes the
+    // same draws. A tree of 200000 nodes is slow to fill, though, so the draws come in rounds:
+    // every round draws as many values as are still missing (each draw adds at most one new
+    // value, so no round overshoots the last needed draw) and merges them into the sorted,
+    // repeat-free values collected so far.
+    std::vector<int32_t> values;
+    values.reserve(count);
+    while (static_cast<int32_t>(values.size()) < count) {
+        const std::ptrdiff_t collected = static_cast<std::ptrdiff_t>(values.size());
+        const int32_t missing = count - static_cast<int32_t>(collected);
+        for (int32_t i = 0; i < missing; ++i) {
+            values.push_back(randomValue(hi, lo));
+        }
+        std::sort(values.begin() + collected, values.end());
+        std::inplace_merge(values.begin(), values.begin() + collected, values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+    }
+    return values;
+}
+
+bool minimalContainersUnique(int32_t count, const SegmentList& segments) {
+    if (count >= 2) {
+        const Segment& last = segments[count - 1];
+        for (int32_t i = 0; i < count - 1; ++i) {
+            if (segments[i].l == last.l && segments[i].r == last.r) {
+                return false;
+            }
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const Segment& inner = segments[i];
+        int32_t minimalContainers = 0;
+        for (int32_t j = 0; j < count; ++j) {
+            const Segment& outer = segments[j];
+            if (j == i || outer.l > inner.l || inner.r > outer.r) {
+                continue;
+            }
+            bool minimal = true;
+            for (int32_t k = 0; k < count && minimal; ++k) {
+                const Segment& between = segments[k];
+                if (k != i && k != j && outer.l <= between.l && between.l <= inner.l &&
+                    inner.r <= between.r && between.r <= outer.r) {
+                    minimal = false;
+                }
+            }
+            if (minimal && ++minimalContainers >= 2) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void smallUniqueTest(int32_t n, int32_t hi, int32_t lo) {
+    SegmentList segments(n);
+    for (int32_t i = 0; i < n; ++i) {
+        do {
+            segments[i] = randomSegment(hi, lo);
+        } while (!minimalContainersUnique(i + 1, segments));
+    }
+    writeTest(segments);
+}
+
+void randomTest(int32_t n, int32_t hi, int32_t lo) {
+    SegmentList segments;
+    segments.reserve(n);
+    for (int32_t i = 0; i < n; ++i) {
+        segments.push_back(randomSegment(hi, lo));
+    }
+    writeTest(segments);
+}
+
+void coverTest(bool crossingInner, int32_t n, int32_t hi, int32_t lo, bool skipSharing) {
+    const std::vector<int32_t> w = distinctSortedValues(2 * n, hi, lo);
+    const int32_t h = n / 2;
+    SegmentList segments;
+    segments.reserve(n);
+    for (int32_t i = 0; i < h; ++i) {
+        segments.push_back(Segment{w[i], w[2 * n - h + i]});
+    }
+    for (int32_t j = 0; j < n - h; ++j) {
+        if (crossingInner) {
+            segments.push_back(Segment{w[h + j], w[n + j]});
+        } else {
+            segments.push_back(Segment{w[h + 2 * j], w[h + 2 * j + 1]});
+        }
+    }
+    shareEndsAndWrite(segments, skipSharing);
+}
+
+void nestedChainTest(int32_t n, int32_t hi, int32_t lo, bool skipSharing) {
+    const std::vector<int32_t> w = distinctSortedValues(2 * n, hi, lo);
+    SegmentList segments;
+    segments.reserve(n);
+    for (int32_t i = 0; i < n; ++i) {
+        segments.push_back(Segment{w[i], w[2 * n - 1 - i]});
+    }
+    shareEndsAndWrite(segments, skipSharing);
+}
+
+void halfShiftTest(int32_t n, int32_t hi, int32_t lo, bool skipSharing) {
+    const std::vector<int32_t> w = distinctSortedValues(2 * n, hi, lo);
+    const int32_t h = n / 2;
+    SegmentList segments;
+    segments.reserve(n);
+    for (int32_t i = 0; i < n; ++i) {
+        segments.push_back(Segment{w[i], w[h + i]});
+    }
+    shareEndsAndWrite(segments, skipSharing);
+}
+
+void disjointTest(int32_t n, int32_t hi, int32_t lo, bool skipSharing) {
+    const std::vector<int32_t> w = distinctSortedValues(2 * n, hi, lo);
+    SegmentList segments;
+    segments.reserve(n);
+    for (int32_t i = 0; i < n; ++i) {
+        segments.push_back(Segment{w[2 * i], w[2 * i + 1]});
+    }
+    shareEndsAndWrite(segments, skipSharing);
+}
+
+void commonEndTest(bool mirror, int32_t n, int32_t hi, int32_t lo) {
+    const std::vector<int32_t> w = distinctSortedValues(n, hi, lo + 1);
+    const int32_t commonLeft = lo + rnd.next(w[0] - lo + 1);
+    SegmentList segments;
+    segments.reserve(n);
+    for (int32_t i = 0; i < n; ++i) {
+        segments.push_back(Segment{commonLeft, w[i]});
+    }
+    if (mirror) {
+        // Reflect the range onto itself, so the chain shares its right end instead.
+        const int64_t sum = static_cast<int64_t>(hi) + lo;
+        for (Segment& segment : segments) {
+            const Segment reflected{static_cast<int32_t>(sum - segment.r),
+                                    static_cast<int32_t>(sum - segment.l)};
+            segment = reflected;
+        }
+    }
+    writeTest(segments);
+}
+
+void shareEndsAndWrite(SegmentList& segments, bool skipSharing) {
+    if (!skipSharing) {
+        const int32_t k = static_cast<int32_t>(segments.size());
+        for (int32_t step = 0; step < k / 100; ++step) {
+            const int32_t e = rnd.next(k);
+            const int32_t j = rnd.next(k);
+            const int32_t le = segments[e].l;
+            const int32_t re = segments[e].r;
+            const int32_t lj = segments[j].l;
+            const int32_t rj = segments[j].r;
+            if (le == re || le == lj || le == rj || re == lj || re == rj || lj == rj) {
+                continue;
+            }
+            while (true) {
+                const int32_t side = rnd.next(2);
+                const int32_t pick = rnd.next(2);
+                const int32_t v = pick == 0 ? lj : rj;
+                if (side == 1 && le < v) {
+                    segments[e].r = v;
+                    break;
+                }
+                if (side == 0 && v < re) {
+                    segments[e].l = v;
+                    break;
+                }
+            }
+        }
+    }
+    writeTest(segments);
+}
+
+void largeSeries(int32_t n, int32_t hi, bool skipSharing) {
+    const int32_t lo = -hi;
+    randomTest(n, hi, lo);
+    coverTest(false, n, hi, lo, skipSharing);
+    coverTest(true, n, hi, lo, skipSharing);
+    nestedChainTest(n, hi, lo, skipSharing);
+    halfShiftTest(n, hi, lo, skipSharing);
+    disjointTest(n, hi, lo, skipSharing);
+    commonEndTest(false, n, hi, lo);
+    commonEndTest(true, n, hi, lo);
+}
