@@ -1,0 +1,148 @@
+// Registration calls that set a program up as a validator, a generator or a checker, and the
+// small services programs call around them: naming a checker, numbered test files, assertions.
+#ifndef KORVEX_INTERNAL_REGISTRATION_H
+#define KORVEX_INTERNAL_REGISTRATION_H
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Release notes, in the order --help prints them.
+inline const char* const latestFeatures[] = {
+    "Renamed class random -> class random_t",
+    "Supported name parameter for read-and-validation methods, like readInt(1, 2, \"n\")",
+    "Fixed bug in readDouble()",
+    "Improved ensuref(), fixed nextLine to work in case of EOF, added startTest()",
+    "Supported \"partially correct\", example: quitf(_pc(13), \"result=%d\", result)",
+    "Added shuffle(begin, end), use it instead of random_shuffle(begin, end)",
+    "Added readLine(const string& ptrn), fixed the logic of readLine() in the validation mode",
+    "Package extended with samples of generators and validators",
+    "Written the documentation for classes and public methods in korvex.h",
+    "Implemented random routine to support generators, use registerGen() to switch it on",
+    "Implemented strict mode to validate tests, use registerValidation() to switch it on",
+    "Added prefix and suffix comparing checkers, they return wrong answer when the answer is "
+    "only a prefix or a suffix of the output",
+    "Added InStream::readLong() and removed InStream::readLongint()",
+    "Now no footer added to each report by default (use directive FOOTER to switch on)",
+    "Now every checker has a name, use setName(const char* format, ...) to set it",
+    "Result files can be read by testing systems that expect plain or XML reports",
+    "Added 'ensure(condition, message = \"\")' feature, it works like assert()",
+    "Builds without warnings on more compilers and platforms",
+    "Added footer with exit code information",
+    "Added compatibility with EJUDGE (compile with EJUDGE directive)",
+};
+
+namespace korvex_internal {
+
+inline const char* const version = "0.6.4";
+inline const char* const homePage = "https://korvex.example.org/";
+inline const char* const credits = "(c) the korvex authors, free to use for contests";
+inline const char* const usageHead = "Program must be run with the following arguments: ";
+inline const char* const checkerArguments =
+    "<input-file> <output-file> <answer-file> [<report-file> [<-appes>]]";
+inline const std::string usageMessage = std::string(usageHead) + checkerArguments;
+
+inline void printHelp() {
+    setConsoleColor(kColorCyan);
+    std::printf("KORVEX %s, %s %s\n", version, homePage, credits);
+    std::printf("Checker name: \"%s\"\n", checkerName.c_str());
+    setConsoleColor(kColorNormal);
+    std::printf("\n");
+    std::printf("Latest features: \n");
+    for (const char* feature : latestFeatures) std::printf("*) %s\n", feature);
+    std::printf("\n");
+    std::printf("%s\n", usageHead);
+    std::printf("    %s\n\n", checkerArguments);
+}
+
+}  // namespace korvex_internal
+
+// Validator: binds inStream to standard input in strict mode. The command line is ignored.
+inline void registerValidation() {
+    inStream.open(stdin, testInput);
+    inStream.strict = true;
+}
+
+// Generator: seeds rnd from every argument after the program name, and nothing else.
+inline void registerGen(int argc, char* argv[]) {
+    rnd.setSeed(argc, argv);
+}
+
+// Checker: "--help" prints the help text and exits with 0; otherwise takes
+// <input-file> <output-file> <answer-file> [<report-file> [<-appes>]] and binds the three
+// streams in lenient mode. The result file is set before the streams are opened, so a missing
+// output file is already reported into it.
+inline void registerChecker(int argc, char* argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        korvex_internal::printHelp();
+        std::exit(0);
+    }
+    if (argc < 4 || argc > 6)
+        quit(_fail, korvex_internal::usageMessage + "\nUse \"--help\" to get help information");
+    resultFileName.clear();
+    xmlResult = false;
+    if (argc == 6) {
+        if (std::strcmp(argv[5], "-APPES") != 0 && std::strcmp(argv[5], "-appes") != 0)
+            quit(_fail, korvex_internal::usageMessage);
+        xmlResult = true;
+    }
+    if (argc >= 5) resultFileName = argv[4];
+    inStream.open(argv[1], testInput);
+    outStream.open(argv[2], contestantOutput);
+    ansStream.open(argv[3], juryAnswer);
+}
+
+// Checker whose file names come from the program itself: count (3 to 5) names follow, as
+// const char*, in the order of the checker command line.
+inline void registerCheckerArgs(int count, ...) {
+    if (count < 3 || count > 5) quit(_fail, korvex_internal::usageMessage);
+    std::vector<std::string> arguments(1);
+    va_list args;
+    va_start(args, count);
+    for (int i = 0; i < count; ++i) arguments.push_back(va_arg(args, const char*));
+    va_end(args);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(&argument[0]);
+    registerChecker(count + 1, argv.data());
+}
+
+// Sets the checker name shown by --help, formatted as printf does.
+inline void setName(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    checkerName = korvex_internal::formatBounded(format, args);
+    va_end(args);
+}
+
+// Sends everything the program prints from now on to the file named by the test number.
+// A file that cannot be created ends the program as a failure while standard output still
+// works, so the generator cannot look successful after losing a test.
+inline void startTest(int test) {
+    const std::string fileName = std::to_string(test);
+    std::FILE* probe = std::fopen(fileName.c_str(), "w");
+    if (probe == nullptr || std::fclose(probe) != 0)
+        quit(_fail, "Can not create test file \"" + fileName + "\"");
+    if (std::freopen(fileName.c_str(), "w", stdout) == nullptr)
+        quit(_fail, "Can not create test file \"" + fileName + "\"");
+}
+
+// Assertion: a false condition ends the program as a failure with the formatted message.
+inline void ensuref(bool condition, const char* format, ...) {
+    if (condition) return;
+    va_list args;
+    va_start(args, format);
+    const std::string message = korvex_internal::formatBounded(format, args);
+    va_end(args);
+    failWith(message);
+}
+
+// Assertion like assert(): a false condition ends the program as ensuref does, with the
+// message taken verbatim.
+inline void ensure(bool condition, const std::string& message = "") {
+    if (!condition) failWith(message);
+}
+
+#endif
