@@ -208,10 +208,12 @@ private:
         }
         if (got <= 0) {
             realEnd_ = true;
+            buffered_ = file;
             return false;
         }
         pos_ = kRoomBefore;
         len_ = kRoomBefore + size_t(got);
+        buffered_ = file;
         return true;
     }
     __attribute__((noinline)) void makeRoomBefore() {
@@ -222,12 +224,14 @@ private:
     void resetBuffer() {
         pos_ = len_ = 0;
         realEnd_ = false;
+        buffered_ = nullptr;
     }
 
     std::vector<char> buf_;
     size_t pos_ = 0;  // next unread byte
     size_t len_ = 0;  // end of the unread bytes
     bool realEnd_ = false;  // the file reported its end; it is not asked again
+    FILE* buffered_ = nullptr;  // the file whose bytes the buffer holds
     bool keepHandle_ = false;  // open(handle) bound a handle that the next reopen keeps
 };
 
@@ -300,7 +304,9 @@ inline void InStream::reopen() {
     }
     keepHandle_ = false;
     opened = true;
-    resetBuffer();
+    // Binding the handle whose bytes are already buffered (stdin bound anew) goes on
+    // where reading stopped; anything else starts with an empty buffer.
+    if (file != buffered_) resetBuffer();
     // Binary mode is the only mode on POSIX: nothing to switch.
 }
 

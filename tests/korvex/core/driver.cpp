@@ -1,0 +1,160 @@
+// Runs korvex operations named on the command line, in order, and prints what each
+// returns, one line per operation; quit ends the run with the library's own verdict.
+//
+// Binding and settings:
+//   stdin | file <path> <role> | handle <path> <role> | use in|out|ans | strict
+//   result <path> | xml | reopen | close
+// Reads (on the stream in use):
+//   token | long | int | double | long-range|int-range|double-range <min> <max> <name>
+//   char <c> | space | eoln | eof | line | next | ateof | ateoln | eofblanks | eolnspaces
+//   peek | get | skip | unget <byte> | blanks | stoll <text> | stod <text> | rest
+// Endings:
+//   quit <outcome> <message> (stream in use) | freequit <outcome> <message>
+//   quitf <outcome> <format> <int> | quitf-long <outcome> <bytes> | failwith <message>
+#include "korvex.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+InStream* current = &inStream;
+
+void show(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+void showString(const std::string& text) { show("[" + text + "]"); }
+void showByte(char c) { show(std::to_string(int((unsigned char)c))); }
+void showBool(bool value) { show(value ? "true" : "false"); }
+
+StreamRole roleOf(const std::string& word) { return StreamRole(std::atoi(word.c_str())); }
+Outcome outcomeOf(const std::string& word) { return Outcome(std::atoi(word.c_str())); }
+
+[[noreturn]] void usage(const std::string& word) {
+    std::fprintf(stderr, "driver: bad operation or missing argument at '%s'\n", word.c_str());
+    std::exit(100);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    int i = 1;
+    auto arg = [&](const std::string& op) -> std::string {
+        if (i >= argc) usage(op);
+        return argv[i++];
+    };
+    while (i < argc) {
+        std::string op = argv[i++];
+        if (op == "stdin") {
+            current->open(stdin, testInput);
+        } else if (op == "file") {
+            std::string path = arg(op);
+            current->open(path, roleOf(arg(op)));
+        } else if (op == "handle") {
+            std::string path = arg(op);
+            FILE* handle = std::fopen(path.c_str(), "rb");
+            current->open(handle, roleOf(arg(op)));
+        } else if (op == "use") {
+            std::string which = arg(op);
+            current = which == "out" ? &outStream : which == "ans" ? &ansStream : &inStream;
+        } else if (op == "strict") {
+            current->strict = true;
+        } else if (op == "result") {
+            resultFileName = arg(op);
+        } else if (op == "xml") {
+            xmlResult = true;
+        } else if (op == "reopen") {
+            current->reopen();
+        } else if (op == "close") {
+            current->close();
+        } else if (op == "token") {
+            showString(current->readToken());
+        } else if (op == "long") {
+            show(std::to_string(current->readLong()));
+        } else if (op == "int") {
+            show(std::to_string(current->readInt()));
+        } else if (op == "double") {
+            show(numberText(current->readDouble()));
+        } else if (op == "long-range") {
+            long long low = std::atoll(arg(op).c_str());
+            long long high = std::atoll(arg(op).c_str());
+            show(std::to_string(current->readLong(low, high, arg(op))));
+        } else if (op == "int-range") {
+            int low = std::atoi(arg(op).c_str());
+            int high = std::atoi(arg(op).c_str());
+            show(std::to_string(current->readInt(low, high, arg(op))));
+        } else if (op == "double-range") {
+            double low = std::atof(arg(op).c_str());
+            double high = std::atof(arg(op).c_str());
+            show(numberText(current->readDouble(low, high, arg(op))));
+        } else if (op == "char") {
+            showByte(current->readChar(arg(op)[0]));
+        } else if (op == "space") {
+            current->readSpace();
+            show("space");
+        } else if (op == "eoln") {
+            current->readEoln();
+            show("eoln");
+        } else if (op == "eof") {
+            current->readEof();
+            show("eof");
+        } else if (op == "line") {
+            showString(current->readLine());
+        } else if (op == "next") {
+            current->nextLine();
+            show("next");
+        } else if (op == "ateof") {
+            showBool(current->atEof());
+        } else if (op == "ateoln") {
+            showBool(current->atEoln());
+        } else if (op == "eofblanks") {
+            showBool(current->eofAfterBlanks());
+        } else if (op == "eolnspaces") {
+            showBool(current->eolnAfterSpaces());
+        } else if (op == "peek") {
+            showByte(current->peekChar());
+        } else if (op == "get") {
+            showByte(current->getChar());
+        } else if (op == "skip") {
+            current->skipChar();
+            show("skip");
+        } else if (op == "unget") {
+            current->ungetChar(char(std::atoi(arg(op).c_str())));
+            show("unget");
+        } else if (op == "blanks") {
+            current->skipBlanks();
+            show("blanks");
+        } else if (op == "stoll") {
+            show(std::to_string(stringToLongLong(*current, arg(op))));
+        } else if (op == "stod") {
+            show(numberText(stringToDouble(*current, arg(op))));
+        } else if (op == "rest") {
+            std::string rest;
+            for (char c = current->getChar(); c != korvex_internal::kEndByte; c = current->getChar())
+                rest += c;
+            showString(rest);
+        } else if (op == "quit") {
+            Outcome outcome = outcomeOf(arg(op));
+            current->quit(outcome, arg(op));
+        } else if (op == "freequit") {
+            Outcome outcome = outcomeOf(arg(op));
+            quit(outcome, arg(op).c_str());
+        } else if (op == "quitf") {
+            Outcome outcome = outcomeOf(arg(op));
+            std::string format = arg(op);
+            int value = std::atoi(arg(op).c_str());
+            quitf(outcome, format.c_str(), value);
+        } else if (op == "quitf-long") {
+            Outcome outcome = outcomeOf(arg(op));
+            std::string text(std::strtoul(arg(op).c_str(), nullptr, 10), 'x');
+            quitf(outcome, "%s", text.c_str());
+        } else if (op == "failwith") {
+            failWith(arg(op));
+        } else {
+            usage(op);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,63 @@
+// Scenario tables for the core driver: bytes on standard input, fixture files, the
+// operations to run, and the exact standard output and exit status expected.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness.h"
+
+namespace core_cases {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct Case {
+    const char* title;
+    std::string input;               // standard input
+    std::vector<std::string> args;   // driver operations
+    std::string out;                 // exact standard output
+    int status;
+    Files files = {};                // fixture files written into the working folder first
+    std::optional<std::string> result = std::nullopt;  // expected bytes of result.txt, if any
+};
+
+// Operations on standard input bound as the test input, lenient or strict.
+inline std::vector<std::string> lenient(std::vector<std::string> ops) {
+    ops.insert(ops.begin(), "stdin");
+    return ops;
+}
+inline std::vector<std::string> strict(std::vector<std::string> ops) {
+    ops.insert(ops.begin(), {"stdin", "strict"});
+    return ops;
+}
+
+// The verdict line of a reading error on standard input.
+inline std::string failStdin(const std::string& message) { return "FAIL " + message + " (stdin)\n"; }
+
+// Runs one case on the driver built from the split headers and on the one built from
+// the single-file header; both must give exactly the expected bytes.
+inline void check(const Case& c) {
+    for (const char* driver : {"korvex_core_driver", "korvex_core_driver_single"}) {
+        SCOPED_TRACE(std::string(c.title) + " / " + driver);
+        std::string work = harness::makeTempDir();
+        for (const auto& file : c.files) harness::writeFile(work + "/" + file.first, file.second);
+        harness::Result r = harness::run(std::string(DRIVER_DIR) + "/" + driver, c.args, c.input, work);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, "");
+        if (c.result) {
+            ASSERT_TRUE(harness::fileExists(work + "/result.txt"));
+            EXPECT_EQ(harness::readFile(work + "/result.txt"), *c.result);
+        }
+    }
+}
+
+inline void checkAll(const std::vector<Case>& cases) {
+    for (const Case& c : cases) check(c);
+}
+
+}  // namespace core_cases

@@ -1,0 +1,307 @@
+// Tokens, integers and reals, the range-checked reads, exact characters, line ends,
+// end of file and whole lines; the real-comparison helpers and the message numbers.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "driver_cases.h"
+#include "korvex.h"
+
+using namespace std::string_literals;
+using core_cases::Case;
+using core_cases::checkAll;
+using core_cases::failStdin;
+using core_cases::lenient;
+using core_cases::strict;
+
+namespace {
+
+std::string integerError(const std::string& token) {
+    return failStdin("Expected integer, but \"" + token + "\" found");
+}
+std::string int64Error(const std::string& token) {
+    return failStdin("Expected int64, but \"" + token + "\" found");
+}
+
+TEST(CoreIntegers, AcceptanceRules) {
+    struct Row {
+        std::string token, out;
+    };
+    const std::vector<Row> rows = {
+        {"0", "0\n"},
+        {"7", "7\n"},
+        {"-12", "-12\n"},
+        {"", "0\n"},
+        {"-0", integerError("-0")},
+        {"00", integerError("00")},
+        {"01", integerError("01")},
+        {"09", integerError("09")},
+        {"+1", integerError("+1")},
+        {"-", integerError("-")},
+        {"--1", integerError("--1")},
+        {"1-", integerError("1-")},
+        {"12a", integerError("12a")},
+        {"-9223372036854775808", "-9223372036854775808\n"},
+        {"9223372036854775807", "9223372036854775807\n"},
+        {"-9223372036854775807", "-9223372036854775807\n"},
+        {"1234567890123456789", "1234567890123456789\n"},
+        {"-1000000000000000000", "-1000000000000000000\n"},
+        {"9223372036854775808", integerError("9223372036854775808")},
+        {"-9223372036854775809", integerError("-9223372036854775809")},
+        {"18446744073709551616", int64Error("18446744073709551616")},
+        {"18446744073709551617", int64Error("18446744073709551617")},
+        {"99999999999999999999", int64Error("99999999999999999999")},
+        {"-18446744073709551615", integerError("-18446744073709551615")},
+        {"100000000000000000000", integerError("100000000000000000000")},
+        {"-10000000000000000000", integerError("-10000000000000000000")},
+        {"-92233720368547758080", integerError("-92233720368547758080")},
+    };
+    for (const Row& row : rows) {
+        core_cases::check({"stringToLongLong", "", lenient({"stoll", row.token}), row.out,
+                           row.out.compare(0, 4, "FAIL") == 0 ? 3 : 0});
+    }
+}
+
+TEST(CoreIntegers, Reads) {
+    checkAll({
+        {"int32 upper bound", "2147483647", strict({"int"}), "2147483647\n", 0},
+        {"int32 lower bound", "-2147483648", strict({"int"}), "-2147483648\n", 0},
+        {"above int32", "2147483648", strict({"int"}),
+         failStdin("Expected int32, but \"2147483648\" found"), 3},
+        {"below int32", "-2147483649", strict({"int"}),
+         failStdin("Expected int32, but \"-2147483649\" found"), 3},
+        {"syntax before range in readInt", "99999999999999999999", strict({"int"}),
+         int64Error("99999999999999999999"), 3},
+        {"int64 bounds in readLong", "-9223372036854775808 9223372036854775807",
+         lenient({"long", "long"}), "-9223372036854775808\n9223372036854775807\n", 0},
+        {"lenient skips blanks and line ends", "  \r\n 42", lenient({"int"}), "42\n", 0},
+        {"strict fails on them", "  \r\n 42", strict({"int"}),
+         failStdin("Unexpected white-space - token expected"), 3},
+        {"strict tab", "\t5", strict({"long"}), failStdin("Unexpected white-space - token expected"), 3},
+        {"lenient int at the end", "  \r\n", lenient({"int"}),
+         failStdin("Unexpected end of file - int32 expected"), 3},
+        {"lenient long at the end", " ", lenient({"long"}),
+         failStdin("Unexpected end of file - int64 expected"), 3},
+        {"lenient int before 0x1A", " \x1A" "5", lenient({"int"}),
+         failStdin("Unexpected end of file - int32 expected"), 3},
+        {"strict int at the end", "", strict({"int"}),
+         failStdin("Unexpected end of file - token expected"), 3},
+        {"strict int at 0x1A", "\x1A" "5", strict({"int"}),
+         failStdin("Unexpected end of file - token expected"), 3},
+        {"0x1A inside a token", "12\x1A" "3", strict({"int"}), integerError("12\x1A" "3"), 3},
+        {"zero byte inside a token", "1\0" "2"s, lenient({"int"}), integerError("1\0" "2"s), 3},
+        {"long token quoted in full", std::string(300, '7'), strict({"long"}),
+         integerError(std::string(300, '7')), 3},
+        {"token longer than 20 digits of zeros", "000000000000000000001", strict({"int"}),
+         integerError("000000000000000000001"), 3},
+    });
+}
+
+TEST(CoreTokens, Reads) {
+    checkAll({
+        {"token leaves the blank behind it", "ab cd", strict({"token", "rest"}), "[ab]\n[ cd]\n", 0},
+        {"lenient tokens over line ends", " ab\r\n\tcd \n", lenient({"token", "token", "rest"}),
+         "[ab]\n[cd]\n[ \n]\n", 0},
+        {"0x1A where a token starts is the end", " \x1A" "5", lenient({"token"}),
+         failStdin("Unexpected end of file - token expected"), 3},
+        {"strict blank", " a", strict({"token"}), failStdin("Unexpected white-space - token expected"), 3},
+        {"strict LF", "\na", strict({"token"}), failStdin("Unexpected white-space - token expected"), 3},
+        {"lenient only blanks", " \t\r\n", lenient({"token"}),
+         failStdin("Unexpected end of file - token expected"), 3},
+        {"token on the contestant's output", "", {"use", "out", "file", "out.txt", "1", "token", "token"},
+         "[x]\nwrong output format Unexpected end of file - token expected\n", 2, {{"out.txt", "x\n"}}},
+    });
+}
+
+TEST(CoreReals, Reads) {
+    auto doubleError = [](const std::string& token) {
+        return failStdin("Expected double, but \"" + token + "\" found");
+    };
+    struct Row {
+        std::string token, out;
+    };
+    const std::vector<Row> rows = {
+        {"1e5", "100000\n"},   {".5", "0.5\n"},   {"5.", "5\n"},
+        {"+3", "3\n"},         {"-0.0", "-0\n"},  {"007.25", "7.25\n"},
+        {"1.5E-1", "0.15\n"},  {"-2e+2", "-200\n"},
+        {"1.5x", doubleError("1.5x")}, {"abc", doubleError("abc")}, {".", doubleError(".")},
+        {"1,5", doubleError("1,5")},   {"e5", doubleError("e5")},
+        {"1\0"s, doubleError("1\0"s)},
+    };
+    for (const Row& row : rows) {
+        core_cases::check({"readDouble", row.token, strict({"double"}), row.out,
+                           row.out.compare(0, 4, "FAIL") == 0 ? 3 : 0});
+    }
+    checkAll({
+        {"lenient double at the end", " \n", lenient({"double"}),
+         failStdin("Unexpected end of file - double expected"), 3},
+        {"strict double at the end", "", strict({"double"}),
+         failStdin("Unexpected end of file - token expected"), 3},
+        {"stringToDouble on a whole text", "", lenient({"stod", "2.5", "stod", "2.5.1"}),
+         "2.5\n" + doubleError("2.5.1"), 3},
+    });
+}
+
+TEST(CoreRanges, Messages) {
+    checkAll({
+        {"named int", "0", strict({"int-range", "1", "100000", "n"}),
+         failStdin("Integer parameter [name=n] equals to 0, violates the range [1, 100000]"), 3},
+        {"unnamed int", "0", strict({"int-range", "1", "100000", ""}),
+         failStdin("Integer 0 violates the range [1, 100000]"), 3},
+        {"lower bound inclusive", "-5", strict({"int-range", "-5", "5", ""}), "-5\n", 0},
+        {"upper bound inclusive", "5", strict({"int-range", "-5", "5", ""}), "5\n", 0},
+        {"above the upper bound", "6", strict({"int-range", "-5", "5", ""}),
+         failStdin("Integer 6 violates the range [-5, 5]"), 3},
+        {"empty range", "1000000000", strict({"int-range", "1000000001", "1000000000", ""}),
+         failStdin("Integer 1000000000 violates the range [1000000001, 1000000000]"), 3},
+        {"syntax error comes first", "+5", strict({"int-range", "1", "9", "n"}), integerError("+5"), 3},
+        {"long uses the word Integer", "-9223372036854775808",
+         strict({"long-range", "-9223372036854775807", "9223372036854775807", "v"}),
+         failStdin("Integer parameter [name=v] equals to -9223372036854775808, violates the range "
+                   "[-9223372036854775807, 9223372036854775807]"),
+         3},
+        {"long in range", "123456789012", strict({"long-range", "0", "123456789012", ""}),
+         "123456789012\n", 0},
+        {"unnamed long", "11", strict({"long-range", "0", "10", ""}),
+         failStdin("Integer 11 violates the range [0, 10]"), 3},
+        {"named double", "1.5", strict({"double-range", "0", "1", "p"}),
+         failStdin("Double parameter [name=p] equals to 1.5, violates the range [0, 1]"), 3},
+        {"unnamed double", "1e6", strict({"double-range", "0.5", "100000", ""}),
+         failStdin("Double 1e+06 violates the range [0.5, 100000]"), 3},
+        {"double below", "-0.25", strict({"double-range", "0", "1", ""}),
+         failStdin("Double -0.25 violates the range [0, 1]"), 3},
+        {"double bounds inclusive", "1", strict({"double-range", "0", "1", ""}), "1\n", 0},
+        {"not a number passes", "nan", strict({"double-range", "0", "1", ""}), "nan\n", 0},
+        {"range message on the contestant's output", "",
+         {"use", "out", "file", "out.txt", "1", "int-range", "1", "3", "k"},
+         "wrong output format Integer parameter [name=k] equals to 4, violates the range [1, 3]\n", 2,
+         {{"out.txt", "4"}}},
+    });
+}
+
+TEST(CoreExactLayout, CharactersLineEndsAndEnd) {
+    checkAll({
+        {"space", " 1", strict({"space", "int"}), "space\n1\n", 0},
+        {"tab for a space", "\t", strict({"space"}),
+         failStdin("Unexpected character '\t', but ' ' expected"), 3},
+        {"CR for a space", "\r", strict({"space"}),
+         failStdin("Unexpected character #13, but ' ' expected"), 3},
+        {"LF for a space", "\n", lenient({"space"}),
+         failStdin("Unexpected character #10, but ' ' expected"), 3},
+        {"end for a space", "", strict({"space"}),
+         failStdin("Unexpected character '\xFF', but ' ' expected"), 3},
+        {"expected character", "x", strict({"char", "x"}), "120\n", 0},
+        {"lenient readChar skips nothing", " x", lenient({"char", "x"}),
+         failStdin("Unexpected character ' ', but 'x' expected"), 3},
+        {"strict CR LF", "\r\n", strict({"eoln", "eof"}), "eoln\neof\n", 0},
+        {"strict LF", "\n", strict({"eoln"}), failStdin("Expected EOLN"), 3},
+        {"strict CR then other", "\rx", strict({"eoln"}), failStdin("Expected EOLN"), 3},
+        {"strict end", "", strict({"eoln"}), failStdin("Expected EOLN"), 3},
+        {"strict 0x1A", "\x1A", strict({"eoln"}), failStdin("Expected EOLN"), 3},
+        {"lenient LF, 0x1A and the end", "\n\x1A", lenient({"eoln", "eoln", "eoln"}),
+         "eoln\neoln\neoln\n", 0},
+        {"lenient lone CR", "\rx", lenient({"eoln"}), failStdin("Expected EOLN"), 3},
+        {"lenient other byte", "x", lenient({"eoln"}), failStdin("Expected EOLN"), 3},
+        {"eof at the end", "", strict({"eof"}), "eof\n", 0},
+        {"eof before 0x1A", "\x1A" "junk", strict({"eof", "rest"}), "eof\n[junk]\n", 0},
+        {"blank after the end", " ", strict({"eof"}), failStdin("Expected EOF"), 3},
+        {"extra line end", "\r\n", lenient({"eof"}), failStdin("Expected EOF"), 3},
+    });
+}
+
+TEST(CoreExactLayout, StrictSegmentLine) {
+    const std::vector<std::string> ops = {"int", "space", "int", "eoln", "eof"};
+    checkAll({
+        {"exact line", "5 7\r\n", strict(ops), "5\nspace\n7\neoln\neof\n", 0},
+        {"two blanks", "5  7\r\n", strict(ops),
+         "5\nspace\n" + failStdin("Unexpected white-space - token expected"), 3},
+        {"tab", "5\t7\r\n", strict(ops), "5\n" + failStdin("Unexpected character '\t', but ' ' expected"),
+         3},
+        {"leading blank", " 5 7\r\n", strict(ops), failStdin("Unexpected white-space - token expected"),
+         3},
+        {"trailing blank", "5 7 \r\n", strict(ops), "5\nspace\n7\n" + failStdin("Expected EOLN"), 3},
+        {"LF only", "5 7\n", strict(ops), "5\nspace\n7\n" + failStdin("Expected EOLN"), 3},
+        {"no line end", "5 7", strict(ops), "5\nspace\n7\n" + failStdin("Expected EOLN"), 3},
+        {"extra line", "5 7\r\n\r\n", strict(ops), "5\nspace\n7\neoln\n" + failStdin("Expected EOF"), 3},
+    });
+}
+
+TEST(CoreLines, Reads) {
+    checkAll({
+        {"strict line", "abc\r\nd", strict({"line", "rest"}), "[abc]\n[d]\n", 0},
+        {"strict empty line", "\r\n", strict({"line", "eof"}), "[]\neof\n", 0},
+        {"strict LF", "abc\n", strict({"line"}), failStdin("Expected EOLN"), 3},
+        {"strict last line without end", "abc", strict({"line"}), failStdin("Expected EOLN"), 3},
+        {"strict line before 0x1A", "a\x1A", strict({"line"}), failStdin("Expected EOLN"), 3},
+        {"blanks belong to the line", " a b \t\r\n", strict({"line"}), "[ a b \t]\n", 0},
+        {"lenient line ends", "a\nb\r\nc", lenient({"line", "line", "line", "line"}),
+         "[a]\n[b]\n[c]\n[]\n", 0},
+        {"lenient empty input", "", lenient({"line", "line"}), "[]\n[]\n", 0},
+        {"lenient lone CR moves on", "a\rb\r\rc", lenient({"line", "line", "line", "line"}),
+         "[a]\n[b]\n[]\n[c]\n", 0},
+        {"lenient 0x1A ends a line", "a\x1A" "b", lenient({"line", "line"}), "[a]\n[b]\n", 0},
+        {"zero bytes belong to the line", "a\0b\n"s, lenient({"line"}), "[a\0b]\n"s, 0},
+        {"nextLine drops lines, quiet at the end", "x\ny", lenient({"next", "line", "next", "next"}),
+         "next\n[y]\nnext\nnext\n", 0},
+        {"strict nextLine", "x\r\ny\n", strict({"next", "next"}), "next\n" + failStdin("Expected EOLN"), 3},
+    });
+}
+
+TEST(CoreReals, Agreement) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        double expected, result, maxError;
+        bool agree;
+    };
+    const std::vector<Row> rows = {
+        {1.0, 1.0000001, 1e-6, true},   // absolute
+        {1e7, 1e7 + 5, 1e-6, true},     // relative
+        {1e7, 1e7 + 20, 1e-6, false},
+        {-100, -100.5, 0.01, true},     // relative with a negative expectation
+        {-100, -102, 0.01, false},
+        {1, 1.5, 0.1, false},
+        {1e200, 1e150, 0.1, true},      // both count as infinite
+        {-1e200, -1e101, 0.1, true},
+        {-1e200, 1e150, 0.1, false},
+        {1e200, -1e150, 0.1, false},
+        {1e200, 5, 0.1, false},
+        {5, 1e101, 0.1, false},
+        {nan, nan, 0.1, true},
+        {nan, 1, 0.1, false},
+        {1, nan, 0.1, false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(doublesAgree(row.expected, row.result, row.maxError), row.agree)
+            << row.expected << " " << row.result << " " << row.maxError;
+    }
+}
+
+TEST(CoreReals, Error) {
+    struct Row {
+        double expected, result, error;
+    };
+    for (Row row : {Row{0, 5, 5}, Row{1000, 1001, 0.001}, Row{2, 1, 0.5}, Row{0.5, 0.25, 0.25},
+                    Row{1e-10, 1, 1 - 1e-10}, Row{-4, -2, 0.5}}) {
+        EXPECT_DOUBLE_EQ(doubleError(row.expected, row.result), row.error)
+            << row.expected << " " << row.result;
+    }
+}
+
+TEST(CoreNumberText, AsMessagesShowNumbers) {
+    EXPECT_EQ(numberText(0), "0");
+    EXPECT_EQ(numberText(-5), "-5");
+    EXPECT_EQ(numberText(int32_t(INT32_MIN)), "-2147483648");
+    EXPECT_EQ(numberText(int64_t(INT64_MIN)), "-9223372036854775808");
+    EXPECT_EQ(numberText(1000000000LL), "1000000000");
+    struct Row {
+        double value;
+        const char* text;
+    };
+    for (Row row : {Row{0.5, "0.5"}, Row{1.5, "1.5"}, Row{100000, "100000"}, Row{1e6, "1e+06"},
+                    Row{1234567, "1.23457e+06"}, Row{-0.25, "-0.25"}, Row{1e-5, "1e-05"}}) {
+        EXPECT_EQ(numberText(row.value), row.text);
+    }
+}
+
+}  // namespace
