@@ -131,10 +131,7 @@ inline std::string InStream::readToken() {
         quit(_presentation_error, "Unexpected end of file - token expected");
     if (isBlank(c)) quit(_presentation_error, "Unexpected white-space - token expected");
     std::string token(1, c);
-    for (c = peekChar(); !isBlank(c) && c != kEndByte; c = peekChar()) {
-        token += c;
-        skipChar();
-    }
+    appendTokenBytes(token);
     return token;
 }
 

@@ -221,6 +221,18 @@ private:
         pos_ += kRoomBefore;
         len_ += kRoomBefore;
     }
+    // Appends the bytes up to the next blank, tab, CR, LF or end, a buffered run at a
+    // time; the byte that stops it stays unread.
+    void appendTokenBytes(std::string& token) {
+        using korvex_internal::isBlank;
+        using korvex_internal::kEndByte;
+        while (pos_ < len_ || fill()) {
+            size_t start = pos_;
+            while (pos_ < len_ && !isBlank(buf_[pos_]) && buf_[pos_] != kEndByte) ++pos_;
+            token.append(&buf_[start], pos_ - start);
+            if (pos_ < len_) return;
+        }
+    }
     void resetBuffer() {
         pos_ = len_ = 0;
         realEnd_ = false;
