@@ -40,7 +40,8 @@ inline std::string resultFileName;
 // Set by checker registration together with resultFileName.
 inline bool xmlResult = false;
 
-// Name shown by the --help text of a checker; changed by setName.
+// Name of the checker, shown by its --help text.
+// "untitled checker" until setName changes it.
 inline std::string checkerName = "untitled checker";
 
 // Exit code of an outcome: 0..4 for 0..4, outcome - 5 for partial outcomes,

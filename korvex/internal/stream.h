@@ -28,14 +28,16 @@ inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 
 }  // namespace korvex_internal
 
+// Reader of one input. Bytes come through a buffer of its own, so the byte operations
+// cost no system call; every error ends the program through this stream's quit.
 class InStream {
 public:
-    FILE* file = nullptr;
-    std::string name;
-    StreamRole role = testInput;
-    bool opened = false;
-    bool stdHandle = false;
-    bool strict = false;
+    FILE* file = nullptr;         // the input, or none (missing or closed file)
+    std::string name;             // file name, "stdin"/"stdout"/"stderr" or "untitled"
+    StreamRole role = testInput;  // decides how errors are blamed
+    bool opened = false;          // reopen has run since the last open
+    bool stdHandle = false;       // bound to a standard handle, which cannot be reopened
+    bool strict = false;          // validation mode: nothing skipped, only CR LF ends a line
 
     // --- Binding -------------------------------------------------------------
 
@@ -45,8 +47,8 @@ public:
     // Binds the stream to an open handle; stdin, stdout and stderr get their names and
     // cannot be reopened later, any other handle is named "untitled".
     void open(FILE* handle, StreamRole streamRole);
-    // Starts a named file again from its first byte (a first open after open()).
-    // An already open standard handle ends with _fail "Can't reset standard handle".
+    // Opens the named file (again) from its first byte; open() calls it to bind. On an
+    // open standard handle it ends the program with _fail "Can't reset standard handle".
     void reopen();
     // Closes the file if the stream is open; later reads see the end of the input.
     // Never fails.
@@ -132,7 +134,8 @@ public:
     // "Double [parameter [name=...]] ... violates the range".
     double readDouble(double minValue, double maxValue, const std::string& paramName = "");
 
-    // Second names with identical behaviour.
+    // Second names of readToken, readInt and readDouble, with identical behaviour.
+    // They fail like the reads they stand for.
     std::string readWord() { return readToken(); }
     int readInteger() { return readInt(); }
     int readInteger(int minValue, int maxValue, const std::string& paramName = "") {
@@ -247,11 +250,14 @@ private:
     bool keepHandle_ = false;  // open(handle) bound a handle that the next reopen keeps
 };
 
-// Test input; bound to standard input in strict mode by validator registration.
+// Test input: standard input in strict mode for a validator, the first file of a
+// checker's command line.
 inline InStream inStream;
-// Contestant's output (checkers); unbound elsewhere, where quit still goes through it.
+// Contestant's output (checkers). Unbound elsewhere, where the free quit still goes
+// through it and, having role testInput, ends every verdict as _fail.
 inline InStream outStream;
-// Jury's answer (checkers).
+// Jury's answer: the third file of a checker's command line.
+// Unbound in validators and generators.
 inline InStream ansStream;
 
 // Ends the program through outStream.quit(outcome, message).
