@@ -1,0 +1,165 @@
+// The validator on byte-exact test files: each case is a file, the exact console output and the
+// exit status. A failure verdict is "FAIL " and the message; reading errors name stdin.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+const std::string kFixtures = std::string(SOURCE_DIR) + "/tests/validator/fixtures/";
+
+harness::Result validate(const std::string& test) {
+    return harness::run(harness::bin("validator"), {}, test);
+}
+
+std::string failure(const std::string& message) { return "FAIL " + message + " (stdin)\n"; }
+
+struct FixtureCase {
+    const char* file;
+    int status;
+    std::string out;
+};
+
+TEST(Validator, FixtureFiles) {
+    const std::vector<FixtureCase> cases = {
+        {"valid_single", 0, ""},
+        {"valid_bounds", 0, ""},
+        {"valid_shared_ends", 0, ""},
+        {"valid_ctrl_z_after_end", 0, ""},
+        {"n_zero", 3, failure("Integer 0 violates the range [1, 100000]")},
+        {"n_above_limit", 3, failure("Integer 100001 violates the range [1, 100000]")},
+        {"n_not_integer", 3, failure("Expected integer, but \"abc\" found")},
+        {"leading_zero", 3, failure("Expected integer, but \"007\" found")},
+        {"plus_sign", 3, failure("Expected integer, but \"+7\" found")},
+        {"minus_zero", 3, failure("Expected integer, but \"-0\" found")},
+        {"empty_input", 3, failure("Unexpected end of file - token expected")},
+        {"lf_line_ends", 3, failure("Expected EOLN")},
+        {"lone_cr", 3, failure("Expected EOLN")},
+        {"missing_last_eoln", 3, failure("Expected EOLN")},
+        {"extra_eoln", 3, failure("Expected EOF")},
+        {"more_lines", 3, failure("Expected EOF")},
+        {"fewer_lines", 3, failure("Unexpected end of file - token expected")},
+        {"two_blanks", 3, failure("Unexpected white-space - token expected")},
+        {"tab_separator", 3, failure("Unexpected character '\t', but ' ' expected")},
+        {"cr_lf_inside_line", 3, failure("Unexpected character #13, but ' ' expected")},
+        {"lf_inside_line", 3, failure("Unexpected character #10, but ' ' expected")},
+        {"leading_blank", 3, failure("Unexpected white-space - token expected")},
+        {"trailing_blank", 3, failure("Expected EOLN")},
+        {"empty_line", 3, failure("Unexpected white-space - token expected")},
+        {"r_equals_l", 3, failure("Integer 3 violates the range [4, 1000000000]")},
+        {"l_at_upper_limit", 3,
+         failure("Integer 1000000000 violates the range [1000000001, 1000000000]")},
+        {"l_below_limit", 3,
+         failure("Integer -1000000001 violates the range [-1000000000, 1000000000]")},
+        {"r_above_limit", 3, failure("Integer 1000000001 violates the range [1, 1000000000]")},
+        // The duplicate is the validator's own verdict: no stream name behind it.
+        {"duplicate", 3, "FAIL Segments is not different\n"},
+        {"duplicate_before_later_defect", 3, "FAIL Segments is not different\n"},
+    };
+    for (const FixtureCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string test = harness::readFile(kFixtures + c.file);
+        ASSERT_TRUE(harness::fileExists(kFixtures + c.file));
+        const harness::Result result = validate(test);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, c.out);
+    }
+}
+
+std::string segmentLine(int32_t l, int32_t r) {
+    return std::to_string(l) + " " + std::to_string(r) + "\r\n";
+}
+
+// The largest test: 100000 different segments, or the same with the last one repeating the first.
+std::string largestTest(bool duplicateLast) {
+    std::string test = "100000\r\n";
+    for (int32_t i = 0; i < 100000; ++i) {
+        const int32_t k = duplicateLast && i == 99999 ? 0 : i;
+        test += segmentLine(-1000000000 + 3 * k, 1000000000 - k);
+    }
+    return test;
+}
+
+TEST(Validator, LargestTest) {
+    const harness::Result valid = validate(largestTest(false));
+    EXPECT_EQ(valid.status, 0);
+    EXPECT_EQ(valid.out, "");
+    const harness::Result duplicated = validate(largestTest(true));
+    EXPECT_EQ(duplicated.status, 3);
+    EXPECT_EQ(duplicated.out, "FAIL Segments is not different\n");
+}
+
+// A second, naive reader decides only valid or not; random byte damage to small valid tests
+// must get the same decision from the validator.
+bool naiveValid(const std::string& test) {
+    size_t pos = 0;
+    auto number = [&](int64_t& value) {
+        size_t start = pos;
+        if (pos < test.size() && test[pos] == '-') ++pos;
+        size_t digits = pos;
+        while (pos < test.size() && test[pos] >= '0' && test[pos] <= '9') ++pos;
+        const std::string text = test.substr(start, pos - start);
+        const size_t count = pos - digits;
+        if (count == 0 || count > 11) return false;
+        if (test[digits] == '0' && (count > 1 || digits != start)) return false;
+        value = std::stoll(text);
+        return true;
+    };
+    auto literal = [&](const std::string& bytes) {
+        if (test.compare(pos, bytes.size(), bytes) != 0) return false;
+        pos += bytes.size();
+        return true;
+    };
+    int64_t n = 0;
+    if (!number(n) || n < 1 || n > 100000 || !literal("\r\n")) return false;
+    std::set<std::pair<int64_t, int64_t>> seen;
+    for (int64_t i = 0; i < n; ++i) {
+        int64_t l = 0, r = 0;
+        if (!number(l) || !literal(" ") || !number(r) || !literal("\r\n")) return false;
+        if (l < -1000000000 || r > 1000000000 || l >= r || !seen.insert({l, r}).second)
+            return false;
+    }
+    return pos == test.size() || test[pos] == '\x1a' || test[pos] == '\xff';
+}
+
+TEST(Validator, AgreesWithNaiveReaderOnDamagedTests) {
+    std::mt19937 random(20240521);
+    const std::string alphabet = "0123456789- \r\n\t+";
+    int valid = 0, invalid = 0;
+    for (int round = 0; round < 200; ++round) {
+        const int n = 1 + static_cast<int>(random() % 4);
+        std::string test = std::to_string(n) + "\r\n";
+        for (int i = 0; i < n; ++i) {
+            const int32_t l = static_cast<int32_t>(random() % 7) - 3;
+            test += segmentLine(l, l + 1 + static_cast<int32_t>(random() % 3));
+        }
+        const int damage = static_cast<int>(random() % 3);
+        for (int d = 0; d < damage; ++d) {
+            const size_t at = random() % test.size();
+            const char byte = alphabet[random() % alphabet.size()];
+            switch (random() % 3) {
+                case 0: test[at] = byte; break;
+                case 1: test.insert(test.begin() + static_cast<std::ptrdiff_t>(at), byte); break;
+                default: test.erase(at, 1); break;
+            }
+        }
+        SCOPED_TRACE(test);
+        const bool expected = naiveValid(test);
+        const harness::Result result = validate(test);
+        EXPECT_EQ(result.status, expected ? 0 : 3);
+        EXPECT_EQ(result.out.empty(), expected);
+        ++(expected ? valid : invalid);
+    }
+    // Both decisions must have been exercised, or the comparison proves little.
+    EXPECT_GT(valid, 0);
+    EXPECT_GT(invalid, 0);
+}
+
+}  // namespace
