@@ -26,7 +26,8 @@ int main() {
             if (j == i || !inside(segments[i], segments[j])) continue;
             bool between = false;
             for (int32_t k = 0; k < n && !between; k++)
-                between = k != i && k != j && inside(segments[i], segments[k]) && inside(segments[k], segments[j]);
+                between = k != i && k != j && inside(segments[i], segments[k]) &&
+                          inside(segments[k], segments[j]);
             if (!between) chosen = j;
         }
         printf("%d\n", chosen + 1);

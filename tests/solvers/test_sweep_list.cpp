@@ -1,0 +1,74 @@
+// The six linked-list sweep builds: the consistent ones, the faulty ones, the step count.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "segments_testing.h"
+#include "solver_models.h"
+
+using segtest::Segments;
+
+namespace {
+
+struct Case {
+    const char* name;
+    Segments segments;
+    std::vector<int> a, b, c, d, e;  // build f writes build a's answers, blank-joined
+    int steps;                       // build a's count on standard error
+};
+
+TEST(SweepList, AnswerTheExamples) {
+    const Case cases[] = {
+        // b: segment 4 closed at the front, long before segment 5 opened at 13, yet is named.
+        {"two crossing minimal containers", {{1, 10}, {2, 12}, {3, 5}, {3, 4}, {13, 14}},
+         {0, 0, 2, 3, 0}, {0, 0, 2, 3, 4}, {0, 0, 3, 4, 0}, {0, 0, 2, 3, 0}, {0, 0, 2, 3, 3}, 1},
+        {"a common right end", {{0, 10}, {2, 10}, {4, 10}},
+         {0, 1, 2}, {0, 1, 2}, {0, 2, 3}, {0, 0, 0}, {0, 1, 2}, 0},
+        {"a common left end", {{0, 10}, {0, 8}, {0, 6}},
+         {0, 1, 2}, {0, 1, 2}, {0, 2, 3}, {0, 1, 2}, {0, 1, 2}, 0},
+        {"shared ends", {{0, 5}, {0, 3}, {2, 5}},
+         {0, 1, 1}, {0, 1, 1}, {0, 2, 3}, {0, 1, 0}, {0, 1, 1}, 1},
+        {"touching segments", {{0, 5}, {5, 9}}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 1},
+        {"four mutually crossing segments", {{0, 10}, {1, 11}, {2, 12}, {3, 13}},
+         {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, 6},
+        {"a single segment", {{0, 1}}, {0}, {0}, {0}, {0}, {0}, 0},
+    };
+    for (const Case& c : cases) {
+        std::string input = segtest::testText(c.segments);
+        const std::pair<const char*, std::vector<int>> runs[] = {
+            {"solve_sweep_list_a", c.a}, {"solve_sweep_list_b", c.b}, {"solve_sweep_list_c", c.c},
+            {"solve_sweep_list_d", c.d}, {"solve_sweep_list_e", c.e}, {"solve_sweep_list_f", c.a}};
+        for (const auto& [solver, answers] : runs) {
+            harness::SolverRun run = harness::runSolver(solver, input);
+            EXPECT_EQ(run.status, 0) << c.name << ": " << solver;
+            EXPECT_EQ(run.output, segtest::answerFile(solver, answers)) << c.name << ": " << solver;
+            bool counts = solver == std::string("solve_sweep_list_a");
+            std::string err = counts ? std::to_string(c.steps) + "\n" : "";
+            EXPECT_EQ(run.err, err) << c.name << ": " << solver;
+        }
+    }
+}
+
+TEST(SweepList, LayoutsAreExact) {
+    const std::string input = "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n";
+    const std::pair<const char*, const char*> cases[] = {
+        {"solve_sweep_list_a", "0\n0\n2\n3\n0\n"},
+        {"solve_sweep_list_c", "0\n0\n3\n4\n0\n"},
+        {"solve_sweep_list_f", "0 0 2 3 0"},
+    };
+    for (const auto& [solver, bytes] : cases)
+        EXPECT_EQ(harness::runSolver(solver, input).output, bytes) << solver;
+}
+
+TEST(SweepList, StepCountWrapsToA32BitSignedValue) {
+    // 65537 segments that each cross all later ones: 65537 * 65536 / 2 = 2147516416 steps, which
+    // is 2^32 - 2147450880.
+    const int n = 65537;
+    Segments crossing;
+    for (int i = 0; i < n; i++) crossing.push_back({i, i + n});
+    harness::SolverRun run = harness::runSolver("solve_sweep_list_a", segtest::testText(crossing));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "-2147450880\n");
+    EXPECT_EQ(run.output, segtest::onePerLine(std::vector<int>(n, 0)));
+}
+
+}  // namespace
