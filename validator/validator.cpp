@@ -5,11 +5,11 @@
 #include "korvex.h"
 
 #include <cstdint>
-#include <set>
-#include <utility>
 
-// Every segment read so far, as (l, r).
-std::set<std::pair<int32_t, int32_t>> validSegments;
+#include "segment_set.h"
+
+// Every segment read so far.
+SegmentSet validSegments;
 
 int main() {
     registerValidation();
@@ -21,7 +21,7 @@ int main() {
         inStream.readSpace();
         const int32_t r = inStream.readInt(l + 1, 1000000000);
         inStream.readEoln();
-        if (!validSegments.insert({l, r}).second)
+        if (!validSegments.insert(l, r))
             inStream.quit(_fail, "Segments is not different");
     }
     inStream.readEof();

@@ -92,12 +92,13 @@ TEST(Random, InitialStateAndRegisterGen) {
     EXPECT_FALSE(inStream.strict);
 }
 
-// next(n) against a plain 64-bit model of the rejection rule, with bounds whose last incomplete
-// block is large, so that rejections really happen; the states must stay in step.
+// next(n) against a plain 64-bit model of the rejection rule; most bounds leave a large
+// incomplete last block, so that rejections really happen. The states must stay in step.
 TEST(Random, NextMatchesRejectionModel) {
     const std::vector<std::pair<int, bool>> bounds = {
         // bound, whether 2000 draws surely meet a rejection
-        {3, false}, {1000000007, true}, {1500000000, true}, {2000000001, true}, {2147483647, false}};
+        {3, false},         {1000000007, true}, {1500000000, true},
+        {2000000001, true}, {2147483647, false}};
     for (const auto& [n, rejects] : bounds) {
         SCOPED_TRACE(n);
         random_t random, model;

@@ -40,7 +40,8 @@ std::string helpText(const std::string& name) {
 TEST(Registration, HelpText) {
     ASSERT_EQ(std::size(latestFeatures), 20u);
     EXPECT_STREQ(latestFeatures[0], "Renamed class random -> class random_t");
-    EXPECT_STREQ(latestFeatures[19], "Added compatibility with EJUDGE (compile with EJUDGE directive)");
+    EXPECT_STREQ(latestFeatures[19],
+                 "Added compatibility with EJUDGE (compile with EJUDGE directive)");
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"checker", "--help"}, "untitled checker"},
