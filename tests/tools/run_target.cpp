@@ -1,0 +1,43 @@
+// A program with known behaviour for the tests of runs under limits: it spins, sleeps, exits with
+// a code, aborts, allocates, or copies standard input to standard output.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    double value = argc > 2 ? std::atof(argv[2]) : 0;
+    if (mode == "spin") {
+        volatile unsigned long counter = 0;
+        for (;;) counter = counter + 1;
+    }
+    if (mode == "sleep") {
+        usleep(static_cast<useconds_t>(value * 1e6));
+        return 0;
+    }
+    if (mode == "exit") return static_cast<int>(value);
+    if (mode == "abort") std::abort();
+    if (mode == "alloc") {
+        // Touches every page, so that the memory counts as resident.
+        size_t bytes = static_cast<size_t>(value * 1024 * 1024);
+        char* block = static_cast<char*>(std::malloc(bytes));
+        if (!block) return 3;
+        std::memset(block, 1, bytes);
+        std::printf("%d", block[bytes / 2]);
+        std::free(block);
+        return 0;
+    }
+    if (mode == "echo") {
+        for (int c; (c = std::getchar()) != EOF;) std::putchar(c);
+        std::fputs("to stderr", stderr);
+        std::FILE* marker = std::fopen("marker", "w");
+        if (!marker) return 4;
+        std::fclose(marker);
+        return 0;
+    }
+    return 100;
+}

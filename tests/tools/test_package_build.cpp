@@ -1,0 +1,162 @@
+// The package build as a program, on a reduced package: one solver, and stand-ins for the
+// generator (small tests under the right numbers) and for the checker, so that a case costs a
+// moment, not the whole build.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+const char* const kExample = "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n";
+const char* const kHeader = "solver group1 group2 group3 group4 score\n";
+
+// Writes as many tests as the real generator does for its command line: two segments each,
+// (-1, t) and (0, 1) in test t.
+const char* const kGenerator =
+    "count=0\n"
+    "[ \"$2\" != 0 ] && count=5\n"
+    "[ \"$3\" != 0 ] && count=16\n"
+    "[ \"$4\" != 0 ] && count=8\n"
+    "test=$1\n"
+    "while [ $count -gt 0 ]; do\n"
+    "  printf '2\\r\\n-1 %d\\r\\n0 1\\r\\n' $test > $test\n"
+    "  test=$((test + 1)); count=$((count - 1))\n"
+    "done\n";
+
+void writeScript(const std::string& path, const std::string& body) {
+    harness::writeFile(path, "#!/bin/sh\n" + body + "\n");
+    chmod(path.c_str(), 0755);
+}
+
+// A folder of programs: links to the real ones, the stand-in generator, and a checker script
+// with the given body.
+std::string binWithChecker(const std::string& checker_body) {
+    const std::string bin = harness::makeTempDir();
+    for (const char* name : {"validator", "valuer", "solve_sweep_set"})
+        EXPECT_EQ(symlink(harness::bin(name).c_str(), (bin + "/" + name).c_str()), 0) << name;
+    writeScript(bin + "/generator", kGenerator);
+    writeScript(bin + "/checker", checker_body);
+    return bin;
+}
+
+// A copy of the repository's hand-made tests, with one file replaced when bytes are given.
+std::string sourceWith(int test = 0, const std::string& bytes = "") {
+    const std::string source = harness::makeTempDir();
+    EXPECT_EQ(mkdir((source + "/tools").c_str(), 0755), 0);
+    EXPECT_EQ(mkdir((source + "/tools/tests").c_str(), 0755), 0);
+    for (const char* name : {"001", "007", "008", "009", "010", "011"}) {
+        std::string file = std::string("/tools/tests/") + name + ".dat";
+        harness::writeFile(source + file, harness::readFile(std::string(SOURCE_DIR) + file));
+    }
+    if (test) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/tools/tests/%03d.dat", test);
+        harness::writeFile(source + name, bytes);
+    }
+    return source;
+}
+
+harness::Result build(const std::vector<std::string>& options) {
+    // Generous limits: the sanitizer build of the solver is slow and cannot run under an
+    // address-space limit.
+    std::vector<std::string> args = {"--time-limit", "30", "--memory-limit", "0"};
+    args.insert(args.end(), options.begin(), options.end());
+    return harness::run(harness::bin("package_build"), args);
+}
+
+std::string writeManifest(const std::string& rows) {
+    const std::string path = harness::makeTempDir() + "/manifest.txt";
+    harness::writeFile(path, kHeader + rows);
+    return path;
+}
+
+TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
+    const std::string ok_checker = binWithChecker("exit 0");
+    const std::string manifest = writeManifest("solve_sweep_set OK OK OK OK 100\n");
+    const std::string short_row = writeManifest("solve_sweep_set OK OK OK 100\n");
+    const std::string unknown_solver = writeManifest("solve_nothing OK OK OK OK 100\n");
+    const std::string no_tests = harness::makeTempDir();
+    const std::string failing_checker = binWithChecker("echo 'FAIL answer file is wrong' >&2; exit 3");
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"unknown option", {"--fast", "1"}, "unknown option --fast (see --help)"},
+        {"bad time limit", {"--time-limit", "0"}, "bad value \"0\" for --time-limit"},
+        {"option without value", {"--jobs"}, "option --jobs needs a value (see --help)"},
+        {"manifest defect", {"--manifest", short_row}, short_row + ": line 2: expected 6 columns, found 5"},
+        {"missing program", {"--manifest", unknown_solver, "--bin", ok_checker},
+         "program " + ok_checker + "/solve_nothing is missing"},
+        {"missing hand-made test", {"--manifest", manifest, "--bin", ok_checker, "--source", no_tests},
+         "test 1: " + no_tests + "/tools/tests/001.dat is missing"},
+        {"invalid hand-made test",
+         {"--manifest", manifest, "--bin", ok_checker, "--source", sourceWith(9, "2\r\n1 5\r\n1 5\r\n")},
+         "test 9 is invalid: validator exit code 3: FAIL Segments is not different"},
+        {"checker fails",
+         {"--manifest", manifest, "--bin", failing_checker, "--source", sourceWith(), "--jobs", "1"},
+         "checker failed on test 35 judging solve_sweep_set: exit code 3: FAIL answer file is wrong"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = {"--out", harness::makeTempDir() + "/package"};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        harness::Result result = build(options);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "package_build: " + c.message + "\n");
+    }
+}
+
+TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
+    const std::string manifest = writeManifest("solve_sweep_set OK OK OK OK 100\n");
+    struct Case {
+        const char* checker;
+        int status;
+        std::vector<std::string> lines;  // lines the output must hold
+        const char* as_expected;
+    };
+    const Case cases[] = {
+        {"exit 0", 0,
+         {"as expected: 35 tests and answers in "},
+         "\"as_expected\": true"},
+        {"echo 'wrong answer 1st numbers differ' >&2; exit 1", 1,
+         {"MISMATCH solve_sweep_set, group 1 (test 1): expected OK, got WA [1:WA]",
+          "MISMATCH solve_sweep_set, group 4 (tests 28-35): expected OK, got WA "
+          "[28:WA 29:WA 30:WA 31:WA 32:WA 33:WA 34:WA 35:WA]",
+          "MISMATCH solve_sweep_set: score 0, expected 100", "NOT as expected: 35 tests"},
+         "\"as_expected\": false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.checker);
+        const std::string out = harness::makeTempDir() + "/package";
+        harness::Result result =
+            build({"--manifest", manifest, "--bin", binWithChecker(c.checker), "--source", sourceWith(), "--out", out});
+        EXPECT_EQ(result.status, c.status) << result.err;
+        for (const std::string& line : c.lines) EXPECT_NE(result.out.find(line), std::string::npos) << line;
+        std::string report = harness::readFile(out + "/report.json");
+        EXPECT_NE(report.find(c.as_expected), std::string::npos);
+
+        EXPECT_EQ(harness::readFile(out + "/tests/001.dat"), kExample);
+        EXPECT_EQ(harness::readFile(out + "/tests/001.ans"), "0\n0\n2\n3\n0\n");
+        EXPECT_EQ(harness::readFile(out + "/tests/007.dat"),
+                  harness::readFile(std::string(SOURCE_DIR) + "/tools/tests/007.dat"));
+        for (int test = 1; test <= 35; ++test) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s/tests/%03d.", out.c_str(), test);
+            EXPECT_TRUE(harness::fileExists(name + std::string("dat"))) << name;
+            EXPECT_TRUE(harness::fileExists(name + std::string("ans"))) << name;
+        }
+        // The generator's files arrive unchanged under their numbers.
+        EXPECT_EQ(harness::readFile(out + "/tests/012.dat"), "2\r\n-1 12\r\n0 1\r\n");
+        EXPECT_EQ(harness::readFile(out + "/tests/035.ans"), "0\n1\n");
+    }
+}
+
+}  // namespace

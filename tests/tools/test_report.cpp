@@ -1,0 +1,205 @@
+#include "report.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "verdict.h"
+
+using namespace package_build;
+
+namespace {
+
+RunOutcome ended(int exit_code, int signal = 0, bool cpu = false, bool wall = false, bool started = true) {
+    RunOutcome run;
+    run.started = started;
+    run.exit_code = exit_code;
+    run.signal = signal;
+    run.cpu_exceeded = cpu;
+    run.wall_exceeded = wall;
+    return run;
+}
+
+TEST(Verdicts, RunEndDecidesBeforeTheChecker) {
+    struct Case {
+        const char* name;
+        RunOutcome run;
+        std::optional<Verdict> verdict;
+    };
+    const Case cases[] = {
+        {"clean exit: the checker decides", ended(0), std::nullopt},
+        {"non-zero exit", ended(1), Verdict::RE},
+        {"signal", ended(-1, SIGSEGV), Verdict::RE},
+        {"not started", ended(-1, 0, false, false, false), Verdict::RE},
+        {"over the CPU limit, killed", ended(-1, SIGKILL, true), Verdict::TL},
+        {"over the CPU limit at a clean exit", ended(0, 0, true), Verdict::TL},
+        {"over the wall limit", ended(-1, SIGKILL, false, true), Verdict::TL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(verdictOfRun(c.run), c.verdict);
+    }
+}
+
+TEST(Verdicts, CheckerExitCodes) {
+    struct Case {
+        const char* name;
+        RunOutcome run;
+        std::optional<Verdict> verdict;
+    };
+    const Case cases[] = {
+        {"accepted", ended(0), Verdict::OK},
+        {"wrong answer", ended(1), Verdict::WA},
+        {"presentation error", ended(2), Verdict::PE},
+        {"fail: the jury's side is wrong", ended(3), std::nullopt},
+        {"an exit code the checker never uses", ended(7), std::nullopt},
+        {"checker crashed", ended(-1, SIGSEGV), std::nullopt},
+        {"checker over its time limit", ended(0, 0, true), std::nullopt},
+        {"checker missing", ended(-1, 0, false, false, false), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(verdictOfChecker(c.run), c.verdict);
+    }
+}
+
+TEST(Verdicts, NamesAndValuerStatuses) {
+    struct Case {
+        Verdict verdict;
+        const char* name;
+        int status;
+    };
+    const Case cases[] = {{Verdict::OK, "OK", 0}, {Verdict::WA, "WA", 5}, {Verdict::PE, "PE", 4},
+                          {Verdict::TL, "TL", 3}, {Verdict::RE, "RE", 2}};
+    for (const Case& c : cases) {
+        EXPECT_STREQ(verdictName(c.verdict), c.name);
+        EXPECT_EQ(verdictFromName(c.name), c.verdict);
+        EXPECT_EQ(valuerStatus(c.verdict), c.status);
+    }
+    EXPECT_EQ(verdictFromName("ok"), std::nullopt);
+    EXPECT_EQ(verdictFromName(""), std::nullopt);
+}
+
+// Runs of one solver on all tests: OK everywhere except the verdicts given per test.
+std::vector<RunRecord> runsWith(const std::vector<std::pair<int, Verdict>>& exceptions, double seconds = 0.01) {
+    std::vector<RunRecord> runs;
+    for (int test = 1; test <= kTestCount; ++test) {
+        RunRecord run;
+        run.test = test;
+        run.verdict = Verdict::OK;
+        run.cpu_seconds = seconds;
+        run.peak_kib = 1000 + test;
+        for (auto [t, v] : exceptions)
+            if (t == test) run.verdict = v;
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+class Report : public ::testing::Test {
+protected:
+    Manifest manifest = parseManifest(
+        "solver group1 group2 group3 group4 score\n"
+        "solve_good OK OK OK TL 60\n"
+        "solve_bad  OK OK OK+TL? TL 60|30\n");
+};
+
+TEST_F(Report, SummaryGroupsTheRunsAndNamesEachDifference) {
+    std::vector<RunRecord> good_runs = runsWith({{28, Verdict::TL}, {29, Verdict::TL}, {30, Verdict::TL},
+                                                 {31, Verdict::TL}, {32, Verdict::TL}, {33, Verdict::TL},
+                                                 {34, Verdict::TL}, {35, Verdict::TL}});
+    good_runs[34].cpu_seconds = 1.02;
+    good_runs[19].cpu_seconds = 0.75;
+    SolverResult good = summarize(manifest.solvers[0], good_runs, 60);
+    EXPECT_TRUE(good.matches());
+    EXPECT_TRUE(mismatches(good).empty());
+    EXPECT_DOUBLE_EQ(good.groups[2].slowest, 0.75);
+    EXPECT_DOUBLE_EQ(good.groups[3].slowest, 1.02);
+    EXPECT_EQ(good.groups[3].seen, std::set<Verdict>{Verdict::TL});
+    EXPECT_EQ(good.peak_kib, 1035);
+
+    // Test 5 wrong, test 33 passes where all of group 4 should run out of time, and a score
+    // the manifest does not list.
+    SolverResult bad = summarize(manifest.solvers[1], runsWith({{5, Verdict::WA}, {28, Verdict::TL}}), 0);
+    EXPECT_FALSE(bad.matches());
+    EXPECT_TRUE(bad.groups[0].matches);
+    EXPECT_FALSE(bad.groups[1].matches);
+    EXPECT_TRUE(bad.groups[2].matches);
+    EXPECT_FALSE(bad.groups[3].matches);
+    EXPECT_EQ(mismatches(bad),
+              (std::vector<std::string>{
+                  "solve_bad, group 2 (tests 2-11): expected OK, got OK+WA "
+                  "[2:OK 3:OK 4:OK 5:WA 6:OK 7:OK 8:OK 9:OK 10:OK 11:OK]",
+                  "solve_bad, group 4 (tests 28-35): expected TL, got OK+TL "
+                  "[28:TL 29:OK 30:OK 31:OK 32:OK 33:OK 34:OK 35:OK]",
+                  "solve_bad: score 0, expected 60|30"}));
+}
+
+TEST_F(Report, TableShowsVerdictsTimesScoresAndMismatches) {
+    std::vector<SolverResult> results = {
+        summarize(manifest.solvers[0], runsWith({{28, Verdict::TL}, {29, Verdict::TL}, {30, Verdict::TL},
+                                                 {31, Verdict::TL}, {32, Verdict::TL}, {33, Verdict::TL},
+                                                 {34, Verdict::TL}, {35, Verdict::TL}}, 0.5),
+                  60),
+        summarize(manifest.solvers[1], runsWith({{12, Verdict::TL}}), 30)};
+    const std::string expected =
+        "solver      test 1   tests 2-11  tests 12-27  tests 28-35  MiB  score  expected  result\n"
+        "solve_good  OK 0.50  OK 0.50     OK 0.50      TL 0.50      2    60     60        ok\n"
+        "solve_bad   OK 0.01  OK 0.01     OK+TL 0.01   OK 0.01 *    2    30     60|30     MISMATCH\n"
+        "Each group: the verdicts of its tests and the slowest CPU time in seconds (limit 1.00); "
+        "* marks a group that differs from the manifest.\n"
+        "MISMATCH solve_bad, group 4 (tests 28-35): expected TL, got OK "
+        "[28:OK 29:OK 30:OK 31:OK 32:OK 33:OK 34:OK 35:OK]\n";
+    EXPECT_EQ(formatTable(results, 1, false), expected);
+
+    std::string coloured = formatTable(results, 1, true);
+    EXPECT_NE(coloured.find("\033[1;32mok\033[0m"), std::string::npos);
+    EXPECT_NE(coloured.find("\033[1;31mOK 0.01 *\033[0m"), std::string::npos);
+    EXPECT_NE(coloured.find("\033[1;31mMISMATCH\033[0m"), std::string::npos);
+}
+
+TEST(Json, StringsAreEscaped) {
+    struct Case {
+        std::string text;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"plain", "\"plain\""},
+        {"say \"x\" \\ y", "\"say \\\"x\\\" \\\\ y\""},
+        {"a\r\nb\tc", "\"a\\r\\nb\\tc\""},
+        {std::string("\x01\x7f\xff", 3), "\"\\u0001\\u007f\\u00ff\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(jsonString(c.text), c.json);
+}
+
+TEST_F(Report, JsonHoldsSettingsTestsGroupsAndRuns) {
+    std::vector<RunRecord> runs = runsWith({{3, Verdict::WA}});
+    runs[2].message = "wrong answer segment 2: \"7\"";
+    std::vector<SolverResult> results = {summarize(manifest.solvers[0], runs, 0)};
+    BuildSettings settings;
+    settings.tests = {{1, "tools/tests/001.dat", 5}, {2, "generator 2 1 0 0", 10}};
+    settings.time_limit = 1.5;
+    settings.memory_limit_bytes = 268435456;
+    settings.jobs = 4;
+    settings.wall_seconds = 12.25;
+    std::string json = formatJson(settings, results);
+    for (const char* part : {
+             "\"time_limit_seconds\": 1.500,",
+             "\"memory_limit_bytes\": 268435456,",
+             "\"jobs\": 4,",
+             "\"wall_seconds\": 12.250,",
+             "\"as_expected\": false,",
+             "{\"group\": 2, \"first\": 2, \"last\": 11}",
+             "{\"test\": 1, \"source\": \"tools/tests/001.dat\", \"segments\": 5}",
+             "{\"test\": 2, \"source\": \"generator 2 1 0 0\", \"segments\": 10}",
+             "\"solver\": \"solve_good\",",
+             "\"score\": 0,",
+             "\"expected_score\": \"60\",",
+             "{\"group\": 2, \"verdicts\": \"OK+WA\", \"expected\": \"OK\", \"as_expected\": false, "
+             "\"slowest_seconds\": 0.010}",
+             "{\"test\": 3, \"verdict\": \"WA\", \"cpu_seconds\": 0.010, \"peak_kib\": 1003, "
+             "\"exit_code\": -1, \"signal\": 0, \"message\": \"wrong answer segment 2: \\\"7\\\"\"}",
+         })
+        EXPECT_NE(json.find(part), std::string::npos) << part;
+}
+
+}  // namespace

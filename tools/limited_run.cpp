@@ -1,0 +1,144 @@
+#include "limited_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace package_build {
+namespace {
+
+// CPU time used so far by a running process, from /proc; -1 when it cannot be read.
+double cpuSecondsSoFar(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The command name in parentheses may hold blanks; the numeric fields follow the last ')'.
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    // After the name: state (field 3) ... utime (14) and stime (15).
+    for (int index = 3; index <= 13; ++index) fields >> field;
+    unsigned long long utime = 0, stime = 0;
+    if (!(fields >> utime >> stime)) return -1;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+[[noreturn]] void failInChild(int report_fd, int error) {
+    ssize_t written = write(report_fd, &error, sizeof error);
+    (void)written;
+    _exit(127);
+}
+
+}  // namespace
+
+RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& cwd,
+                      const Redirects& redirects, const Limits& limits) {
+    RunOutcome outcome;
+    if (argv.empty()) {
+        outcome.error = "nothing to run";
+        return outcome;
+    }
+    // Everything the child needs is prepared here: between fork and exec it may only make
+    // system calls, since other threads of this process may hold the allocator's locks.
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    rlimit cpu_limit{RLIM_INFINITY, RLIM_INFINITY};
+    if (limits.cpu_seconds > 0) {
+        // A backstop only: the watch loop below kills the process as soon as it is over.
+        rlim_t seconds = static_cast<rlim_t>(std::ceil(limits.cpu_seconds)) + 1;
+        cpu_limit = {seconds, seconds + 1};
+    }
+    rlimit memory_limit{RLIM_INFINITY, RLIM_INFINITY};
+    if (limits.memory_bytes > 0) memory_limit = {limits.memory_bytes, limits.memory_bytes};
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        outcome.error = std::string("pipe: ") + std::strerror(errno);
+        return outcome;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid < 0) {
+        outcome.error = std::string("fork: ") + std::strerror(errno);
+        close(report[0]);
+        close(report[1]);
+        return outcome;
+    }
+    if (pid == 0) {
+        close(report[0]);
+        setpgid(0, 0);
+        int in = open(redirects.stdin_path.c_str(), O_RDONLY | O_CLOEXEC);
+        int out = open(redirects.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int err = open(redirects.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (in < 0 || out < 0 || err < 0) failInChild(report[1], errno);
+        if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) failInChild(report[1], errno);
+        if (chdir(cwd.c_str()) != 0) failInChild(report[1], errno);
+        if (setrlimit(RLIMIT_CPU, &cpu_limit) != 0 || setrlimit(RLIMIT_AS, &memory_limit) != 0)
+            failInChild(report[1], errno);
+        execv(args[0], args.data());
+        failInChild(report[1], errno);
+    }
+    setpgid(pid, pid);  // also here, so that a kill never misses the group
+    close(report[1]);
+    int child_error = 0;
+    ssize_t got = read(report[0], &child_error, sizeof child_error);
+    close(report[0]);
+
+    int status = 0;
+    rusage usage{};
+    if (got == static_cast<ssize_t>(sizeof child_error)) {
+        wait4(pid, &status, 0, &usage);
+        outcome.error = "cannot run " + argv[0] + ": " + std::strerror(child_error);
+        return outcome;
+    }
+    outcome.started = true;
+
+    // Poll often at first, so that short runs end without delay, then settle to a few ms.
+    auto pause = std::chrono::microseconds(200);
+    bool killed = false;
+    for (;;) {
+        pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) {
+            outcome.started = false;
+            outcome.error = std::string("wait4: ") + std::strerror(errno);
+            return outcome;
+        }
+        if (!killed) {
+            double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (limits.cpu_seconds > 0 && cpuSecondsSoFar(pid) > limits.cpu_seconds) {
+                outcome.cpu_exceeded = true;
+                killed = true;
+            } else if (limits.wall_seconds > 0 && wall > limits.wall_seconds) {
+                outcome.wall_exceeded = true;
+                killed = true;
+            }
+            if (killed) kill(-pid, SIGKILL);
+        }
+        std::this_thread::sleep_for(pause);
+        if (pause < std::chrono::milliseconds(5)) pause *= 2;
+    }
+    if (killed) kill(-pid, SIGKILL);  // anything the process left behind in its group
+
+    outcome.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    outcome.peak_kib = usage.ru_maxrss;
+    if (limits.cpu_seconds > 0 && outcome.cpu_seconds > limits.cpu_seconds) outcome.cpu_exceeded = true;
+    if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    return outcome;
+}
+
+}  // namespace package_build

@@ -1,0 +1,211 @@
+#include "report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace package_build {
+namespace {
+
+const char* const kRed = "\033[1;31m";
+const char* const kGreen = "\033[1;32m";
+const char* const kReset = "\033[0m";
+
+std::string fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// Pads to width on the visible text, then colours it, so that columns stay aligned.
+std::string cell(const std::string& text, size_t width, const char* colour) {
+    std::string padded = text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+    if (!colour) return padded;
+    return colour + text + kReset + padded.substr(text.size());
+}
+
+std::string groupCell(const GroupResult& group) {
+    return verdictSetText(group.seen) + " " + fixed(group.slowest, 2) + (group.matches ? "" : " *");
+}
+
+}  // namespace
+
+bool SolverResult::matches() const {
+    return score_matches &&
+           std::all_of(groups.begin(), groups.end(), [](const GroupResult& g) { return g.matches; });
+}
+
+SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord> runs, int score) {
+    SolverResult result;
+    result.expected = &expected;
+    result.score = score;
+    result.score_matches = expected.scoreMatches(score);
+    const std::vector<TestGroup>& groups = testGroups();
+    result.groups.resize(groups.size());
+    for (const RunRecord& run : runs) {
+        result.peak_kib = std::max(result.peak_kib, run.peak_kib);
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (run.test < groups[g].first || run.test > groups[g].last) continue;
+            result.groups[g].seen.insert(run.verdict);
+            result.groups[g].slowest = std::max(result.groups[g].slowest, run.cpu_seconds);
+        }
+    }
+    for (size_t g = 0; g < groups.size(); ++g)
+        result.groups[g].matches = expected.groups[g].matches(result.groups[g].seen);
+    result.runs = std::move(runs);
+    return result;
+}
+
+std::vector<std::string> mismatches(const SolverResult& result) {
+    std::vector<std::string> lines;
+    const std::vector<TestGroup>& groups = testGroups();
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const GroupResult& group = result.groups[g];
+        if (group.matches) continue;
+        std::string line = result.expected->solver + ", group " + std::to_string(groups[g].number) +
+                           " (" + groupTitle(groups[g]) + "): expected " +
+                           result.expected->groups[g].text() + ", got " + verdictSetText(group.seen);
+        std::string tests;
+        for (const RunRecord& run : result.runs)
+            if (run.test >= groups[g].first && run.test <= groups[g].last)
+                tests += (tests.empty() ? "" : " ") + std::to_string(run.test) + ":" +
+                         verdictName(run.verdict);
+        lines.push_back(line + " [" + tests + "]");
+    }
+    if (!result.score_matches)
+        lines.push_back(result.expected->solver + ": score " + std::to_string(result.score) +
+                        ", expected " + result.expected->scoreText());
+    return lines;
+}
+
+std::string formatTable(const std::vector<SolverResult>& results, double time_limit, bool colour) {
+    const std::vector<TestGroup>& groups = testGroups();
+    std::vector<std::string> header = {"solver"};
+    for (const TestGroup& group : groups) header.push_back(groupTitle(group));
+    for (const char* title : {"MiB", "score", "expected", "result"}) header.push_back(title);
+
+    std::vector<std::vector<std::string>> rows;
+    for (const SolverResult& result : results) {
+        std::vector<std::string> row = {result.expected->solver};
+        for (const GroupResult& group : result.groups) row.push_back(groupCell(group));
+        row.push_back(std::to_string((result.peak_kib + 1023) / 1024));
+        row.push_back(std::to_string(result.score));
+        row.push_back(result.expected->scoreText());
+        row.push_back(result.matches() ? "ok" : "MISMATCH");
+        rows.push_back(row);
+    }
+    std::vector<size_t> width(header.size());
+    for (size_t c = 0; c < header.size(); ++c) {
+        width[c] = header[c].size();
+        for (const auto& row : rows) width[c] = std::max(width[c], row[c].size());
+    }
+
+    std::string text;
+    for (size_t c = 0; c < header.size(); ++c) text += cell(header[c], width[c] + 2, nullptr);
+    text.erase(text.find_last_not_of(' ') + 1);
+    text += "\n";
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const SolverResult& result = results[r];
+        std::string line;
+        for (size_t c = 0; c < header.size(); ++c) {
+            const char* paint = nullptr;
+            if (colour) {
+                bool group_column = c >= 1 && c <= groups.size();
+                if (group_column && !result.groups[c - 1].matches) paint = kRed;
+                if (c == groups.size() + 2 && !result.score_matches) paint = kRed;
+                if (c == header.size() - 1) paint = result.matches() ? kGreen : kRed;
+            }
+            line += cell(rows[r][c], width[c] + 2, paint);
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += line + "\n";
+    }
+    text += "Each group: the verdicts of its tests and the slowest CPU time in seconds (limit " +
+            fixed(time_limit, 2) + "); * marks a group that differs from the manifest.\n";
+    std::vector<std::string> differences;
+    for (const SolverResult& result : results)
+        for (const std::string& line : mismatches(result)) differences.push_back(line);
+    for (const std::string& line : differences) text += "MISMATCH " + line + "\n";
+    return text;
+}
+
+std::string jsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': quoted += "\\\""; break;
+            case '\\': quoted += "\\\\"; break;
+            case '\n': quoted += "\\n"; break;
+            case '\r': quoted += "\\r"; break;
+            case '\t': quoted += "\\t"; break;
+            default:
+                if (c < 0x20 || c >= 0x7f) {
+                    // Messages quote bytes of the solvers' files, which need not be UTF-8.
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    quoted += escaped;
+                } else {
+                    quoted += static_cast<char>(c);
+                }
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string formatJson(const BuildSettings& settings, const std::vector<SolverResult>& results) {
+    const std::vector<TestGroup>& groups = testGroups();
+    bool all_match = std::all_of(results.begin(), results.end(),
+                                 [](const SolverResult& r) { return r.matches(); });
+    std::string json = "{\n";
+    json += "  \"time_limit_seconds\": " + fixed(settings.time_limit, 3) + ",\n";
+    json += "  \"memory_limit_bytes\": " + std::to_string(settings.memory_limit_bytes) + ",\n";
+    json += "  \"jobs\": " + std::to_string(settings.jobs) + ",\n";
+    json += "  \"wall_seconds\": " + fixed(settings.wall_seconds, 3) + ",\n";
+    json += std::string("  \"as_expected\": ") + (all_match ? "true" : "false") + ",\n";
+    json += "  \"groups\": [";
+    for (size_t g = 0; g < groups.size(); ++g)
+        json += std::string(g ? ", " : "") + "{\"group\": " + std::to_string(groups[g].number) +
+                ", \"first\": " + std::to_string(groups[g].first) +
+                ", \"last\": " + std::to_string(groups[g].last) + "}";
+    json += "],\n  \"tests\": [";
+    for (size_t t = 0; t < settings.tests.size(); ++t) {
+        const TestInfo& test = settings.tests[t];
+        json += std::string(t ? "," : "") + "\n    {\"test\": " + std::to_string(test.number) +
+                ", \"source\": " + jsonString(test.source) +
+                ", \"segments\": " + std::to_string(test.segments) + "}";
+    }
+    json += "\n  ],\n  \"solvers\": [";
+    for (size_t s = 0; s < results.size(); ++s) {
+        const SolverResult& result = results[s];
+        json += std::string(s ? "," : "") + "\n    {\n";
+        json += "      \"solver\": " + jsonString(result.expected->solver) + ",\n";
+        json += "      \"score\": " + std::to_string(result.score) + ",\n";
+        json += "      \"expected_score\": " + jsonString(result.expected->scoreText()) + ",\n";
+        json += std::string("      \"as_expected\": ") + (result.matches() ? "true" : "false") + ",\n";
+        json += "      \"peak_kib\": " + std::to_string(result.peak_kib) + ",\n";
+        json += "      \"groups\": [";
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const GroupResult& group = result.groups[g];
+            json += std::string(g ? "," : "") + "\n        {\"group\": " + std::to_string(groups[g].number) +
+                    ", \"verdicts\": " + jsonString(verdictSetText(group.seen)) +
+                    ", \"expected\": " + jsonString(result.expected->groups[g].text()) +
+                    ", \"as_expected\": " + (group.matches ? "true" : "false") +
+                    ", \"slowest_seconds\": " + fixed(group.slowest, 3) + "}";
+        }
+        json += "\n      ],\n      \"runs\": [";
+        for (size_t r = 0; r < result.runs.size(); ++r) {
+            const RunRecord& run = result.runs[r];
+            json += std::string(r ? "," : "") + "\n        {\"test\": " + std::to_string(run.test) +
+                    ", \"verdict\": " + jsonString(verdictName(run.verdict)) +
+                    ", \"cpu_seconds\": " + fixed(run.cpu_seconds, 3) +
+                    ", \"peak_kib\": " + std::to_string(run.peak_kib) +
+                    ", \"exit_code\": " + std::to_string(run.exit_code) +
+                    ", \"signal\": " + std::to_string(run.signal) +
+                    ", \"message\": " + jsonString(run.message) + "}";
+        }
+        json += "\n      ]\n    }";
+    }
+    json += "\n  ]\n}\n";
+    return json;
+}
+
+}  // namespace package_build

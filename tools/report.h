@@ -1,0 +1,69 @@
+// What the package build found for each solver, compared with the manifest, written as a table
+// for a person and as JSON for programs.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "manifest.h"
+#include "verdict.h"
+
+namespace package_build {
+
+struct RunRecord {
+    int test = 0;
+    Verdict verdict = Verdict::RE;
+    double cpu_seconds = 0;
+    long peak_kib = 0;
+    int exit_code = -1;   // -1 when the process did not exit by itself
+    int signal = 0;
+    std::string message;  // the checker's verdict line, or why the run failed
+};
+
+struct GroupResult {
+    std::set<Verdict> seen;
+    double slowest = 0;  // largest CPU time of a run in the group
+    bool matches = false;
+};
+
+struct SolverResult {
+    const SolverExpectation* expected = nullptr;
+    std::vector<RunRecord> runs;      // one per test, in test order
+    std::vector<GroupResult> groups;  // one per test group
+    int score = -1;
+    bool score_matches = false;
+    long peak_kib = 0;
+    bool matches() const;             // every group and the score
+};
+
+// Groups the runs (one per test, test 1 first) and compares them with the expectation.
+SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord> runs, int score);
+
+// One line per difference from the manifest, naming solver, group and verdicts.
+std::vector<std::string> mismatches(const SolverResult& result);
+
+// The table of solvers by groups: verdicts and slowest time per group, the score against the
+// expected one, and "ok" or "MISMATCH" per solver. colour adds ANSI colours for a terminal.
+std::string formatTable(const std::vector<SolverResult>& results, double time_limit, bool colour);
+
+struct TestInfo {
+    int number = 0;
+    std::string source;  // where the test came from: a file of the repository or a generator run
+    int segments = 0;
+};
+
+struct BuildSettings {
+    std::vector<TestInfo> tests;
+    double time_limit = 1;
+    uint64_t memory_limit_bytes = 0;
+    int jobs = 1;
+    double wall_seconds = 0;  // the whole build
+};
+
+// The machine-readable report: settings and tests, then every solver with its groups and runs.
+std::string formatJson(const BuildSettings& settings, const std::vector<SolverResult>& results);
+
+std::string jsonString(const std::string& text);  // a quoted, escaped JSON string
+
+}  // namespace package_build
