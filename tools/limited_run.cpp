@@ -62,6 +62,8 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
     }
     rlimit memory_limit{RLIM_INFINITY, RLIM_INFINITY};
     if (limits.memory_bytes > 0) memory_limit = {limits.memory_bytes, limits.memory_bytes};
+    rlimit file_limit{RLIM_INFINITY, RLIM_INFINITY};
+    if (limits.file_bytes > 0) file_limit = {limits.file_bytes, limits.file_bytes};
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
@@ -85,7 +87,8 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
         if (in < 0 || out < 0 || err < 0) failInChild(report[1], errno);
         if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) failInChild(report[1], errno);
         if (chdir(cwd.c_str()) != 0) failInChild(report[1], errno);
-        if (setrlimit(RLIMIT_CPU, &cpu_limit) != 0 || setrlimit(RLIMIT_AS, &memory_limit) != 0)
+        if (setrlimit(RLIMIT_CPU, &cpu_limit) != 0 || setrlimit(RLIMIT_AS, &memory_limit) != 0 ||
+            setrlimit(RLIMIT_FSIZE, &file_limit) != 0)
             failInChild(report[1], errno);
         execv(args[0], args.data());
         failInChild(report[1], errno);

@@ -13,6 +13,7 @@ struct Limits {
     double cpu_seconds = 0;     // 0 = no limit; the process is killed once it has used more
     double wall_seconds = 0;    // 0 = no limit; catches a process that sleeps or blocks
     uint64_t memory_bytes = 0;  // 0 = no limit; address-space limit of the process
+    uint64_t file_bytes = 0;    // 0 = no limit; largest file the process may write
 };
 
 struct RunOutcome {

@@ -218,6 +218,8 @@ public:
         solver_limits_.cpu_seconds = options.time_limit;
         solver_limits_.wall_seconds = 3 * options.time_limit + 2;
         solver_limits_.memory_bytes = options.memory_mib << 20;
+        // An answer file holds at most 100000 short numbers; a runaway writer must not fill the disk.
+        solver_limits_.file_bytes = uint64_t{64} << 20;
         tool_limits_.cpu_seconds = 60;
         tool_limits_.wall_seconds = 120;
     }

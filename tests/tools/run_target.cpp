@@ -1,5 +1,5 @@
 // A program with known behaviour for the tests of runs under limits: it spins, sleeps, exits with
-// a code, aborts, allocates, or copies standard input to standard output.
+// a code, aborts, allocates, writes a large file, or copies standard input to standard output.
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +30,13 @@ int main(int argc, char** argv) {
         std::printf("%d", block[bytes / 2]);
         std::free(block);
         return 0;
+    }
+    if (mode == "write") {
+        // Writes value MiB to the file "big".
+        std::FILE* big = std::fopen("big", "w");
+        std::vector<char> chunk(1 << 20, 'x');
+        for (int i = 0; big && i < static_cast<int>(value); ++i) std::fwrite(chunk.data(), 1, chunk.size(), big);
+        return big && std::fclose(big) == 0 ? 0 : 5;
     }
     if (mode == "echo") {
         for (int c; (c = std::getchar()) != EOF;) std::putchar(c);

@@ -34,6 +34,8 @@ TEST(LimitedRun, EndsAndLimitsAsTheTableSays) {
         {"sleep past the wall limit", {"sleep", "30"}, {5, 0.3, 0}, -1, SIGKILL, false, true, 3},
         {"allocation past the memory limit fails", {"alloc", "200"}, {5, 10, 64 * mib}, 3, 0, false, false, 5},
         {"allocation within the memory limit", {"alloc", "100"}, {5, 10, 256 * mib}, 0, 0, false, false, 5},
+        {"file past the size limit", {"write", "8"}, {5, 10, 0, 4 * mib}, -1, SIGXFSZ, false, false, 5},
+        {"file within the size limit", {"write", "2"}, {5, 10, 0, 4 * mib}, 0, 0, false, false, 5},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);
