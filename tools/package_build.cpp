@@ -281,7 +281,6 @@ private:
     void makeTests() {
         progress_.start("making tests", kTestSources.size());
         for (const TestSource& source : kTestSources) {
-            std::string origin;
             if (source.generator_args.empty()) {
                 for (int test = source.first; test <= source.last; ++test) {
                     fs::path file = options_.source / "tools" / "tests" / (testName(test) + ".dat");
