@@ -37,14 +37,34 @@ public:
     explicit Judge(std::vector<Segment> segments);
 
     // The first wrong answer of answers (one per segment, 1-based numbers, 0 for none), in
-    // O(n log n). answers.size() must equal the number of segments.
-    Verdict check(const std::vector<int64_t>& answers) const;
+    // O(n log n). answers.size() must equal the number of segments. If approved is given (an
+    // answer list already found right), an answer equal to approved's at its position is right
+    // without further checks.
+    Verdict check(const std::vector<int64_t>& answers, const std::vector<int64_t>* approved = nullptr) const;
 
     const std::vector<Segment>& segments() const { return segments_; }
 
 private:
+    // Among the first `entered` segments in the order of left ends, how many have a right end
+    // whose rank lies in [lo, hi]. Indices are 32-bit to keep the sweep's arrays in cache.
+    struct Count {
+        uint32_t entered, lo, hi;
+    };
+    std::vector<int32_t> counts(const std::vector<Count>& queries) const;
+
+    // What the checks need of one segment, in one place: an answer costs one cache miss.
+    struct Info {
+        int32_t l, r;
+        uint32_t rank;    // rank of r among the distinct right ends
+        uint32_t leftOf;  // how many segments have a smaller left end
+        uint32_t upTo;    // how many have a left end at most l
+        bool hasContainer;
+    };
+
     std::vector<Segment> segments_;
-    std::vector<bool> hasContainer_;
+    std::vector<Info> info_;
+    std::vector<uint32_t> rankByLeft_;  // the ranks of the right ends, in the order of left ends
+    uint32_t ranks_ = 0;                // number of distinct right ends
 };
 
 // The verdict in words, naming segments 1-based with their ends, for instance
