@@ -116,6 +116,9 @@ Options parseOptions(int argc, char** argv) {
     }
     if (options.bin.empty()) options.bin = fs::read_symlink("/proc/self/exe").parent_path();
     if (options.manifest.empty()) options.manifest = options.source / "tools" / "manifest.txt";
+    // The programs run in folders of their own, so every path they are given must be absolute.
+    for (fs::path* path : {&options.out, &options.bin, &options.source, &options.manifest})
+        *path = fs::absolute(*path);
     if (options.jobs == 0) options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return options;
 }

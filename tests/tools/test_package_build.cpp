@@ -34,13 +34,15 @@ void writeScript(const std::string& path, const std::string& body) {
 }
 
 // A folder of programs: links to the real ones, the stand-in generator, and a checker script
-// with the given body.
+// with the given body, which first fails as a checker does when it cannot read a file it is given.
 std::string binWithChecker(const std::string& checker_body) {
     const std::string bin = harness::makeTempDir();
     for (const char* name : {"validator", "valuer", "solve_sweep_set"})
         EXPECT_EQ(symlink(harness::bin(name).c_str(), (bin + "/" + name).c_str()), 0) << name;
     writeScript(bin + "/generator", kGenerator);
-    writeScript(bin + "/checker", checker_body);
+    writeScript(bin + "/checker",
+                "for file in \"$1\" \"$2\" \"$3\"; do [ -s \"$file\" ] || { echo \"FAIL no $file\"; exit 3; }; done\n" +
+                    checker_body);
     return bin;
 }
 
@@ -61,12 +63,12 @@ std::string sourceWith(int test = 0, const std::string& bytes = "") {
     return source;
 }
 
-harness::Result build(const std::vector<std::string>& options) {
+harness::Result build(const std::vector<std::string>& options, const std::string& cwd = "") {
     // Generous limits: the sanitizer build of the solver is slow and cannot run under an
     // address-space limit.
     std::vector<std::string> args = {"--time-limit", "30", "--memory-limit", "0"};
     args.insert(args.end(), options.begin(), options.end());
-    return harness::run(harness::bin("package_build"), args);
+    return harness::run(harness::bin("package_build"), args, "", cwd);
 }
 
 std::string writeManifest(const std::string& rows) {
@@ -135,9 +137,12 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.checker);
-        const std::string out = harness::makeTempDir() + "/package";
-        harness::Result result =
-            build({"--manifest", manifest, "--bin", binWithChecker(c.checker), "--source", sourceWith(), "--out", out});
+        // The output folder as a relative path: the programs, run in folders of their own, must
+        // still find the tests.
+        const std::string cwd = harness::makeTempDir(), out = cwd + "/package";
+        harness::Result result = build(
+            {"--manifest", manifest, "--bin", binWithChecker(c.checker), "--source", sourceWith(), "--out", "package"},
+            cwd);
         EXPECT_EQ(result.status, c.status) << result.err;
         for (const std::string& line : c.lines) EXPECT_NE(result.out.find(line), std::string::npos) << line;
         std::string report = harness::readFile(out + "/report.json");
