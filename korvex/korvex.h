@@ -12,4 +12,5 @@
 #include "internal/stream.h"
 #include "internal/reading.h"
 #include "internal/random.h"
+#include "internal/pattern.h"
 #include "internal/registration.h"
