@@ -202,11 +202,12 @@ Verdict Judge::check(const std::vector<int64_t>& answers, const std::vector<int6
 }
 
 std::string describe(const std::vector<Segment>& segments, const Verdict& v) {
+    if (v.fault == Fault::none) return "";
     const std::string text = segmentText(segments, v.segment) + ": answer ";
     const std::string expectZero = v.noContainer ? "; no segment contains it, expected 0" : "";
     switch (v.fault) {
     case Fault::none:
-        break;
+        break;  // answered above
     case Fault::outOfRange:
         return text + std::to_string(v.answer) + " is outside 0.." + std::to_string(segments.size());
     case Fault::itself:

@@ -33,7 +33,7 @@ struct Verdict {
 
 class Judge {
 public:
-    // O(n log n): counts every segment's containers once.
+    // Orders the segments by both ends and finds which have a container, in linear time.
     explicit Judge(std::vector<Segment> segments);
 
     // The first wrong answer of answers (one per segment, 1-based numbers, 0 for none), in

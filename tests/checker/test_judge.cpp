@@ -45,6 +45,7 @@ TEST(Judge, NamesTheFirstWrongAnswerAndWhy) {
         {"negative", kExample, {-1, 0, 2, 3, 0}, "segment 1 (1, 10): answer -1 is outside 0..5"},
         {"the first of several wrong answers", kExample, {0, 0, 0, 1, 6},
          "segment 3 (3, 5): answer 0, but segment 2 (2, 12) contains it"},
+        {"no segments", {}, {}, ""},
         {"one segment", {{0, 1}}, {0}, ""},
         {"one segment, answer 1", {{0, 1}}, {1},
          "segment 1 (0, 1): answer 1 is the segment itself; no segment contains it, expected 0"},
