@@ -6,6 +6,7 @@
 // 2 when the package could not be built (bad option or manifest, missing program, invalid test,
 // failing reference solver, checker or valuer).
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,7 +75,7 @@ const char* const kUsage =
     "  --out DIR           output folder (default: package)\n"
     "  --time-limit SEC    CPU time limit per run (default: 1)\n"
     "  --memory-limit MIB  address-space limit per run, 0 for none (default: 256)\n"
-    "  --jobs N            runs in parallel (default: the number of cores)\n"
+    "  --jobs N            runs in parallel (default: the cores this process may use)\n"
     "  --manifest FILE     expected results (default: <source>/tools/manifest.txt)\n"
     "  --bin DIR           the package's programs (default: this program's folder)\n"
     "  --source DIR        the repository, for tools/tests and the manifest\n"
@@ -86,6 +87,14 @@ double parseNumber(const std::string& option, const std::string& text, double lo
     if (text.empty() || *end != '\0' || !(value >= low && value <= high))
         throw BuildError("bad value \"" + text + "\" for " + option);
     return value;
+}
+
+// The cores this process may run on (a CPU mask set with taskset or by a container counts),
+// so that parallel runs never starve each other into the wall-clock limit.
+int usableCores() {
+    cpu_set_t mask;
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0) return CPU_COUNT(&mask);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -119,7 +128,7 @@ Options parseOptions(int argc, char** argv) {
     // The programs run in folders of their own, so every path they are given must be absolute.
     for (fs::path* path : {&options.out, &options.bin, &options.source, &options.manifest})
         *path = fs::absolute(*path);
-    if (options.jobs == 0) options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (options.jobs == 0) options.jobs = usableCores();
     return options;
 }
 
@@ -219,7 +228,9 @@ public:
     PackageBuild(const Options& options, const Manifest& manifest)
         : options_(options), manifest_(manifest), progress_(isatty(2)) {
         solver_limits_.cpu_seconds = options.time_limit;
-        solver_limits_.wall_seconds = 3 * options.time_limit + 2;
+        // Generous: it only catches a run that sleeps or blocks, and must not cut short a run
+        // that waits for a core on a busy machine.
+        solver_limits_.wall_seconds = 4 * options.time_limit + 4;
         solver_limits_.memory_bytes = options.memory_mib << 20;
         // An answer file holds at most 100000 short numbers; a runaway writer must not fill the disk.
         solver_limits_.file_bytes = uint64_t{64} << 20;
