@@ -262,8 +262,6 @@ std::vector<std::string> validatorAccepts(const GeneratorRun& run, const std::ve
     return accepted;
 }
 
-bool validatorBuilt() { return harness::fileExists(harness::bin("validator")); }
-
 TEST(Generator, Group1From2) {
     const GeneratorRun run = generate({"2", "1", "0", "0"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
@@ -275,9 +273,7 @@ TEST(Generator, Group1From2) {
               "10\r\n478 750\r\n-123 855\r\n-717 414\r\n349 849\r\n-546 321\r\n-50 480\r\n"
               "-731 131\r\n-238 210\r\n-985 -618\r\n-528 146\r\n");
     checkGroup1(run, names);
-    if (validatorBuilt()) {
-        EXPECT_EQ(validatorAccepts(run, names), names);
-    }
+    EXPECT_EQ(validatorAccepts(run, names), names);
 }
 
 TEST(Generator, Group2From12) {
@@ -293,9 +289,7 @@ TEST(Generator, Group2From12) {
     EXPECT_EQ(first[2], Seg(-110191398, 534127106));
     EXPECT_EQ(first.back(), Seg(-801410480, 695190794));
     checkSeriesGroup(run, names, true);
-    if (validatorBuilt()) {
-        EXPECT_EQ(validatorAccepts(run, names), names);
-    }
+    EXPECT_EQ(validatorAccepts(run, names), names);
 }
 
 // The one run of the 100000-segment group in this suite besides AllGroupsFrom2: it writes
@@ -308,9 +302,7 @@ TEST(Generator, Group3From28) {
     EXPECT_EQ(run.result.err, listing({{kGroup3, names}}));
     EXPECT_EQ(filesIn(run.dir).size(), names.size());
     checkSeriesGroup(run, names, false);
-    if (validatorBuilt()) {
-        EXPECT_EQ(validatorAccepts(run, names), names);
-    }
+    EXPECT_EQ(validatorAccepts(run, names), names);
 }
 
 TEST(Generator, AllGroupsFrom2) {
