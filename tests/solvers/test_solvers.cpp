@@ -1,6 +1,7 @@
 // The two-order, linked-list and brute-force solvers together: the problem's own examples, random
 // tests against models written from the definitions, and input outside the limits.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -205,6 +206,21 @@ TEST(Solvers, InputOutsideTheLimitsFailsLoudly) {
                 EXPECT_EQ(run.err, c.err) << solver << ": " << c.name;
             }
         }
+    }
+}
+
+// A full disk (an answer file on /dev/full) fails with one line, never exits 0 with a truncated
+// file.
+TEST(Solvers, AnAnswerFileThatCannotBeWrittenFailsLoudly) {
+    std::vector<std::string> solvers = all_solvers;
+    solvers.push_back("solve_sweep_set");
+    for (const std::string& solver : solvers) {
+        const std::string work = harness::makeTempDir();
+        harness::writeFile(work + "/segments.in", "1\r\n1 2\r\n");
+        ASSERT_EQ(symlink("/dev/full", (work + "/segments.out").c_str()), 0);
+        harness::Result run = harness::run(harness::bin(solver), {}, "", work);
+        EXPECT_EQ(run.status, 1) << solver;
+        EXPECT_EQ(run.err, stepCountLine(solver, 0) + "cannot write the answer file\n") << solver;
     }
 }
 
