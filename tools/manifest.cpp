@@ -1,6 +1,7 @@
 #include "manifest.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace package_build {
@@ -125,6 +126,14 @@ Manifest parseManifest(const std::string& text) {
                                     std::to_string(fields.size()));
             SolverExpectation solver;
             solver.solver = fields[0];
+            // The name is a program in the --bin folder, never a path to elsewhere.
+            bool plain = std::all_of(solver.solver.begin(), solver.solver.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
+                       c == '.';
+            });
+            if (!plain || solver.solver.find_first_not_of('.') == std::string::npos)
+                throw ManifestError("solver name \"" + solver.solver +
+                                    "\" is not a plain file name");
             for (const SolverExpectation& other : manifest.solvers)
                 if (other.solver == solver.solver) throw ManifestError(solver.solver + " listed twice");
             for (size_t group = 0; group < testGroups().size(); ++group)

@@ -49,6 +49,12 @@ TEST(Manifest, RejectsDefectsNamingTheLine) {
         {std::string(kHeader) + "solve_a OK OK OK OK 60|\n", "line 2: score \"\" is not 0 to 100"},
         {std::string(kHeader) + "solve_a OK OK OK OK -5\n", "line 2: score \"-5\" is not 0 to 100"},
         {std::string(kHeader) + "\n" + row + row, "line 4: solve_a listed twice"},
+        {std::string(kHeader) + "../x OK OK OK OK 100\n",
+         "line 2: solver name \"../x\" is not a plain file name"},
+        {std::string(kHeader) + "/bin/sh OK OK OK OK 100\n",
+         "line 2: solver name \"/bin/sh\" is not a plain file name"},
+        {std::string(kHeader) + ".. OK OK OK OK 100\n",
+         "line 2: solver name \"..\" is not a plain file name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
