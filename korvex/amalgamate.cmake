@@ -1,5 +1,6 @@
 # Writes korvex.h as one file: every quoted #include at the start of a line is replaced
 # by the file it names (relative to the including file), each file once, recursively.
+# Each included file must guard itself with a #pragma once line, which is dropped.
 # Usage: cmake -DINPUT=<korvex.h> -DOUTPUT=<single/korvex.h> -P amalgamate.cmake
 
 cmake_minimum_required(VERSION 3.16)
@@ -31,6 +32,11 @@ function(expand_header path result)
     if(NOT included IN_LIST expanded)
       set_property(GLOBAL APPEND PROPERTY korvex_expanded "${included}")
       expand_header("${included}" part)
+      # Every part guards itself with #pragma once, which one file needs no more.
+      string(FIND "${part}" "\n#pragma once\n" guard)
+      if(guard EQUAL -1)
+        message(FATAL_ERROR "${included}: no #pragma once line")
+      endif()
       string(REPLACE "\n#pragma once\n" "\n" part "${part}")
       file(RELATIVE_PATH shown "${dir}" "${included}")
       set(replacement "\n// ---- ${shown} ----${part}\n")

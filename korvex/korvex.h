@@ -10,7 +10,7 @@
 
 #include "internal/outcome.h"
 #include "internal/stream.h"
-#include "internal/reading.h"
 #include "internal/random.h"
 #include "internal/pattern.h"
+#include "internal/reading.h"
 #include "internal/registration.h"

@@ -1,10 +1,12 @@
-// Outcomes, their console colours and exit codes, the result file settings and
-// the one bounded formatter that every printf-style call of the library uses.
+// Outcomes, their console colours and exit codes, the result file settings, the one bounded
+// formatter that every printf-style call of the library uses, and the verdict exit: quit and
+// its relatives, which write the verdict and end the process.
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
@@ -118,3 +120,123 @@ inline void writeXmlEscaped(FILE* file, const std::string& text) {
         }
     }
 }
+
+// Whose data a stream holds; errors in anything but the contestant's output are the jury's
+// fault and end as _fail, naming the stream.
+enum StreamRole { testInput = 0, contestantOutput = 1, juryAnswer = 2 };
+
+namespace korvex_internal {
+
+// What the verdict exit needs of the library's three streams, which stream.h defines on top of
+// this file: the free quit blames outStream by its role and name, accepted output must be
+// complete, and the streams are closed before the process ends. stream.h puts its own here
+// before main starts; the defaults stand for streams that were never bound.
+struct StreamHooks {
+    const StreamRole* outputRole;
+    const std::string* outputName;
+    bool (*outputComplete)();
+    void (*closeAll)();
+};
+inline const StreamRole unboundRole = testInput;
+inline const std::string unboundName;
+inline StreamHooks streamHooks = {&unboundRole, &unboundName, [] { return true; }, [] {}};
+
+// The verdict exit of every stream, for a stream of this role and name: blame, completeness
+// of accepted output, verdict text, result file, console message, closing the streams, exit
+// code. A replaced call starts over with the new outcome and message.
+[[noreturn]] inline void finish(StreamRole role, const std::string& name, Outcome outcome,
+                                std::string message) {
+    for (;;) {
+        if (role != contestantOutput && outcome != _fail) {
+            message += " (" + name + ")";
+            outcome = _fail;
+            continue;
+        }
+        if (outcome == _accepted && !streamHooks.outputComplete()) {
+            outcome = _extra_output;
+            message = "Extra information in the output file";
+            continue;
+        }
+        if (int(outcome) < 0) {
+            outcome = _fail;
+            message = "What is the code ??? ";
+            continue;
+        }
+        break;
+    }
+
+    int pcScore = int(outcome) - int(_partially_correct);
+    switch (outcome) {
+        case _accepted: consoleWrite(kColorGreen, "ok "); break;
+        case _wrong_answer: consoleWrite(kColorRed, "wrong answer "); break;
+        case _presentation_error: consoleWrite(kColorRed, "wrong output format "); break;
+        case _fail: consoleWrite(kColorRed, "FAIL "); break;
+        case _extra_output:
+            consoleWrite(kColorCyan, "wrong output format ");
+            outcome = _presentation_error;
+            break;
+        default:
+            consoleWrite(kColorYellow, "partially correct (" + std::to_string(pcScore) + ") ");
+            break;
+    }
+
+    if (!resultFileName.empty()) {
+        bool written = false;
+        if (FILE* result = std::fopen(resultFileName.c_str(), "w")) {
+            if (xmlResult) {
+                std::fputs("<?xml version=\"1.0\" encoding=\"windows-1251\"?>", result);
+                if (int(outcome) >= int(_partially_correct))
+                    std::fprintf(result, "<result outcome = \"%s\" pctype = \"%d\">",
+                                 outcomeNames[_partially_correct], pcScore);
+                else
+                    std::fprintf(result, "<result outcome = \"%s\">", outcomeNames[outcome]);
+                writeXmlEscaped(result, message);
+                std::fputs("</result>\n", result);
+            } else {
+                std::fwrite(message.data(), 1, message.size(), result);
+            }
+            written = std::fclose(result) == 0;
+        }
+        if (!written) {
+            // Reporting this failure into the same file would fail again: tell the
+            // console instead.
+            resultFileName.clear();
+            finish(role, name, _fail, "Can not write to Result file");
+        }
+    }
+
+    consoleWrite(kColorNormal, message);
+    std::fputc('\n', stdout);
+    streamHooks.closeAll();
+    setConsoleColor(kColorNormal);
+    if (!resultFileName.empty()) std::fputs("See file to check exit message\n", stdout);
+    std::exit(exitCodeOf(outcome));
+}
+
+}  // namespace korvex_internal
+
+// Ends the program through outStream.quit(outcome, message).
+// Never returns.
+[[noreturn]] inline void quit(Outcome outcome, const std::string& message) {
+    using korvex_internal::streamHooks;
+    korvex_internal::finish(*streamHooks.outputRole, *streamHooks.outputName, outcome, message);
+}
+// The same for a zero-terminated message.
+// Never returns.
+[[noreturn]] inline void quit(Outcome outcome, const char* message) {
+    quit(outcome, std::string(message == nullptr ? "" : message));
+}
+// Formats the message by the printf conventions (cut at 2 MiB) and ends the program
+// through quit(outcome, text).
+[[noreturn]] inline void quitf(Outcome outcome, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+inline void quitf(Outcome outcome, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = korvex_internal::formatBounded(format, args);
+    va_end(args);
+    quit(outcome, text);
+}
+// Ends the program with _fail and a finished message, written verbatim (a percent
+// sign is never taken as a format).
+[[noreturn]] inline void failWith(const std::string& message) { quit(_fail, message); }

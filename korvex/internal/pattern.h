@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "outcome.h"
 #include "random.h"
-#include "stream.h"
 
 class pattern;
 
@@ -267,25 +267,6 @@ inline bool matchFrom(const pattern& node, const std::string& text, size_t pos) 
     }
 }
 
-// A text for messages: up to 64 bytes as it is, a longer one as its first 30 bytes, "..."
-// and its last 31 bytes.
-inline std::string shortenText(const std::string& text) {
-    if (text.size() <= 64) return text;
-    return text.substr(0, 30) + "..." + text.substr(text.size() - 31);
-}
-
-// The message of a line or token that does not have the shape of ptrn.
-inline std::string patternMismatch(const char* namedKind, const char* plainKind,
-                                   const std::string& value, const std::string& ptrn,
-                                   const std::string& paramName) {
-    const std::string tail = "\"" + shortenText(value) + "\"";
-    if (!paramName.empty())
-        return std::string(namedKind) + " [name=" + paramName + "] equals to " + tail +
-               ", doesn't correspond to pattern \"" + ptrn + "\"";
-    return std::string(plainKind) + " " + tail + " doesn't correspond to pattern \"" + ptrn +
-           "\"";
-}
-
 }  // namespace korvex_internal
 
 inline pattern::pattern(const std::string& text) { build(korvex_internal::withoutBlanks(text)); }
@@ -453,22 +434,4 @@ inline std::string pattern::next(random_t& rnd) const {
         if (node->children.empty()) return result;
         node = &node->children[rnd.next(static_cast<int>(node->children.size()))];
     }
-}
-
-inline std::string InStream::readLine(const std::string& ptrn, const std::string& paramName) {
-    const pattern shape(ptrn);
-    std::string line = readLine();
-    if (!shape.matches(line))
-        quit(_presentation_error,
-             korvex_internal::patternMismatch("Line", "Line", line, ptrn, paramName));
-    return line;
-}
-
-inline std::string InStream::readToken(const std::string& ptrn, const std::string& paramName) {
-    const pattern shape(ptrn);
-    std::string token = readToken();
-    if (!shape.matches(token))
-        quit(_presentation_error, korvex_internal::patternMismatch("Token parameter", "Token",
-                                                                    token, ptrn, paramName));
-    return token;
 }

@@ -1,7 +1,6 @@
 // The library's own seeded random generator. Generated tests must come out byte-identical on
 // every machine and build, so nothing here may depend on the platform's generator.
-#ifndef KORVEX_INTERNAL_RANDOM_H
-#define KORVEX_INTERNAL_RANDOM_H
+#pragma once
 
 // Everything of the standard library that declares or calls srand/rand is pulled in before
 // the trap macros at the end of this file, so including standard headers later stays harmless.
@@ -11,6 +10,8 @@
 #include <iterator>
 #include <stdlib.h>
 #include <utility>
+
+#include "outcome.h"
 
 // A 48-bit linear congruential generator with 31-bit draws.
 class random_t {
@@ -95,5 +96,3 @@ void shuffle(RandomAccessIterator first, RandomAccessIterator last) {
 // Function-like, so that "using std::rand;" in a standard header included later still compiles.
 #define srand(seed) srandTrap(seed)
 #define rand() randTrap()
-
-#endif

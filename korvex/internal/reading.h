@@ -1,5 +1,6 @@
-// Tokens, integers and reals with one exact rule set, the range-checked reads and
-// the exact-layout reads of validators, and two helpers for comparing reals.
+// Tokens, integers and reals with one exact rule set, the range-checked reads, the
+// exact-layout and whole-line reads of validators, the pattern-checked reads, and two
+// helpers for comparing reals.
 #pragma once
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "pattern.h"
 #include "stream.h"
 
 // Decimal text of an integer as messages show it, with a minus sign when negative.
@@ -120,6 +122,24 @@ template <typename T>
                 std::string(kind) + " " + numberText(value) + " violates the range " + range);
 }
 
+// A text for messages: up to 64 bytes as it is, a longer one as its first 30 bytes, "..."
+// and its last 31 bytes.
+inline std::string shortenText(const std::string& text) {
+    if (text.size() <= 64) return text;
+    return text.substr(0, 30) + "..." + text.substr(text.size() - 31);
+}
+
+// The message of a line or token that does not have the shape of ptrn.
+inline std::string patternMismatch(const char* namedKind, const char* plainKind,
+                                   const std::string& value, const std::string& ptrn,
+                                   const std::string& paramName) {
+    const std::string tail = "\"" + shortenText(value) + "\"";
+    if (!paramName.empty())
+        return std::string(namedKind) + " [name=" + paramName + "] equals to " + tail +
+               ", doesn't correspond to pattern \"" + ptrn + "\"";
+    return std::string(plainKind) + " " + tail + " doesn't correspond to pattern \"" + ptrn + "\"";
+}
+
 }  // namespace korvex_internal
 
 inline std::string InStream::readToken() {
@@ -217,4 +237,22 @@ inline std::string InStream::readLine() {
         if (!atEoln() && peekChar() == '\r') skipChar();
     }
     return line;
+}
+
+inline std::string InStream::readLine(const std::string& ptrn, const std::string& paramName) {
+    const pattern shape(ptrn);
+    std::string line = readLine();
+    if (!shape.matches(line))
+        quit(_presentation_error,
+             korvex_internal::patternMismatch("Line", "Line", line, ptrn, paramName));
+    return line;
+}
+
+inline std::string InStream::readToken(const std::string& ptrn, const std::string& paramName) {
+    const pattern shape(ptrn);
+    std::string token = readToken();
+    if (!shape.matches(token))
+        quit(_presentation_error,
+             korvex_internal::patternMismatch("Token parameter", "Token", token, ptrn, paramName));
+    return token;
 }

@@ -1,7 +1,6 @@
 // Registration calls that set a program up as a validator, a generator or a checker, and the
 // small services programs call around them: naming a checker, numbered test files, assertions.
-#ifndef KORVEX_INTERNAL_REGISTRATION_H
-#define KORVEX_INTERNAL_REGISTRATION_H
+#pragma once
 
 #include <cstdarg>
 #include <cstdio>
@@ -9,6 +8,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "outcome.h"
+#include "random.h"
+#include "stream.h"
 
 // Release notes, in the order --help prints them.
 inline const char* const latestFeatures[] = {
@@ -144,5 +147,3 @@ inline void ensuref(bool condition, const char* format, ...) {
 inline void ensure(bool condition, const std::string& message = "") {
     if (!condition) failWith(message);
 }
-
-#endif

@@ -1,5 +1,5 @@
 // InStream: a buffered byte reader of one input (test input, contestant's output
-// or jury's answer), its line-end and end-of-file tests, and the verdict exit.
+// or jury's answer), its binding, and its line-end and end-of-file tests.
 #pragma once
 
 #include <cerrno>
@@ -11,10 +11,6 @@
 #include <unistd.h>
 
 #include "outcome.h"
-
-// Whose data a stream holds; errors in anything but the contestant's output are
-// the jury's fault and end as _fail.
-enum StreamRole { testInput = 0, contestantOutput = 1, juryAnswer = 2 };
 
 namespace korvex_internal {
 
@@ -32,12 +28,21 @@ inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 // cost no system call; every error ends the program through this stream's quit.
 class InStream {
 public:
+    // What the stream is bound to, which decides what reopen() does.
+    enum class Binding {
+        closed,          // nothing open: reopen() opens the file `name`
+        openFile,        // a file opened by name, or a handle given to open(); reopen() closes
+                         // it and opens the file `name` from its start
+        openStandard,    // a standard handle, which cannot be started over
+        closedStandard,  // a standard handle released by close(); reopen() leaves the stream
+                         // without file
+    };
+
     FILE* file = nullptr;         // the input, or none (missing or closed file)
     std::string name;             // file name, "stdin"/"stdout"/"stderr" or "untitled"
     StreamRole role = testInput;  // decides how errors are blamed
-    bool opened = false;          // reopen has run since the last open
-    bool stdHandle = false;       // bound to a standard handle, which cannot be reopened
-    bool strict = false;          // validation mode: nothing skipped, only CR LF ends a line
+    Binding binding = Binding::closed;
+    bool strict = false;  // validation mode: nothing skipped, only CR LF ends a line
 
     // --- Binding -------------------------------------------------------------
 
@@ -47,8 +52,8 @@ public:
     // Binds the stream to an open handle; stdin, stdout and stderr get their names and
     // cannot be reopened later, any other handle is named "untitled".
     void open(FILE* handle, StreamRole streamRole);
-    // Opens the named file (again) from its first byte; open() calls it to bind. On an
-    // open standard handle it ends the program with _fail "Can't reset standard handle".
+    // Opens the named file (again) from its first byte; open(fileName) calls it to bind. On
+    // an open standard handle it ends the program with _fail "Can't reset standard handle".
     void reopen();
     // Closes the file if the stream is open; later reads see the end of the input.
     // Never fails.
@@ -105,10 +110,14 @@ public:
 
     // Ends the program with a verdict: outcome and message go to the console or the
     // result file; errors on streams other than the contestant's output end as _fail.
-    [[noreturn]] void quit(Outcome outcome, const std::string& message);
+    [[noreturn]] void quit(Outcome outcome, const std::string& message) {
+        korvex_internal::finish(role, name, outcome, message);
+    }
     // The same for a zero-terminated message.
     // Never returns.
-    [[noreturn]] void quit(Outcome outcome, const char* message);
+    [[noreturn]] void quit(Outcome outcome, const char* message) {
+        korvex_internal::finish(role, name, outcome, message == nullptr ? "" : message);
+    }
 
     // --- Tokens and numbers ----------------------------------------------------
 
@@ -241,13 +250,19 @@ private:
         realEnd_ = false;
         buffered_ = nullptr;
     }
+    // Marks the stream open on its file; binding the handle whose bytes are already buffered
+    // (stdin bound anew) goes on where reading stopped, anything else starts empty.
+    void bindOpen(Binding openState) {
+        binding = openState;
+        if (file != buffered_) resetBuffer();
+        // Binary mode is the only mode on POSIX: nothing to switch.
+    }
 
     std::vector<char> buf_;
     size_t pos_ = 0;  // next unread byte
     size_t len_ = 0;  // end of the unread bytes
     bool realEnd_ = false;  // the file reported its end; it is not asked again
     FILE* buffered_ = nullptr;  // the file whose bytes the buffer holds
-    bool keepHandle_ = false;  // open(handle) bound a handle that the next reopen keeps
 };
 
 // Test input: standard input in strict mode for a validator, the first file of a
@@ -260,79 +275,59 @@ inline InStream outStream;
 // Unbound in validators and generators.
 inline InStream ansStream;
 
-// Ends the program through outStream.quit(outcome, message).
-// Never returns.
-[[noreturn]] inline void quit(Outcome outcome, const std::string& message) {
-    outStream.quit(outcome, message);
+namespace korvex_internal {
+
+inline bool outputComplete() { return outStream.eofAfterBlanks(); }
+inline void closeStreams() {
+    inStream.close();
+    outStream.close();
+    ansStream.close();
 }
-// The same for a zero-terminated message.
-// Never returns.
-[[noreturn]] inline void quit(Outcome outcome, const char* message) {
-    outStream.quit(outcome, message);
-}
-// Formats the message by the printf conventions (cut at 2 MiB) and ends the program
-// through quit(outcome, text).
-[[noreturn]] inline void quitf(Outcome outcome, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-inline void quitf(Outcome outcome, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::string text = korvex_internal::formatBounded(format, args);
-    va_end(args);
-    quit(outcome, text);
-}
-// Ends the program with _fail and a finished message, written verbatim (a percent
-// sign is never taken as a format).
-[[noreturn]] inline void failWith(const std::string& message) { quit(_fail, message); }
+// Hands the streams to the verdict exit before main starts.
+inline const bool streamsHooked =
+    (streamHooks = {&outStream.role, &outStream.name, outputComplete, closeStreams}, true);
+
+}  // namespace korvex_internal
 
 // --- InStream bodies --------------------------------------------------------------
 
 inline void InStream::open(const std::string& fileName, StreamRole streamRole) {
-    opened = false;
+    binding = Binding::closed;
     name = fileName;
-    stdHandle = false;
-    keepHandle_ = false;
     role = streamRole;
     reopen();
 }
 
 inline void InStream::open(FILE* handle, StreamRole streamRole) {
-    opened = false;
     name = "untitled";
     if (handle == stdin) name = "stdin";
     if (handle == stdout) name = "stdout";
     if (handle == stderr) name = "stderr";
-    if (handle == stdin || handle == stdout || handle == stderr) stdHandle = true;
+    const bool standard = handle == stdin || handle == stdout || handle == stderr;
     file = handle;
-    // Any other handle is read as given; a later reopen() looks for the file by name.
-    keepHandle_ = !stdHandle;
     role = streamRole;
-    reopen();
+    // Any other handle is read as given; a later reopen() looks for the file by name.
+    bindOpen(standard ? Binding::openStandard : Binding::openFile);
 }
 
 inline void InStream::reopen() {
-    if (opened) {
-        if (stdHandle) quit(_fail, "Can't reset standard handle");
-        close();
+    if (binding == Binding::openStandard) quit(_fail, "Can't reset standard handle");
+    if (binding == Binding::openFile) close();
+    if (binding == Binding::closedStandard) {
+        bindOpen(Binding::openStandard);
+        return;
     }
-    if (!stdHandle && !keepHandle_) {
-        file = std::fopen(name.c_str(), "rb");
-        if (file == nullptr && role == contestantOutput)
-            quit(_presentation_error, "File not found: \"" + name + "\"");
-    }
-    keepHandle_ = false;
-    opened = true;
-    // Binding the handle whose bytes are already buffered (stdin bound anew) goes on
-    // where reading stopped; anything else starts with an empty buffer.
-    if (file != buffered_) resetBuffer();
-    // Binary mode is the only mode on POSIX: nothing to switch.
+    file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr && role == contestantOutput)
+        quit(_presentation_error, "File not found: \"" + name + "\"");
+    bindOpen(Binding::openFile);
 }
 
 inline void InStream::close() {
-    if (!opened) return;
+    if (binding == Binding::closed || binding == Binding::closedStandard) return;
     if (file != nullptr) std::fclose(file);
     file = nullptr;
-    opened = false;
+    binding = binding == Binding::openStandard ? Binding::closedStandard : Binding::closed;
     resetBuffer();
 }
 
@@ -372,89 +367,4 @@ inline bool InStream::eolnAfterSpaces() {
     if (file == nullptr) return true;
     for (char c = peekChar(); c == ' ' || c == '\t'; c = peekChar()) skipChar();
     return atEoln();
-}
-
-namespace korvex_internal {
-
-// The verdict exit of every stream: blame, completeness of accepted output, verdict
-// text, result file, console message, closing the streams, exit code. A replaced
-// call starts over with the new outcome and message.
-[[noreturn]] inline void finish(InStream& stream, Outcome outcome, std::string message) {
-    for (;;) {
-        if (stream.role != contestantOutput && outcome != _fail) {
-            message += " (" + stream.name + ")";
-            outcome = _fail;
-            continue;
-        }
-        if (outcome == _accepted && !outStream.eofAfterBlanks()) {
-            outcome = _extra_output;
-            message = "Extra information in the output file";
-            continue;
-        }
-        if (int(outcome) < 0) {
-            outcome = _fail;
-            message = "What is the code ??? ";
-            continue;
-        }
-        break;
-    }
-
-    int pcScore = int(outcome) - int(_partially_correct);
-    switch (outcome) {
-        case _accepted: consoleWrite(kColorGreen, "ok "); break;
-        case _wrong_answer: consoleWrite(kColorRed, "wrong answer "); break;
-        case _presentation_error: consoleWrite(kColorRed, "wrong output format "); break;
-        case _fail: consoleWrite(kColorRed, "FAIL "); break;
-        case _extra_output:
-            consoleWrite(kColorCyan, "wrong output format ");
-            outcome = _presentation_error;
-            break;
-        default:
-            consoleWrite(kColorYellow, "partially correct (" + std::to_string(pcScore) + ") ");
-            break;
-    }
-
-    if (!resultFileName.empty()) {
-        bool written = false;
-        if (FILE* result = std::fopen(resultFileName.c_str(), "w")) {
-            if (xmlResult) {
-                std::fputs("<?xml version=\"1.0\" encoding=\"windows-1251\"?>", result);
-                if (int(outcome) >= int(_partially_correct))
-                    std::fprintf(result, "<result outcome = \"%s\" pctype = \"%d\">",
-                                 outcomeNames[_partially_correct], pcScore);
-                else
-                    std::fprintf(result, "<result outcome = \"%s\">", outcomeNames[outcome]);
-                writeXmlEscaped(result, message);
-                std::fputs("</result>\n", result);
-            } else {
-                std::fwrite(message.data(), 1, message.size(), result);
-            }
-            written = std::fclose(result) == 0;
-        }
-        if (!written) {
-            // Reporting this failure into the same file would fail again: tell the
-            // console instead.
-            resultFileName.clear();
-            finish(stream, _fail, "Can not write to Result file");
-        }
-    }
-
-    consoleWrite(kColorNormal, message);
-    std::fputc('\n', stdout);
-    inStream.close();
-    outStream.close();
-    ansStream.close();
-    setConsoleColor(kColorNormal);
-    if (!resultFileName.empty()) std::fputs("See file to check exit message\n", stdout);
-    std::exit(exitCodeOf(outcome));
-}
-
-}  // namespace korvex_internal
-
-inline void InStream::quit(Outcome outcome, const std::string& message) {
-    korvex_internal::finish(*this, outcome, message);
-}
-
-inline void InStream::quit(Outcome outcome, const char* message) {
-    korvex_internal::finish(*this, outcome, message == nullptr ? "" : message);
 }

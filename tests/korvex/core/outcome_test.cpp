@@ -182,8 +182,7 @@ TEST(CoreGlobals, InitialValues) {
         EXPECT_EQ(s->file, nullptr);
         EXPECT_EQ(s->name, "");
         EXPECT_EQ(s->role, testInput);
-        EXPECT_FALSE(s->opened);
-        EXPECT_FALSE(s->stdHandle);
+        EXPECT_EQ(s->binding, InStream::Binding::closed);
         EXPECT_FALSE(s->strict);
     }
 }
