@@ -97,6 +97,10 @@ TEST(CoreStream, Binding) {
          {"handle", "f.txt", "0", "token", "token", "token"},
          "[12]\n[34]\nFAIL Unexpected end of file - token expected (untitled)\n", 3, numbers},
         {"stdin may be bound anew", "7 8", lenient({"int", "stdin", "int"}), "7\n8\n", 0},
+        // A handle bound after stdin is no standard handle: reopen looks for it by name.
+        {"handle after stdin can be reopened", "",
+         lenient({"handle", "f.txt", "0", "reopen", "token"}),
+         "FAIL Unexpected end of file - token expected (untitled)\n", 3, numbers},
         {"missing contestant's output", "", {"use", "out", "file", "absent.txt", "1"},
          "wrong output format File not found: \"absent.txt\"\n", 2},
         {"missing jury answer is at its end", "", {"use", "ans", "file", "absent.txt", "2", "ateof",
