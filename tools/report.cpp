@@ -10,12 +10,6 @@ const char* const kRed = "\033[1;31m";
 const char* const kGreen = "\033[1;32m";
 const char* const kReset = "\033[0m";
 
-std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 // Pads to width on the visible text, then colours it, so that columns stay aligned.
 std::string cell(const std::string& text, size_t width, const char* colour) {
     std::string padded = text + std::string(width > text.size() ? width - text.size() : 0, ' ');
@@ -28,6 +22,12 @@ std::string groupCell(const GroupResult& group) {
 }
 
 }  // namespace
+
+std::string fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
 
 bool SolverResult::matches() const {
     return score_matches &&

@@ -65,5 +65,6 @@ struct BuildSettings {
 std::string formatJson(const BuildSettings& settings, const std::vector<SolverResult>& results);
 
 std::string jsonString(const std::string& text);  // a quoted, escaped JSON string
+std::string fixed(double value, int decimals);    // value with that many decimals, as printed
 
 }  // namespace package_build

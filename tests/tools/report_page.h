@@ -1,0 +1,57 @@
+// Readers for the two reports of the package build, strict enough to catch a page that a browser
+// would misread, and the check that the page shows what report.json holds.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace report_page {
+
+struct ParseError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// An element of the page with its attributes and children; text is a child named "#text".
+struct Element {
+    std::string name;
+    std::map<std::string, std::string> attributes;  // values with references decoded
+    std::string text;                               // a text node's decoded text
+    std::vector<Element> children;
+
+    std::string attribute(const std::string& key) const;  // empty when absent
+    std::string textContent() const;                      // all text below, in order
+    std::vector<const Element*> childrenNamed(const std::string& child) const;
+    // Every element below this one (not itself) for which match holds, in document order.
+    std::vector<const Element*> find(const std::function<bool(const Element&)>& match) const;
+    // The elements below with that name whose class attribute lists cls (any class when empty).
+    std::vector<const Element*> find(const std::string& element, const std::string& cls = "") const;
+};
+
+// Parses a page written as the report writes it: every element closed in order (void elements
+// and "/>" excepted), attribute values quoted, every '&' a known reference. Throws ParseError
+// naming the offset otherwise. The result is the document, an element named "#document".
+Element parseHtml(const std::string& page);
+
+struct Json {
+    enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
+    bool boolean = false;
+    std::string text;  // a string's decoded bytes, or a number as written
+    std::vector<Json> items;
+    std::vector<std::pair<std::string, Json>> members;
+
+    const Json& operator[](const std::string& key) const;  // throws ParseError when missing
+    const Json& operator[](size_t index) const;
+    bool has(const std::string& key) const;
+};
+
+// Parses JSON text; a \u00XX escape gives back the byte XX, as the report writes raw bytes.
+Json parseJson(const std::string& text);
+
+// Checks, with GoogleTest assertions, that the page shows every solver and every run of the JSON
+// report with the same verdicts, times, memory, endings, messages, scores and tests.
+void expectPageMatchesJson(const std::string& page, const std::string& json);
+
+}  // namespace report_page
