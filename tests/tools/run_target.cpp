@@ -1,12 +1,27 @@
 // A program with known behaviour for the tests of runs under limits: it spins, sleeps, exits with
-// a code, aborts, allocates, writes a large file, or copies standard input to standard output.
+// a code, aborts, allocates, writes a large file, copies standard input to standard output, or
+// starts processes.
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+// Spends seconds of CPU time, then exits.
+[[noreturn]] void burn(double seconds) {
+    timespec now;
+    for (;;) {
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        if (now.tv_sec + now.tv_nsec / 1e9 >= seconds) _exit(0);
+    }
+}
 
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
@@ -44,6 +59,37 @@ int main(int argc, char** argv) {
         std::FILE* marker = std::fopen("marker", "w");
         if (!marker) return 4;
         std::fclose(marker);
+        return 0;
+    }
+    if (mode == "fork") {
+        // Exit 0 when a thread and a child process could be made, 8 when no thread, 7 when no
+        // child.
+        try {
+            std::thread([] {}).join();
+        } catch (const std::system_error&) {
+            return 8;
+        }
+        pid_t child = fork();
+        if (child == 0) _exit(0);
+        if (child > 0) waitpid(child, nullptr, 0);
+        return child > 0 ? 0 : 7;
+    }
+    if (mode == "orphans") {
+        // value children that burn 0.3 s of CPU each, reaped by nobody (SIGCHLD ignored); the
+        // parent waits for them without a wait call.
+        signal(SIGCHLD, SIG_IGN);
+        for (int i = 0; i < static_cast<int>(value); ++i)
+            if (fork() == 0) burn(0.3);
+        usleep(600000);
+        return 0;
+    }
+    if (mode == "linger") {
+        // A child in a session of its own that outlives this process.
+        if (fork() == 0) {
+            setsid();
+            sleep(30);
+            _exit(0);
+        }
         return 0;
     }
     return 100;

@@ -1,0 +1,149 @@
+#include "run_group.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace package_build {
+namespace {
+
+const char* const kControllers[] = {"cpuacct", "pids"};
+
+// The folder of this process's own group of a cgroup v1 controller, or "" when there is none.
+std::string ownGroupFolder(const std::string& controller) {
+    std::string own_path;
+    std::ifstream groups("/proc/self/cgroup");
+    for (std::string line; std::getline(groups, line);) {
+        size_t first = line.find(':'), second = line.find(':', first + 1);
+        if (first == std::string::npos || second == std::string::npos) continue;
+        std::istringstream names(line.substr(first + 1, second - first - 1));
+        for (std::string name; std::getline(names, name, ',');)
+            if (name == controller) own_path = line.substr(second + 1);
+    }
+    if (own_path.empty()) return "";
+    std::ifstream mounts("/proc/self/mountinfo");
+    for (std::string line; std::getline(mounts, line);) {
+        // id parent major:minor root mount-point options ... - type source super-options
+        std::istringstream fields(line);
+        std::string id, parent, device, root, mount_point, field;
+        fields >> id >> parent >> device >> root >> mount_point;
+        while (fields >> field && field != "-") {
+        }
+        std::string type, source, options;
+        fields >> type >> source >> options;
+        if (type != "cgroup") continue;
+        std::istringstream names(options);
+        for (std::string name; std::getline(names, name, ',');) {
+            if (name != controller || own_path.compare(0, root.size(), root) != 0) continue;
+            std::string rest = own_path.substr(root == "/" ? 0 : root.size());
+            return mount_point + (rest == "/" ? "" : rest);
+        }
+    }
+    return "";
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return close(fd) == 0 && written;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+bool RunGroup::supported() {
+    static const bool works = [] {
+        RunGroup probe;
+        return probe.active();
+    }();
+    return works;
+}
+
+RunGroup::RunGroup(int max_tasks) {
+    static std::atomic<unsigned> counter{0};
+    const std::string name =
+        "/package_build." + std::to_string(getpid()) + "." + std::to_string(counter++);
+    for (const char* controller : kControllers) {
+        std::string parent = ownGroupFolder(controller);
+        std::string folder = parent + name;
+        if (parent.empty() || mkdir(folder.c_str(), 0755) != 0) break;
+        folders_.push_back(folder);
+        join_files_.push_back(folder + "/cgroup.procs");
+        if (std::string(controller) == "cpuacct") cpu_file_ = folder + "/cpuacct.usage";
+        if (std::string(controller) == "pids" && max_tasks > 0 &&
+            !writeText(folder + "/pids.max", std::to_string(max_tasks)))
+            break;
+    }
+    if (folders_.size() != std::size(kControllers)) {
+        for (const std::string& folder : folders_) rmdir(folder.c_str());
+        folders_.clear();
+        join_files_.clear();
+        cpu_file_.clear();
+    }
+}
+
+RunGroup::~RunGroup() {
+    if (!active()) return;
+    killAll();
+    // A killed process leaves its group only once it has fully exited.
+    for (const std::string& folder : folders_)
+        for (int attempt = 0; rmdir(folder.c_str()) != 0 && errno == EBUSY && attempt < 400;
+             ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+double RunGroup::cpuSeconds() const {
+    if (!active()) return -1;
+    std::string text = readText(cpu_file_);
+    char* end = nullptr;
+    unsigned long long nanoseconds = std::strtoull(text.c_str(), &end, 10);
+    if (end == text.c_str()) return -1;
+    return static_cast<double>(nanoseconds) / 1e9;
+}
+
+std::vector<int> RunGroup::processes() const {
+    std::vector<int> pids;
+    if (!active()) return pids;
+    std::istringstream list(readText(join_files_.back()));
+    for (int pid; list >> pid;) pids.push_back(pid);
+    return pids;
+}
+
+void RunGroup::killAll() {
+    // Repeated: a process may have forked between reading the list and the kill.
+    for (int round = 0; round < 100; ++round) {
+        std::vector<int> pids = processes();
+        if (pids.empty()) return;
+        for (int pid : pids) kill(pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool joinGroup(const std::vector<std::string>& join_files) {
+    for (const std::string& file : join_files) {
+        int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool written = write(fd, "0", 1) == 1;
+        close(fd);
+        if (!written) return false;
+    }
+    return true;
+}
+
+}  // namespace package_build
