@@ -12,12 +12,11 @@ struct Event {
 // Smaller coordinate first; at one coordinate openings before closings; of two openings the
 // longer segment (larger right end) first, so containers open before what they contain; of two
 // closings the one with the larger left end first, so a container that shares the right end is
-// still open when the inner segment closes. reverse_close_tie flips that last rule.
+// still open when the inner segment closes.
 static inline bool event_before(const Event& a, const Event& b, const int32_t* left,
-                                const int32_t* right, bool reverse_close_tie = false) {
+                                const int32_t* right) {
     if (a.coord != b.coord) return a.coord < b.coord;
     if (a.kind != b.kind) return a.kind > b.kind;
     if (a.kind == 1) return right[a.index] > right[b.index];
-    if (reverse_close_tie) return left[a.index] < left[b.index];
     return left[a.index] > left[b.index];
 }

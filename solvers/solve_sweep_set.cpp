@@ -9,10 +9,10 @@
 #include "events.h"
 #include "solver_io.h"
 
-const int CAPACITY = 131072;
+const int32_t capacity = 131072;
 
-int32_t left_end[CAPACITY], right_end[CAPACITY];
-int32_t answer[CAPACITY];
+int32_t left_end[capacity], right_end[capacity];
+int32_t answer[capacity];
 std::vector<Event> events;
 
 // Open-set order: left end descending, equal left ends by right end ascending. The entries that
@@ -30,7 +30,7 @@ bool by_event_order(const Event& a, const Event& b) {
 
 int main() {
     bind_files("segments.in", "r", "segments.out", "w");
-    int n = read_count(CAPACITY);
+    int n = read_count(capacity);
     if (n < 1) return 0;
     for (int i = 0; i < n; i++) read_segment(&left_end[i], &right_end[i]);
 

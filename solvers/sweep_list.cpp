@@ -1,6 +1,7 @@
 // Sweep over the sorted segment ends with the open segments in a circular doubly linked list,
 // newest first; a closing segment's answer is the node behind it. Compiled six times, once per
-// build: BUILD_A ... BUILD_F each change exactly one point, marked where it happens.
+// build: BUILD_B ... BUILD_F each change one point, BUILD_A two (it counts list steps, then
+// prints the count); every change is marked where it happens.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -20,28 +21,26 @@ struct ListNode {
     int32_t prev_node;      // next newer open segment, or head before the newest
 };
 
-const int32_t pool_size = 131072;          // one node is the sentinel
-const int32_t max_segments = pool_size - 1;
+const int32_t capacity = 131072;  // of the arrays and the node pool, whose node 0 is the sentinel
 
-int32_t left_end[131072], right_end[131072];
-int32_t answer[131072];
+int32_t left_end[capacity], right_end[capacity];
+int32_t answer[capacity];
 std::vector<Event> events;
-ListNode nodes[pool_size];
-int32_t head = 0;        // the sentinel is node 0, taken at start-up
+ListNode nodes[capacity];
+int32_t head = 0;  // the sentinel is node 0, taken at start-up
 int32_t node_count = 1;
-int32_t node_of[131072]; // 0 (the sentinel) until the segment opens
+int32_t node_of[capacity];  // 0 (the sentinel) until the segment opens
 #ifdef BUILD_A
 uint32_t step_count = 0; // wraps modulo 2^32 on purpose
 #endif
 
-#ifdef BUILD_D
-const bool reverse_close_tie = true;  // build d: of two closings, the smaller left end first
-#else
-const bool reverse_close_tie = false;
-#endif
-
 bool by_event_order(const Event& a, const Event& b) {
-    return event_before(a, b, left_end, right_end, reverse_close_tie);
+#ifdef BUILD_D
+    // build d: of two closings at one coordinate, the smaller left end first
+    if (a.coord == b.coord && a.kind == 0 && b.kind == 0)
+        return left_end[a.index] < left_end[b.index];
+#endif
+    return event_before(a, b, left_end, right_end);
 }
 
 void open_segment(int32_t i) {
@@ -78,7 +77,7 @@ void close_segment(int32_t i) {
 int main() {
     bind_files("segments.in", "r", "segments.out", "w");
     nodes[head].next_node = nodes[head].prev_node = head;
-    int32_t n = read_count(max_segments);
+    int32_t n = read_count(capacity - 1);
     if (n >= 1) {
         for (int32_t i = 0; i < n; i++) read_segment(&left_end[i], &right_end[i]);
         for (int32_t i = 0; i < n; i++) {
