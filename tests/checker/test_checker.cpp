@@ -4,10 +4,9 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <sstream>
 
 #include "harness.h"
-#include "segments_testing.h"
+#include "example.h"
 
 namespace {
 
@@ -33,8 +32,8 @@ Checked runChecker(const Text& test, const Text& output, const Text& answer,
     return {r.status, harness::readFile(dir + "/result.txt"), r.out};
 }
 
-const std::string kTest = "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n";
-const std::string kReference = "0\n0\n2\n3\n0\n";
+const std::string kTest = segtest::kExampleTest;
+const std::string kReference = segtest::kExampleReference;
 const std::string kAccepted = "n = 5: every answer is a minimal container, or 0 where none exists";
 
 struct Case {
@@ -108,6 +107,15 @@ TEST(Checker, JudgesEachKindOfAnswerFile) {
     }
 }
 
+TEST(Checker, JudgesEverySolversAnswerToTheExample) {
+    for (const segtest::ExampleRun& example : segtest::kExampleRuns) {
+        Checked r = runChecker(kTest, std::string(example.output), kReference);
+        const bool right = std::string(example.checked).empty();
+        EXPECT_EQ(r.status, right ? 0 : 1) << example.solver;
+        EXPECT_EQ(r.result, right ? kAccepted : example.checked) << example.solver;
+    }
+}
+
 TEST(Checker, ReportsOnTheConsoleWithoutResultFile) {
     const std::string dir = harness::makeTempDir();
     harness::writeFile(dir + "/in.txt", kTest);
@@ -150,14 +158,6 @@ TEST(Checker, HelpShowsTheCheckerName) {
     EXPECT_EQ(usage.status, 3);
 }
 
-// Answers of an answer file, read as free-format integers.
-std::vector<int> parseAnswers(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<int> answers;
-    for (int a; in >> a;) answers.push_back(a);
-    return answers;
-}
-
 // The first segment (1-based) whose answer is neither a minimal container nor a rightful 0;
 // 0 when every answer is right.
 size_t firstWrong(const segtest::Segments& s, const std::vector<int>& answers) {
@@ -188,7 +188,7 @@ TEST(Checker, AcceptsCorrectSolversAndCatchesFaultyBuildsOnRandomTests) {
         const std::string reference = harness::runSolver("solve_sweep_set", test).output;
         for (const std::string& solver : solvers) {
             const std::string output = harness::runSolver(solver, test).output;
-            std::vector<int> answers = parseAnswers(output);
+            std::vector<int> answers = segtest::parseAnswers(output);
             ASSERT_EQ(answers.size(), s.size()) << solver << "\n" << test;
             const size_t wrong = firstWrong(s, answers);
             Checked r = runChecker(test, output, reference);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <set>
 
+#include "example.h"
 #include "judge.h"
-#include "segments_testing.h"
 
 namespace {
 
@@ -15,7 +17,13 @@ using judge::Segment;
 const int32_t kMin = std::numeric_limits<int32_t>::min();
 const int32_t kMax = std::numeric_limits<int32_t>::max();
 
-const std::vector<Segment> kExample = {{1, 10}, {2, 12}, {3, 5}, {3, 4}, {13, 14}};
+std::vector<Segment> judged(const segtest::Segments& s) {
+    std::vector<Segment> segments;
+    for (const auto& p : s) segments.push_back({p.first, p.second});
+    return segments;
+}
+
+const std::vector<Segment> kExample = judged(segtest::kExample);
 
 struct Case {
     const char* name;
@@ -112,13 +120,27 @@ judge::Verdict bruteVerdict(const segtest::Segments& s, const std::vector<int64_
     return judge::Verdict{};
 }
 
+// The same segments with every coordinate c replaced by the c-th of a sorted set of different
+// values drawn over the whole 32-bit range, its two ends included: containment, shared ends and
+// the order of ends stay as they were, while the judge's byte-wise sorts see every byte vary.
+segtest::Segments spread(std::mt19937& gen, const segtest::Segments& s) {
+    int32_t top = 0;
+    for (const auto& p : s) top = std::max(top, p.second);
+    std::set<int32_t> values = {kMin, kMax};
+    std::uniform_int_distribution<int32_t> any(kMin, kMax);
+    while (static_cast<int32_t>(values.size()) <= top) values.insert(any(gen));
+    const std::vector<int32_t> by_rank(values.begin(), values.end());
+    segtest::Segments spread_out;
+    for (const auto& p : s) spread_out.push_back({by_rank[p.first], by_rank[p.second]});
+    return spread_out;
+}
+
 TEST(Judge, AgreesWithTheDefinitionsOnRandomAnswers) {
     std::mt19937 gen(91);
+    std::mt19937 spread_gen(92);
     for (int round = 0; round < 3000; round++) {
         int n = 1 + round % 14;
-        segtest::Segments s = segtest::randomSegments(gen, n, 3 + round % 11);
-        std::vector<Segment> segments;
-        for (const auto& p : s) segments.push_back({p.first, p.second});
+        const segtest::Segments s = segtest::randomSegments(gen, n, 3 + round % 11);
         // Mostly right answers (any minimal container), now and then a random number, so
         // that the first wrong one falls anywhere.
         std::vector<int64_t> answers(s.size());
@@ -132,21 +154,26 @@ TEST(Judge, AgreesWithTheDefinitionsOnRandomAnswers) {
             else
                 answers[i] = minimal[gen() % minimal.size()];
         }
-        const judge::Verdict expected = bruteVerdict(s, answers);
-        const std::string where = segtest::testText(s) + "answers " +
-                                  segtest::onePerLine(std::vector<int>(answers.begin(), answers.end()));
-        // Judged alone, and against right reference answers that many of them agree with.
-        const std::vector<int> reference = segtest::referenceAnswers(s);
-        const std::vector<int64_t> approved(reference.begin(), reference.end());
-        const judge::Judge j(segments);
-        for (const judge::Verdict& got : {j.check(answers), j.check(answers, &approved)}) {
-            ASSERT_EQ(static_cast<int>(got.fault), static_cast<int>(expected.fault)) << where;
-            if (expected.fault == Fault::none) continue;
-            ASSERT_EQ(got.segment, expected.segment) << where;
-            ASSERT_EQ(got.answer, expected.answer) << where;
-            ASSERT_EQ(got.noContainer, expected.noContainer) << where;
-            if (expected.fault == Fault::notMinimal || expected.fault == Fault::missedContainer) {
-                ASSERT_EQ(got.witness, expected.witness) << where;
+        // The same answers to the small coordinates and to them spread over 32 bits.
+        for (const segtest::Segments& layout : {s, spread(spread_gen, s)}) {
+            const judge::Verdict expected = bruteVerdict(layout, answers);
+            const std::string where =
+                segtest::testText(layout) + "answers " +
+                segtest::onePerLine(std::vector<int>(answers.begin(), answers.end()));
+            // Judged alone, and against right reference answers that many of them agree with.
+            const std::vector<int> reference = segtest::referenceAnswers(layout);
+            const std::vector<int64_t> approved(reference.begin(), reference.end());
+            const judge::Judge j(judged(layout));
+            for (const judge::Verdict& got : {j.check(answers), j.check(answers, &approved)}) {
+                ASSERT_EQ(static_cast<int>(got.fault), static_cast<int>(expected.fault)) << where;
+                if (expected.fault == Fault::none) continue;
+                ASSERT_EQ(got.segment, expected.segment) << where;
+                ASSERT_EQ(got.answer, expected.answer) << where;
+                ASSERT_EQ(got.noContainer, expected.noContainer) << where;
+                if (expected.fault == Fault::notMinimal ||
+                    expected.fault == Fault::missedContainer) {
+                    ASSERT_EQ(got.witness, expected.witness) << where;
+                }
             }
         }
     }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "segments_testing.h"
 #include "solver_models.h"
 
 using segtest::Segments;
@@ -17,8 +16,6 @@ struct Case {
 
 TEST(BruteForce, AnswerTheExamples) {
     const Case cases[] = {
-        {"two crossing minimal containers", {{1, 10}, {2, 12}, {3, 5}, {3, 4}, {13, 14}},
-         {0, 0, 1, 3, 0}, {0, 0, 1, 3, 0}, {0, 0, 1, 3, 0}},
         {"equally long containers: the lower index", {{0, 10}, {2, 12}, {3, 5}},
          {0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
         // Pairs starts its chain at segment 1 and moves inward to segment 4; triples rejects
@@ -40,13 +37,6 @@ TEST(BruteForce, AnswerTheExamples) {
             EXPECT_EQ(run.err, "") << c.name << ": " << solver;
         }
     }
-}
-
-TEST(BruteForce, ShortestWritesABlankAfterEveryAnswerAndNoLineBreak) {
-    harness::SolverRun run =
-        harness::runSolver("solve_shortest", "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "0 0 1 3 0 ");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The two-order, linked-list and brute-force solvers together: the problem's own examples, random
-// tests against models written from the definitions, and input outside the limits.
+// The twelve solvers together: the problem's own examples, random tests against models written
+// from the definitions, and input outside the limits.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 
 #include "harness.h"
-#include "segments_testing.h"
+#include "example.h"
 #include "solver_models.h"
 
 using segtest::Segments;
@@ -33,13 +33,17 @@ struct Example {
     std::map<std::string, std::vector<int>> exceptions;
 };
 
+TEST(Solvers, WriteTheFiveSegmentExampleExactly) {
+    for (const segtest::ExampleRun& example : segtest::kExampleRuns) {
+        harness::SolverRun run = harness::runSolver(example.solver, segtest::kExampleTest);
+        EXPECT_EQ(run.status, 0) << example.solver;
+        EXPECT_EQ(run.output, example.output) << example.solver;
+        EXPECT_EQ(run.err, example.err) << example.solver;
+    }
+}
+
 TEST(Solvers, AnswerTheProblemExamples) {
-    const std::vector<int> own_choice = {0, 0, 1, 3, 0};
     const Example examples[] = {
-        {"two crossing minimal containers", {{1, 10}, {2, 12}, {3, 5}, {3, 4}, {13, 14}}, {0, 0, 2, 3, 0},
-         {{"solve_orders_alt", own_choice}, {"solve_shortest", own_choice}, {"solve_pairs", own_choice},
-          {"solve_triples", own_choice}, {"solve_sweep_list_b", {0, 0, 2, 3, 4}},
-          {"solve_sweep_list_c", {0, 0, 3, 4, 0}}, {"solve_sweep_list_e", {0, 0, 2, 3, 3}}}},
         {"one segment", {{0, 1}}, {0}, {}},
         {"shared ends count", {{0, 5}, {0, 3}, {2, 5}}, {0, 1, 1},
          {{"solve_sweep_list_c", {0, 2, 3}}, {"solve_sweep_list_d", {0, 1, 0}}}},

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "segments_testing.h"
 #include "solver_models.h"
 
 using segtest::Segments;
@@ -18,9 +17,6 @@ struct Case {
 
 TEST(SweepList, AnswerTheExamples) {
     const Case cases[] = {
-        // b: segment 4 closed at the front, long before segment 5 opened at 13, yet is named.
-        {"two crossing minimal containers", {{1, 10}, {2, 12}, {3, 5}, {3, 4}, {13, 14}},
-         {0, 0, 2, 3, 0}, {0, 0, 2, 3, 4}, {0, 0, 3, 4, 0}, {0, 0, 2, 3, 0}, {0, 0, 2, 3, 3}, 1},
         {"a common right end", {{0, 10}, {2, 10}, {4, 10}},
          {0, 1, 2}, {0, 1, 2}, {0, 2, 3}, {0, 0, 0}, {0, 1, 2}, 0},
         {"a common left end", {{0, 10}, {0, 8}, {0, 6}},
@@ -46,17 +42,6 @@ TEST(SweepList, AnswerTheExamples) {
             EXPECT_EQ(run.err, err) << c.name << ": " << solver;
         }
     }
-}
-
-TEST(SweepList, LayoutsAreExact) {
-    const std::string input = "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n";
-    const std::pair<const char*, const char*> cases[] = {
-        {"solve_sweep_list_a", "0\n0\n2\n3\n0\n"},
-        {"solve_sweep_list_c", "0\n0\n3\n4\n0\n"},
-        {"solve_sweep_list_f", "0 0 2 3 0"},
-    };
-    for (const auto& [solver, bytes] : cases)
-        EXPECT_EQ(harness::runSolver(solver, input).output, bytes) << solver;
 }
 
 TEST(SweepList, StepCountWrapsToA32BitSignedValue) {

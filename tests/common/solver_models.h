@@ -1,44 +1,14 @@
-// What each solver of the package should print, computed the slow and obvious way from the
-// definitions, and the three answer layouts.
+// What each solver of the package should answer, computed the slow and obvious way from the
+// definitions.
 #pragma once
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "segments_testing.h"
+#include "segments.h"
 
 namespace segtest {
-
-// Each answer followed by one blank, no line break at all.
-inline std::string blankSeparated(const std::vector<int>& answers) {
-    std::string text;
-    for (int a : answers) text += std::to_string(a) + " ";
-    return text;
-}
-
-// One blank between two answers, nothing after the last one.
-inline std::string blankJoined(const std::vector<int>& answers) {
-    std::string text;
-    for (size_t k = 0; k < answers.size(); k++) text += (k ? " " : "") + std::to_string(answers[k]);
-    return text;
-}
-
-// The answer file bytes the named solver writes for these answers.
-inline std::string answerFile(const std::string& solver, const std::vector<int>& answers) {
-    if (solver == "solve_shortest") return blankSeparated(answers);
-    if (solver == "solve_sweep_list_f") return blankJoined(answers);
-    return onePerLine(answers);
-}
-
-// Every number of an answer file, whatever its layout.
-inline std::vector<int> parseAnswers(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<int> answers;
-    for (int a; in >> a;) answers.push_back(a);
-    return answers;
-}
 
 // Among the minimal containers of i, the one with the smallest (leftmost) or largest left end;
 // 1-based, 0 for none.
@@ -72,7 +42,8 @@ inline std::vector<int> shortestAnswers(const Segments& s) {
         for (size_t j = 0; j < s.size(); j++) {
             if (j == i || !contains(s[j], s[i])) continue;
             int64_t length = int64_t{s[j].second} - s[j].first;
-            if (best < 0 || length < int64_t{s[best].second} - s[best].first) best = static_cast<int>(j);
+            if (best < 0 || length < int64_t{s[best].second} - s[best].first)
+                best = static_cast<int>(j);
         }
         answers.push_back(best + 1);
     }
@@ -101,18 +72,7 @@ inline std::vector<int> ownNumberAnswers(const Segments& s) {
 
 // The reference rule over the containers whose right end lies beyond the segment's own.
 inline std::vector<int> strictRightEndAnswers(const Segments& s) {
-    std::vector<int> answers;
-    for (size_t i = 0; i < s.size(); i++) {
-        int best = -1;
-        for (size_t j = 0; j < s.size(); j++) {
-            if (j == i || !contains(s[j], s[i]) || s[j].second == s[i].second) continue;
-            if (best < 0 || s[j].first > s[best].first ||
-                (s[j].first == s[best].first && s[j].second < s[best].second))
-                best = static_cast<int>(j);
-        }
-        answers.push_back(best + 1);
-    }
-    return answers;
+    return referenceAnswersAmong(s, [&](size_t i, size_t j) { return s[j].second != s[i].second; });
 }
 
 // The number of list nodes the counting sweep passes: for every segment i, the segments j that
