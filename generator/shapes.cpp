@@ -5,21 +5,19 @@
 
 #include "korvex.h"
 
-int32_t randomValue(int32_t hi, int32_t lo) {
-    return lo + rnd.next(hi - lo + 1);
-}
+int32_t randomValue(int32_t lo, int32_t hi) { return lo + rnd.next(hi - lo + 1); }
 
-Segment randomSegment(int32_t hi, int32_t lo) {
+Segment randomSegment(int32_t lo, int32_t hi) {
     int32_t x;
     int32_t y;
     do {
-        x = randomValue(hi, lo);
-        y = randomValue(hi, lo);
+        x = randomValue(lo, hi);
+        y = randomValue(lo, hi);
     } while (x == y);
     return Segment{std::min(x, y), std::max(x, y)};
 }
 
-std::vector<int32_t> distinctSortedValues(int32_t count, int32_t hi, int32_t lo) {
+std::vector<int32_t> distinctSortedValues(int32_t count, int32_t lo, int32_t hi) {
     // The result is the first count different values in draw order, exactly what collecting the
     // draws one at a time into an ordered set and discarding repeats gives, and it takes the
     // same draws. A tree of 200000 nodes is slow to fill, though, so the draws come in rounds:
@@ -32,7 +30,7 @@ std::vector<int32_t> distinctSortedValues(int32_t count, int32_t hi, int32_t lo)
         const std::ptrdiff_t collected = static_cast<std::ptrdiff_t>(values.size());
         const int32_t missing = count - static_cast<int32_t>(collected);
         for (int32_t i = 0; i < missing; ++i) {
-            values.push_back(randomValue(hi, lo));
+            values.push_back(randomValue(lo, hi));
         }
         std::sort(values.begin() + collected, values.end());
         std::inplace_merge(values.begin(), values.begin() + collected, values.end());
@@ -74,27 +72,27 @@ bool minimalContainersUnique(int32_t count, const SegmentList& segments) {
     return true;
 }
 
-void smallUniqueTest(int32_t n, int32_t hi, int32_t lo) {
+void smallUniqueTest(int32_t n, int32_t lo, int32_t hi) {
     SegmentList segments(n);
     for (int32_t i = 0; i < n; ++i) {
         do {
-            segments[i] = randomSegment(hi, lo);
+            segments[i] = randomSegment(lo, hi);
         } while (!minimalContainersUnique(i + 1, segments));
     }
     writeTest(segments);
 }
 
-void randomTest(int32_t n, int32_t hi, int32_t lo) {
+void randomTest(int32_t n, int32_t lo, int32_t hi) {
     SegmentList segments;
     segments.reserve(n);
     for (int32_t i = 0; i < n; ++i) {
-        segments.push_back(randomSegment(hi, lo));
+        segments.push_back(randomSegment(lo, hi));
     }
     writeTest(segments);
 }
 
-void coverTest(bool crossingInner, int32_t n, int32_t hi, int32_t lo, bool skipSharing) {
-    const std::vector<int32_t> w = distinctSortedValues(2 * n, hi, lo);
+void coverTest(bool crossingInner, int32_t n, int32_t lo, int32_t hi, bool skipSharing) {
+    const std::vector<int32_t> w = distinctSortedValues(2 * n, lo, hi);
     const int32_t h = n / 2;
     SegmentList segments;
     segments.reserve(n);
@@ -111,8 +109,8 @@ void coverTest(bool crossingInner, int32_t n, int32_t hi, int32_t lo, bool skipS
     shareEndsAndWrite(segments, skipSharing);
 }
 
-void nestedChainTest(int32_t n, int32_t hi, int32_t lo, bool skipSharing) {
-    const std::vector<int32_t> w = distinctSortedValues(2 * n, hi, lo);
+void nestedChainTest(int32_t n, int32_t lo, int32_t hi, bool skipSharing) {
+    const std::vector<int32_t> w = distinctSortedValues(2 * n, lo, hi);
     SegmentList segments;
     segments.reserve(n);
     for (int32_t i = 0; i < n; ++i) {
@@ -121,8 +119,8 @@ void nestedChainTest(int32_t n, int32_t hi, int32_t lo, bool skipSharing) {
     shareEndsAndWrite(segments, skipSharing);
 }
 
-void halfShiftTest(int32_t n, int32_t hi, int32_t lo, bool skipSharing) {
-    const std::vector<int32_t> w = distinctSortedValues(2 * n, hi, lo);
+void halfShiftTest(int32_t n, int32_t lo, int32_t hi, bool skipSharing) {
+    const std::vector<int32_t> w = distinctSortedValues(2 * n, lo, hi);
     const int32_t h = n / 2;
     SegmentList segments;
     segments.reserve(n);
@@ -132,8 +130,8 @@ void halfShiftTest(int32_t n, int32_t hi, int32_t lo, bool skipSharing) {
     shareEndsAndWrite(segments, skipSharing);
 }
 
-void disjointTest(int32_t n, int32_t hi, int32_t lo, bool skipSharing) {
-    const std::vector<int32_t> w = distinctSortedValues(2 * n, hi, lo);
+void disjointTest(int32_t n, int32_t lo, int32_t hi, bool skipSharing) {
+    const std::vector<int32_t> w = distinctSortedValues(2 * n, lo, hi);
     SegmentList segments;
     segments.reserve(n);
     for (int32_t i = 0; i < n; ++i) {
@@ -142,13 +140,23 @@ void disjointTest(int32_t n, int32_t hi, int32_t lo, bool skipSharing) {
     shareEndsAndWrite(segments, skipSharing);
 }
 
-void commonEndTest(bool mirror, int32_t n, int32_t hi, int32_t lo) {
-    const std::vector<int32_t> w = distinctSortedValues(n, hi, lo + 1);
+void commonEndTest(bool mirror, int32_t n, int32_t lo, int32_t hi) {
+    const std::vector<int32_t> w = distinctSortedValues(n, lo + 1, hi);
     const int32_t commonLeft = lo + rnd.next(w[0] - lo + 1);
     SegmentList segments;
     segments.reserve(n);
     for (int32_t i = 0; i < n; ++i) {
         segments.push_back(Segment{commonLeft, w[i]});
+    }
+    // A common end drawn equal to the shortest end makes the first segment a point. It gets the
+    // right end one above, which keeps it on the chain, unless that passes hi or repeats the
+    // next segment; then its left end goes one down instead, in range since w[0] > lo.
+    if (commonLeft == w[0]) {
+        if (w[0] == hi || (n > 1 && w[1] == w[0] + 1)) {
+            segments[0].l -= 1;
+        } else {
+            segments[0].r += 1;
+        }
     }
     if (mirror) {
         // Reflect the range onto itself, so the chain shares its right end instead.
@@ -195,12 +203,12 @@ void shareEndsAndWrite(SegmentList& segments, bool skipSharing) {
 
 void largeSeries(int32_t n, int32_t hi, bool skipSharing) {
     const int32_t lo = -hi;
-    randomTest(n, hi, lo);
-    coverTest(false, n, hi, lo, skipSharing);
-    coverTest(true, n, hi, lo, skipSharing);
-    nestedChainTest(n, hi, lo, skipSharing);
-    halfShiftTest(n, hi, lo, skipSharing);
-    disjointTest(n, hi, lo, skipSharing);
-    commonEndTest(false, n, hi, lo);
-    commonEndTest(true, n, hi, lo);
+    randomTest(n, lo, hi);
+    coverTest(false, n, lo, hi, skipSharing);
+    coverTest(true, n, lo, hi, skipSharing);
+    nestedChainTest(n, lo, hi, skipSharing);
+    halfShiftTest(n, lo, hi, skipSharing);
+    disjointTest(n, lo, hi, skipSharing);
+    commonEndTest(false, n, lo, hi);
+    commonEndTest(true, n, lo, hi);
 }

@@ -6,7 +6,7 @@
 
 #include "korvex.h"
 
-int32_t firstTestNumber = 0;
+int32_t nextTestNumber = 0;
 
 namespace {
 
@@ -39,18 +39,21 @@ void appendInt(std::string& out, int32_t value) {
 }  // namespace
 
 void writeTest(SegmentList& segments) {
-    static bool started = false;
-    static int32_t nextTestNumber = 0;
-    if (!started) {
-        nextTestNumber = firstTestNumber;
-        started = true;
-    }
-
     std::string name;
     appendInt(name, nextTestNumber);
     // A run started near the top of the number range wraps rather than overflows.
     nextTestNumber = static_cast<int32_t>(static_cast<uint32_t>(nextTestNumber) + 1u);
     std::fprintf(stderr, "%s\n", name.c_str());
+
+    // Builders make every left end lie below its right end; a segment that does not would make
+    // a test no validator accepts, so a builder fault stops the run before the file exists.
+    for (const Segment& segment : segments) {
+        if (segment.l >= segment.r) {
+            std::fprintf(stderr, "test file \"%s\": the builder made the segment (%d, %d)\n",
+                         name.c_str(), segment.l, segment.r);
+            std::exit(3);
+        }
+    }
 
     FILE* file = std::fopen(name.c_str(), "wb");
     if (file == nullptr) {
@@ -65,10 +68,7 @@ void writeTest(SegmentList& segments) {
     text.reserve(24 * (segments.size() + 1));
     appendInt(text, static_cast<int32_t>(segments.size()));
     text += "\r\n";
-    for (Segment& segment : segments) {
-        if (segment.r == segment.l) {
-            segment.r = segment.l + 1;
-        }
+    for (const Segment& segment : segments) {
         appendInt(text, segment.l);
         text.push_back(' ');
         appendInt(text, segment.r);

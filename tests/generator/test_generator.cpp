@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "harness.h"
+#include "segments.h"
 
 namespace {
 
-typedef std::pair<int64_t, int64_t> Seg;  // left end, right end
-typedef std::vector<Seg> Segs;
+typedef segtest::Segment Seg;  // left end, right end
+typedef segtest::Segments Segs;
 typedef std::vector<std::string> Args;
 
 const int64_t kLargeBound = 1000000000;
@@ -48,67 +49,23 @@ std::vector<std::string> numbers(int64_t first, int count) {
     return names;
 }
 
-std::string listing(const std::vector<std::pair<const char*, std::vector<std::string>>>& groups) {
+std::string listing(const std::vector<std::pair<const char*, std::vector<std::string>>>& batches) {
     std::string text;
-    for (const auto& group : groups) {
-        text += group.first;
-        for (const std::string& name : group.second) text += name + "\n";
+    for (const auto& batch : batches) {
+        text += batch.first;
+        for (const std::string& name : batch.second) text += name + "\n";
     }
     return text;
 }
 
-const char* const kGroup1 = "group 1 generated...\n";
-const char* const kGroup2 = "group 2 generated...\n";
-const char* const kGroup3 = "group 3 generated...\n";
-
-// Reads one decimal integer in canonical form (optional minus, no leading zeros, no "-0").
-bool readNumber(const std::string& text, size_t& pos, int64_t& value) {
-    const size_t start = pos;
-    bool negative = pos < text.size() && text[pos] == '-';
-    if (negative) ++pos;
-    const size_t digits = pos;
-    value = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - digits < 11) {
-        value = value * 10 + (text[pos++] - '0');
-    }
-    if (pos == digits || (text[digits] == '0' && pos - digits > 1) || (negative && value == 0)) {
-        pos = start;
-        return false;
-    }
-    if (negative) value = -value;
-    return true;
-}
-
-bool expect(const std::string& text, size_t& pos, const char* what) {
-    const std::string piece(what);
-    if (text.compare(pos, piece.size(), piece) != 0) return false;
-    pos += piece.size();
-    return true;
-}
-
-// Parses a test file in the exact layout "n\r\n" then "l r\r\n" per segment, nothing after.
-::testing::AssertionResult parseTest(const std::string& text, Segs& segments) {
-    segments.clear();
-    size_t pos = 0;
-    int64_t count = 0;
-    if (!readNumber(text, pos, count) || !expect(text, pos, "\r\n") || count < 0) {
-        return ::testing::AssertionFailure() << "bad count line";
-    }
-    for (int64_t i = 0; i < count; ++i) {
-        int64_t l = 0, r = 0;
-        if (!readNumber(text, pos, l) || !expect(text, pos, " ") || !readNumber(text, pos, r) ||
-            !expect(text, pos, "\r\n")) {
-            return ::testing::AssertionFailure() << "bad segment line " << i + 2;
-        }
-        segments.emplace_back(l, r);
-    }
-    if (pos != text.size()) return ::testing::AssertionFailure() << "bytes after the last line";
-    return ::testing::AssertionSuccess();
-}
+const char* const kBatch1Message = "group 1 generated...\n";
+const char* const kBatch2Message = "group 2 generated...\n";
+const char* const kBatch3Message = "group 3 generated...\n";
 
 Segs readTest(const std::string& dir, const std::string& name) {
     Segs segments;
-    EXPECT_TRUE(parseTest(harness::readFile(dir + "/" + name), segments)) << "file " << name;
+    EXPECT_EQ(segtest::parseTest(harness::readFile(dir + "/" + name), segments), "")
+        << "file " << name;
     return segments;
 }
 
@@ -126,18 +83,9 @@ bool pairwiseDifferent(const Segs& segments) {
     return std::set<Seg>(segments.begin(), segments.end()).size() == segments.size();
 }
 
-// Straight from the definition: containers j of i with no third segment between them.
 int minimalContainers(const Segs& s, size_t i) {
     int found = 0;
-    for (size_t j = 0; j < s.size(); ++j) {
-        if (j == i || s[j].first > s[i].first || s[i].second > s[j].second) continue;
-        bool minimal = true;
-        for (size_t k = 0; k < s.size() && minimal; ++k) {
-            minimal = k == i || k == j || s[k].first < s[j].first || s[k].first > s[i].first ||
-                      s[k].second < s[i].second || s[k].second > s[j].second;
-        }
-        found += minimal;
-    }
+    for (size_t j = 0; j < s.size(); ++j) found += segtest::isMinimalContainer(s, i, j);
     return found;
 }
 
@@ -227,7 +175,7 @@ void checkSeriesTest(const Segs& segments, int position, int64_t n, bool sharing
     }
 }
 
-void checkGroup1(const GeneratorRun& run, const std::vector<std::string>& names) {
+void checkBatch1(const GeneratorRun& run, const std::vector<std::string>& names) {
     const int64_t sizes[] = {10, 25, 50, 75, 100};
     ASSERT_EQ(names.size(), 5u);
     for (size_t t = 0; t < names.size(); ++t) {
@@ -242,12 +190,12 @@ void checkGroup1(const GeneratorRun& run, const std::vector<std::string>& names)
     }
 }
 
-// The files of a series group: two series of 5000 and 10000 with sharing, or one of 100000.
-void checkSeriesGroup(const GeneratorRun& run, const std::vector<std::string>& names, bool group2) {
-    ASSERT_EQ(names.size(), group2 ? 16u : 8u);
+// The files of a series batch: two series of 5000 and 10000 with sharing, or one of 100000.
+void checkSeriesBatch(const GeneratorRun& run, const std::vector<std::string>& names, bool batch2) {
+    ASSERT_EQ(names.size(), batch2 ? 16u : 8u);
     for (size_t t = 0; t < names.size(); ++t) {
-        const int64_t n = group2 ? (t < 8 ? 5000 : 10000) : 100000;
-        checkSeriesTest(readTest(run.dir, names[t]), static_cast<int>(t % 8), n, group2, names[t]);
+        const int64_t n = batch2 ? (t < 8 ? 5000 : 10000) : 100000;
+        checkSeriesTest(readTest(run.dir, names[t]), static_cast<int>(t % 8), n, batch2, names[t]);
     }
 }
 
@@ -262,61 +210,63 @@ std::vector<std::string> validatorAccepts(const GeneratorRun& run, const std::ve
     return accepted;
 }
 
-TEST(Generator, Group1From2) {
+TEST(Generator, Batch1From2) {
     const GeneratorRun run = generate({"2", "1", "0", "0"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_EQ(run.result.out, "");
     const std::vector<std::string> names = numbers(2, 5);
-    EXPECT_EQ(run.result.err, listing({{kGroup1, names}}));
+    EXPECT_EQ(run.result.err, listing({{kBatch1Message, names}}));
     EXPECT_EQ(filesIn(run.dir), (std::vector<std::string>{"2", "3", "4", "5", "6"}));
     EXPECT_EQ(harness::readFile(run.dir + "/2"),
               "10\r\n478 750\r\n-123 855\r\n-717 414\r\n349 849\r\n-546 321\r\n-50 480\r\n"
               "-731 131\r\n-238 210\r\n-985 -618\r\n-528 146\r\n");
-    checkGroup1(run, names);
+    checkBatch1(run, names);
     EXPECT_EQ(validatorAccepts(run, names), names);
 }
 
-TEST(Generator, Group2From12) {
+TEST(Generator, Batch2From12) {
     const GeneratorRun run = generate({"12", "0", "1", "0"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_EQ(run.result.out, "");
     const std::vector<std::string> names = numbers(12, 16);
-    EXPECT_EQ(run.result.err, listing({{kGroup2, names}}));
+    EXPECT_EQ(run.result.err, listing({{kBatch2Message, names}}));
     const Segs first = readTest(run.dir, "12");
     ASSERT_EQ(first.size(), 5000u);
     EXPECT_EQ(first[0], Seg(-616749312, 593073777));
     EXPECT_EQ(first[1], Seg(-193003642, 156638840));
     EXPECT_EQ(first[2], Seg(-110191398, 534127106));
     EXPECT_EQ(first.back(), Seg(-801410480, 695190794));
-    checkSeriesGroup(run, names, true);
+    checkSeriesBatch(run, names, true);
     EXPECT_EQ(validatorAccepts(run, names), names);
 }
 
-// The one run of the 100000-segment group in this suite besides AllGroupsFrom2: it writes
+// The one run of the 100000-segment batch in this suite besides AllBatchesFrom2: it writes
 // about 17 MB, so every check on it lives here.
-TEST(Generator, Group3From28) {
+TEST(Generator, Batch3From28) {
     const GeneratorRun run = generate({"28", "0", "0", "1"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_EQ(run.result.out, "");
     const std::vector<std::string> names = numbers(28, 8);
-    EXPECT_EQ(run.result.err, listing({{kGroup3, names}}));
+    EXPECT_EQ(run.result.err, listing({{kBatch3Message, names}}));
     EXPECT_EQ(filesIn(run.dir).size(), names.size());
-    checkSeriesGroup(run, names, false);
+    checkSeriesBatch(run, names, false);
     EXPECT_EQ(validatorAccepts(run, names), names);
 }
 
-TEST(Generator, AllGroupsFrom2) {
+TEST(Generator, AllBatchesFrom2) {
     const GeneratorRun run = generate({"2", "1", "1", "1"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
-    const std::vector<std::string> group1 = numbers(2, 5), group2 = numbers(7, 16),
-                                   group3 = numbers(23, 8);
-    EXPECT_EQ(run.result.err, listing({{kGroup1, group1}, {kGroup2, group2}, {kGroup3, group3}}));
-    checkGroup1(run, group1);
-    checkSeriesGroup(run, group2, true);
-    checkSeriesGroup(run, group3, false);
+    const std::vector<std::string> batch1 = numbers(2, 5), batch2 = numbers(7, 16),
+                                   batch3 = numbers(23, 8);
+    EXPECT_EQ(
+        run.result.err,
+        listing({{kBatch1Message, batch1}, {kBatch2Message, batch2}, {kBatch3Message, batch3}}));
+    checkBatch1(run, batch1);
+    checkSeriesBatch(run, batch2, true);
+    checkSeriesBatch(run, batch3, false);
 }
 
-TEST(Generator, NoGroupWritesAndPrintsNothing) {
+TEST(Generator, NoBatchWritesAndPrintsNothing) {
     for (const Args& args : {Args{"7", "0", "0", "0"}, Args{"7", "x", "00", "-0"}}) {
         const GeneratorRun run = generate(args);
         EXPECT_EQ(run.result.status, 0) << args[1];
@@ -360,7 +310,7 @@ TEST(Generator, AnyChangedArgumentChangesTheTests) {
             const std::string mine = harness::readFile(run.dir + "/" + names[t]);
             EXPECT_FALSE(mine.empty()) << label << ": file " << names[t];
             EXPECT_NE(mine, harness::readFile(base.dir + "/" + baseNames[t]))
-                << label << ": test " << t + 1 << " of group 1 unchanged";
+                << label << ": test " << t + 1 << " of batch 1 unchanged";
         }
     }
 }
@@ -388,7 +338,8 @@ TEST(Generator, ArgumentsReadLikeAtoi) {
         const std::string label = "\"" + c.args[0] + "\" \"" + c.args[1] + "\"";
         const GeneratorRun run = generate(c.args);
         EXPECT_EQ(run.result.status, 0) << label;
-        EXPECT_EQ(run.result.err, c.files.empty() ? "" : listing({{kGroup1, c.files}})) << label;
+        EXPECT_EQ(run.result.err, c.files.empty() ? "" : listing({{kBatch1Message, c.files}}))
+            << label;
         std::vector<std::string> sorted = c.files;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(filesIn(run.dir), sorted) << label;
@@ -398,7 +349,7 @@ TEST(Generator, ArgumentsReadLikeAtoi) {
 TEST(Generator, TooFewArgumentsWriteNothing) {
     for (const Args& args : {Args{}, Args{"2"}, Args{"2", "1"}, Args{"2", "1", "0"}}) {
         const GeneratorRun run = generate(args);
-        EXPECT_NE(run.result.status, 0) << args.size() << " arguments";
+        EXPECT_EQ(run.result.status, 3) << args.size() << " arguments";
         EXPECT_EQ(run.result.out, "") << args.size() << " arguments";
         EXPECT_EQ(run.result.err.rfind("Usage: generator ", 0), 0u) << run.result.err;
         EXPECT_TRUE(filesIn(run.dir).empty()) << args.size() << " arguments";
@@ -436,7 +387,7 @@ TEST(Generator, UnwritableTestFileFails) {
         EXPECT_EQ(filesIn(dir), c.files) << c.name;
         if (c.device) {
             Segs segments;
-            EXPECT_TRUE(parseTest(harness::readFile(dir + "/2"), segments)) << c.name;
+            EXPECT_EQ(segtest::parseTest(harness::readFile(dir + "/2"), segments), "") << c.name;
             EXPECT_EQ(segments.size(), 10u) << c.name;
         }
     }
