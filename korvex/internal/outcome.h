@@ -46,11 +46,19 @@ inline bool xmlResult = false;
 // "untitled checker" until setName changes it.
 inline std::string checkerName = "untitled checker";
 
-// Exit code of an outcome: 0..4 for 0..4, outcome - 5 for partial outcomes,
-// 3 for negative values. Pure; never fails.
+// Exit code of a failure. Compiled with the EJUDGE directive it is 6, the code by which
+// ejudge tells a failed check from a contestant's error.
+#ifdef EJUDGE
+inline constexpr int kFailExitCode = 6;
+#else
+inline constexpr int kFailExitCode = 3;
+#endif
+
+// Exit code of an outcome: 0..4 for 0..4 (a failure as kFailExitCode), outcome - 5 for
+// partial outcomes, a failure's code for negative values. Pure; never fails.
 inline int exitCodeOf(Outcome outcome) {
     int value = int(outcome);
-    if (value < 0) return 3;
+    if (value < 0 || outcome == _fail) return kFailExitCode;
     if (value < int(_partially_correct)) return value;
     return value - int(_partially_correct);
 }
@@ -166,6 +174,19 @@ inline StreamHooks streamHooks = {&unboundRole, &unboundName, [] { return true; 
     }
 
     int pcScore = int(outcome) - int(_partially_correct);
+#ifdef CMS
+    // CMS reads the score, 0.0 to 1.0, from the first line of standard output and the message
+    // from the first line of standard error; a failure is a non-zero exit, with no score.
+    if (outcome != _fail) {
+        double score = outcome == _accepted ? 1 : 0;
+        if (int(outcome) >= int(_partially_correct)) score = pcScore >= 100 ? 1 : pcScore / 100.0;
+        std::printf(score == int(score) ? "%.1f\n" : "%g\n", score);
+    }
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
+    streamHooks.closeAll();
+    std::exit(outcome == _fail ? exitCodeOf(_fail) : 0);
+#endif
     switch (outcome) {
         case _accepted: consoleWrite(kColorGreen, "ok "); break;
         case _wrong_answer: consoleWrite(kColorRed, "wrong answer "); break;

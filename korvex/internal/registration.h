@@ -83,6 +83,17 @@ inline void registerChecker(int argc, char* argv[]) {
         korvex_internal::printHelp();
         std::exit(0);
     }
+#ifdef CMS
+    // CMS passes <input-file> <answer-file> <output-file>, exactly these three, and takes the
+    // verdict from the standard streams alone.
+    if (argc != 4)
+        quit(_fail,
+             std::string(korvex_internal::usageHead) + "<input-file> <answer-file> <output-file>");
+    inStream.open(argv[1], testInput);
+    ansStream.open(argv[2], juryAnswer);
+    outStream.open(argv[3], contestantOutput);
+    return;
+#endif
     if (argc < 4 || argc > 6)
         quit(_fail, korvex_internal::usageMessage + "\nUse \"--help\" to get help information");
     resultFileName.clear();
