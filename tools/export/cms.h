@@ -1,0 +1,52 @@
+// The CMS export's rules: the GroupMin score type that reproduces the valuer's groups, and the
+// task.yaml of the "italy_yaml" task folder.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "valuer/test_set.h"
+
+namespace package_export {
+
+struct ExportError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One GroupMin group: worth points times the smallest outcome of the test cases whose codename
+// the pattern matches.
+struct GroupMinGroup {
+    int points;
+    std::string pattern;  // a regular expression anchored at both ends
+    bool operator==(const GroupMinGroup& other) const {
+        return points == other.points && pattern == other.pattern;
+    }
+};
+
+// The codename CMS gives test number test (from 1): its 0-based index as "%03d".
+std::string codename(int test);
+
+// GroupMin groups that score every verdict pattern exactly as the set does. A gated group joins
+// the tests of every ungated group worth points, which holds only when the gate opens exactly
+// when they all pass; otherwise, or for a group mode GroupMin cannot express, ExportError.
+std::vector<GroupMinGroup> groupMinOf(const TestSet& tests);
+
+// CMS's GroupMin score: outcomes[k] (0.0 to 1.0) is the outcome of test k + 1.
+double groupMinScore(const std::vector<GroupMinGroup>& groups, const std::vector<double>& outcomes);
+
+struct CmsTask {
+    std::string name, title;
+    int tests = 0;
+    double time_limit = 1;         // seconds
+    unsigned long memory_mib = 0;  // 0: no limit, the line is left out
+    std::vector<GroupMinGroup> groups;
+};
+
+std::string taskYaml(const CmsTask& task);
+
+// The GroupMin groups of a task.yaml as taskYaml writes them; ExportError when there are none
+// or a line of them cannot be read.
+std::vector<GroupMinGroup> readGroupMin(const std::string& task_yaml);
+
+}  // namespace package_export

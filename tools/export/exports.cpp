@@ -1,0 +1,206 @@
+#include "exports.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "pdf.h"
+#include "statement.h"
+#include "valuer/valuer.h"
+
+namespace fs = std::filesystem;
+using package_build::Limits;
+using package_build::Redirects;
+using package_build::RunOutcome;
+
+namespace package_export {
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ExportError("cannot read " + path.string());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    if (!out.flush()) throw ExportError("cannot write " + path.string());
+}
+
+std::string testName(int test) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d", test);
+    return name;
+}
+
+void copyProgram(const fs::path& from, const fs::path& to) {
+    if (!fs::exists(from)) throw ExportError("program " + from.string() + " is missing");
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+}
+
+// Builds a folder beside its place and moves it there complete, so an interrupted build leaves
+// either the old folder or the new one.
+template <typename Make>
+void replaceFolder(const fs::path& place, Make make) {
+    const fs::path building = place.parent_path() / ("." + place.filename().string() + ".new");
+    fs::remove_all(building);
+    fs::create_directories(building);
+    make(building);
+    fs::remove_all(place);
+    fs::rename(building, place);
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+}  // namespace
+
+Exports writeExports(const fs::path& out, const ExportSettings& settings) {
+    const TestSet tests = packageTestSet();
+    Exports exports;
+    exports.ejudge = out / "ejudge";
+    exports.ejudge_problem = exports.ejudge / "problems" / "segments";
+    exports.cms = out / "cms" / "segments";
+
+    replaceFolder(exports.ejudge, [&](const fs::path& root) {
+        const fs::path problem = root / "problems" / "segments";
+        fs::create_directories(problem / "tests");
+        for (int test = 1; test <= settings.tests; ++test)
+            for (const char* extension : {".dat", ".ans"})
+                fs::copy_file(settings.tests_dir / (testName(test) + extension),
+                              problem / "tests" / (testName(test) + extension));
+        copyProgram(settings.bin / "checker_ejudge", problem / "checker");
+        copyProgram(settings.bin / "valuer", problem / "valuer");
+        writeFile(root / "serve.cfg.problem", serveCfgProblem(settings.limits));
+    });
+
+    fs::create_directories(exports.cms.parent_path());
+    replaceFolder(exports.cms, [&](const fs::path& root) {
+        for (const char* folder : {"input", "output", "statement", "check"})
+            fs::create_directories(root / folder);
+        for (int test = 1; test <= settings.tests; ++test) {
+            const std::string index = std::to_string(test - 1);
+            fs::copy_file(settings.tests_dir / (testName(test) + ".dat"),
+                          root / "input" / ("input" + index + ".txt"));
+            fs::copy_file(settings.tests_dir / (testName(test) + ".ans"),
+                          root / "output" / ("output" + index + ".txt"));
+        }
+        copyProgram(settings.bin / "checker_cms", root / "check" / "checker");
+
+        CmsTask task;
+        task.name = "segments";
+        task.title = "Nested segments";
+        task.tests = settings.tests;
+        task.time_limit = settings.limits.cpu_seconds;
+        task.memory_mib = static_cast<unsigned long>(settings.limits.memory_bytes >> 20);
+        task.groups = groupMinOf(tests);
+        writeFile(root / "task.yaml", taskYaml(task));
+
+        char limits[128];
+        std::snprintf(limits, sizeof limits, "%g s of CPU time per test%s",
+                      settings.limits.cpu_seconds,
+                      settings.limits.memory_bytes ? "" : ", no memory limit.");
+        std::string limit_text = limits;
+        if (settings.limits.memory_bytes)
+            limit_text +=
+                ", " + std::to_string(settings.limits.memory_bytes >> 20) + " MiB of memory.";
+        const std::map<std::string, std::vector<PdfLine>> blocks = {
+            {"example_input", codeLines(readFile(settings.tests_dir / "001.dat"))},
+            {"example_output", codeLines(readFile(settings.tests_dir / "001.ans"))},
+            {"scoring", scoringLines(tests)},
+            {"limits", {{PdfLine::paragraph, limit_text}}},
+        };
+        try {
+            writeFile(root / "statement" / "statement.pdf",
+                      onePagePdf(statementLines(readFile(settings.statement), blocks)));
+        } catch (const PdfError& error) {
+            throw ExportError("statement.pdf: " + std::string(error.what()));
+        }
+    });
+    exports.groups = readGroupMin(readFile(exports.cms / "task.yaml"));
+    return exports;
+}
+
+ExportJudgement judgeForExports(const Exports& exports, const ExportSettings& settings, int test,
+                                std::optional<package_build::Verdict> run_verdict,
+                                const fs::path& output, const fs::path& folder,
+                                const Limits& checker_limits) {
+    ExportJudgement judgement;
+    if (run_verdict) {
+        // Neither system runs its checker on a run that ended badly.
+        judgement.ejudge = ejudgeStatus(run_verdict, RunOutcome{});
+        return judgement;
+    }
+    const std::string input = (settings.tests_dir / (testName(test) + ".dat")).string();
+    const std::string answer = (settings.tests_dir / (testName(test) + ".ans")).string();
+    Redirects streams;
+    streams.stdout_path = (folder / "export-checker.out").string();
+    streams.stderr_path = (folder / "export-checker.err").string();
+
+    RunOutcome ejudge = package_build::runLimited(
+        {exports.ejudgeChecker().string(), input, output.string(), answer}, folder.string(),
+        streams, checker_limits);
+    judgement.ejudge = ejudgeStatus(std::nullopt, ejudge);
+
+    RunOutcome cms =
+        package_build::runLimited({exports.cmsChecker().string(), input, answer, output.string()},
+                                  folder.string(), streams, checker_limits);
+    judgement.cms_message = firstLine(readFile(streams.stderr_path));
+    const std::string score = firstLine(readFile(streams.stdout_path));
+    char* end = nullptr;
+    const double value = std::strtod(score.c_str(), &end);
+    judgement.cms_failed =
+        !cms.endedWell() || score.empty() || *end != '\0' || !(value >= 0 && value <= 1);
+    judgement.cms = judgement.cms_failed ? 0 : value;
+    return judgement;
+}
+
+int runValuerProgram(const fs::path& valuer, const std::vector<std::string>& args,
+                     const std::vector<int>& statuses, const fs::path& scratch,
+                     const Limits& limits) {
+    // The numbers after each status are a score and a time in milliseconds in ejudge's input;
+    // the valuer reads and ignores them.
+    std::string input = std::to_string(statuses.size()) + "\n";
+    for (int status : statuses) input += std::to_string(status) + " 0 0\n";
+    writeFile(scratch.string() + ".in", input);
+    Redirects streams;
+    streams.stdin_path = scratch.string() + ".in";
+    streams.stdout_path = scratch.string() + ".out";
+    streams.stderr_path = scratch.string() + ".err";
+    std::vector<std::string> argv = {valuer.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunOutcome run =
+        package_build::runLimited(argv, scratch.parent_path().string(), streams, limits);
+    const std::string out = readFile(streams.stdout_path);
+    if (!run.endedWell())
+        throw ExportError(valuer.string() + " failed: " +
+                          (run.started ? firstLine(readFile(streams.stderr_path)) : run.error));
+    char* end = nullptr;
+    const long value = std::strtol(out.c_str(), &end, 10);
+    if (out.empty() || *end != '\0')
+        throw ExportError(valuer.string() + " printed \"" + out + "\", not a score");
+    return static_cast<int>(value);
+}
+
+int ejudgeScore(const Exports& exports, const std::vector<ExportJudgement>& tests,
+                const fs::path& scratch, const Limits& limits) {
+    std::vector<int> statuses;
+    for (const ExportJudgement& test : tests) statuses.push_back(test.ejudge);
+    // ejudge names two comment files it wants written and the problem's folder.
+    const std::vector<std::string> args = {scratch.string() + ".user", scratch.string() + ".judge",
+                                           exports.ejudge_problem.string()};
+    return runValuerProgram(exports.ejudgeValuer(), args, statuses, scratch, limits);
+}
+
+double cmsScore(const Exports& exports, const std::vector<ExportJudgement>& tests) {
+    std::vector<double> outcomes;
+    for (const ExportJudgement& test : tests) outcomes.push_back(test.cms);
+    return groupMinScore(exports.groups, outcomes);
+}
+
+}  // namespace package_export
