@@ -1,0 +1,71 @@
+// What one package check found, in the form every check shares: a line for the summary table,
+// the problems that fail the build, the warnings that do not, and its section of report.json.
+// Every problem is listed, not only the first, each with a way to see it again.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "limited_run.h"
+
+namespace package_build {
+
+struct CheckFinding {
+    std::string what;       // what failed, naming the test, rule, solver or bound
+    std::string reproduce;  // a command that shows it again; empty when there is none
+};
+
+struct CheckResult {
+    std::string key;      // the section's name in report.json: "invalid_tests"
+    std::string title;    // the table's name for it: "invalid tests"
+    bool ran = true;      // false when the check is off (it is then neither passed nor failed)
+    std::string summary;  // what was checked, in one line
+    std::vector<CheckFinding> problems;  // each fails the build
+    std::vector<CheckFinding> warnings;  // shown and reported, the build still passes
+    // The check's own JSON members ("\"cases\": [...]"), "" for none; its lines start with six
+    // blanks, as members of the section do.
+    std::string details;
+
+    bool passed() const { return problems.empty(); }
+    std::string status() const;  // "ok", "warning", "FAILED" or "off"
+};
+
+// The checks' part of the summary table: one line per check with its status and summary, then
+// every problem and warning on a line of its own with the command that reproduces it.
+std::string formatChecksTable(const std::vector<CheckResult>& checks);
+
+// The members of report.json's "checks" object, one per check by key, each with status,
+// summary, problems, warnings and the check's details, indented for a member of the report's
+// top level.
+std::string formatChecksJson(const std::vector<CheckResult>& checks);
+
+// How a check runs the package's programs, so that the pipeline can bring its limits and
+// threads and a test can bring a faulty program. A finished run with what it printed on
+// standard output and standard error, in that order.
+struct ProgramRun {
+    RunOutcome run;
+    std::string output;
+};
+using RunValidator = std::function<ProgramRun(const std::string& test_path)>;
+// Calls body(0) ... body(count - 1), possibly on several threads at once.
+using ForEach = std::function<void(size_t count, const std::function<void(size_t)>& body)>;
+void forEachInTurn(size_t count, const std::function<void(size_t)>& body);
+
+// How a validator run ended, in words: "accepted", "rejected: FAIL ...", "exit code 1: ...",
+// "killed by signal 11", "over the time limit" or why it could not start.
+std::string validatorEnd(const ProgramRun& run);
+// A rejection is exit code 3 with a verdict line; a crash or a time-out is not one.
+bool rejected(const ProgramRun& run);
+
+// A number with a fixed count of decimals: "0.520".
+std::string decimals(double value, int count);
+
+// The bytes of a file; false when it cannot be read.
+bool readBytes(const std::string& path, std::string* bytes);
+
+// A shell command that feeds the file to the program: "/x/validator < /y/test.dat", with paths
+// quoted where the shell needs it.
+std::string feedCommand(const std::string& program, const std::string& file);
+
+}  // namespace package_build

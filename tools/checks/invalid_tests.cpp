@@ -1,0 +1,138 @@
+#include "invalid_tests.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <set>
+
+#include "report.h"
+
+namespace package_build {
+namespace {
+
+const char* const kIndex = "expected.txt";
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The escapes of the index undone; false on an escape it does not know.
+bool unescape(const std::string& text, std::string* bytes) {
+    bytes->clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            *bytes += text[i];
+        } else if (i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == 't')) {
+            *bytes += text[++i] == 't' ? '\t' : '\\';
+        } else if (i + 3 < text.size() && text[i + 1] == 'x' && hexDigit(text[i + 2]) >= 0 &&
+                   hexDigit(text[i + 3]) >= 0) {
+            *bytes += static_cast<char>(hexDigit(text[i + 2]) * 16 + hexDigit(text[i + 3]));
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != ".." && name != kIndex) names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+std::vector<InvalidCase> parseInvalidIndex(const std::string& text) {
+    std::vector<InvalidCase> cases;
+    std::set<std::string> seen;
+    size_t start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        auto fail = [&](const std::string& what) {
+            throw IndexError("line " + std::to_string(number) + ": " + what);
+        };
+        if (line.empty() || line[0] == '#') continue;
+        if (line.back() == '\r') fail("a CR at the end (the index has LF line ends)");
+        size_t blank = line.find(' ');
+        if (blank == 0 || blank == std::string::npos || blank + 1 == line.size())
+            fail("expected a file name, one blank and the validator's line");
+        InvalidCase c;
+        c.file = line.substr(0, blank);
+        if (c.file.find('/') != std::string::npos)
+            fail("the file " + c.file + " is not in the folder");
+        if (!unescape(line.substr(blank + 1), &c.expected))
+            fail("an escape other than \\t, \\\\ or \\xHH");
+        if (!seen.insert(c.file).second) fail(c.file + " is listed twice");
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+CheckResult checkInvalidTests(const std::string& folder, const std::string& validator,
+                              const RunValidator& validate, const ForEach& for_each) {
+    std::string index;
+    if (!readBytes(folder + "/" + kIndex, &index))
+        throw IndexError("cannot read " + folder + "/" + kIndex);
+    std::vector<InvalidCase> cases;
+    try {
+        cases = parseInvalidIndex(index);
+    } catch (const IndexError& error) {
+        throw IndexError(folder + "/" + kIndex + ": " + error.what());
+    }
+
+    CheckResult result;
+    result.key = "invalid_tests";
+    result.title = "invalid tests";
+    std::vector<std::string> got(cases.size());
+    std::vector<bool> present(cases.size());
+    for_each(cases.size(), [&](size_t i) {
+        const std::string path = folder + "/" + cases[i].file;
+        std::string bytes;
+        present[i] = readBytes(path, &bytes);
+        if (present[i]) got[i] = validatorEnd(validate(path));
+    });
+
+    std::string json = "\"cases\": [";
+    size_t as_expected = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const InvalidCase& c = cases[i];
+        const std::string wanted = "rejected: " + c.expected;
+        const bool ok = present[i] && got[i] == wanted;
+        as_expected += ok;
+        if (!present[i])
+            result.problems.push_back({c.file + " is listed in " + kIndex + " but missing", ""});
+        else if (!ok)
+            result.problems.push_back(
+                {c.file + ": expected " + jsonString(c.expected) + ", but " + jsonString(got[i]),
+                 feedCommand(validator, folder + "/" + c.file)});
+        json += std::string(i ? "," : "") + "\n      {\"file\": " + jsonString(c.file) +
+                ", \"expected\": " + jsonString(c.expected) + ", \"got\": " + jsonString(got[i]) +
+                ", \"as_expected\": " + (ok ? "true" : "false") + "}";
+    }
+    json += "\n    ]";
+    std::set<std::string> listed;
+    for (const InvalidCase& c : cases) listed.insert(c.file);
+    for (const std::string& file : filesIn(folder))
+        if (!listed.count(file))
+            result.problems.push_back({file + " has no expected line in " + kIndex, ""});
+    result.summary = std::to_string(as_expected) + " of " + std::to_string(cases.size()) +
+                     " invalid tests rejected with the expected line";
+    result.details = json;
+    return result;
+}
+
+}  // namespace package_build

@@ -1,0 +1,34 @@
+// Check: the validator rejects every invalid test of a folder kept in the repository, each with
+// exactly the line that the folder's index expects.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "check_result.h"
+
+namespace package_build {
+
+struct InvalidCase {
+    std::string file;      // in the folder
+    std::string expected;  // the validator's whole output line, without its line end
+};
+
+struct IndexError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The index: '#' starts a comment line, blank lines are skipped; every other line is a file
+// name, one blank and the expected line, in which \t, \\ and \xHH stand for a tab, a backslash
+// and the byte HH. Throws IndexError "line N: ..." on the first defect.
+std::vector<InvalidCase> parseInvalidIndex(const std::string& text);
+
+// Runs the validator on every case of folder/expected.txt. A case that is accepted, rejected
+// with another line, or ends otherwise is a problem; so is a file of the folder the index does
+// not name, or a name without a file. Throws IndexError for an unreadable index.
+CheckResult checkInvalidTests(const std::string& folder, const std::string& validator,
+                              const RunValidator& validate,
+                              const ForEach& for_each = forEachInTurn);
+
+}  // namespace package_build

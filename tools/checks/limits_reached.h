@@ -1,0 +1,41 @@
+// Check: which of the problem's bounds the tests reach (the smallest and the largest test, the
+// ends of the coordinate range, the shortest and the longest segment, shared ends, several
+// minimal containers, the deepest nesting, several outermost segments), and by which tests. A
+// bound that no test reaches is a warning.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "check_result.h"
+
+namespace package_build {
+
+using SegmentEnds = std::pair<int32_t, int32_t>;  // l, r of a valid test
+
+struct TestShape {
+    int test = 0;
+    int segments = 0;
+    int depth = 0;      // the longest chain of segments each containing the next
+    int outermost = 0;  // segments that no other contains
+    bool lowest_end = false, highest_end = false;  // a coordinate at -10^9, at 10^9
+    bool unit_segment = false, full_range = false;
+    bool shared_left = false, shared_right = false;
+    bool several_minimal = false;  // a segment with two or more minimal containers
+};
+
+// The shape of one valid test, in n log n time.
+TestShape shapeOf(int test, const std::vector<SegmentEnds>& segments);
+
+struct Bound {
+    const char* key;          // "n_min"
+    const char* description;  // "n = 1"
+    bool (*reached)(const TestShape&);
+};
+const std::vector<Bound>& bounds();
+
+CheckResult checkLimitsReached(const std::vector<TestShape>& shapes);
+
+}  // namespace package_build

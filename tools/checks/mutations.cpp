@@ -1,0 +1,264 @@
+#include "mutations.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "report.h"
+
+namespace package_build {
+namespace {
+
+// In the order of the table below.
+enum Rule {
+    kCrLfToLf,
+    kBlankDoubled,
+    kLeadingZero,
+    kPlusSign,
+    kMinusZero,
+    kLEqualsR,
+    kSwapped,
+    kLBelowRange,
+    kRAboveRange,
+    kRepeated,
+    kTokenAppended,
+    kNulInserted,
+    kFinalLineEndRemoved,
+    kEmptyLineAppended,
+    kCountOneHigher,
+    kCountOneLower,
+    kLastLineDropped,
+};
+
+const std::vector<MutationRule> kRules = {
+    {"crlf_to_lf", "one CR LF replaced by LF", true},
+    {"blank_doubled", "the blank between l and r doubled", true},
+    {"leading_zero", "a leading zero before l", true},
+    {"plus_sign", "a plus sign before a coordinate that is not negative", true},
+    {"minus_zero", "-0 where a coordinate is 0", true},
+    {"l_equals_r", "r replaced by l", true},
+    {"swapped", "l and r swapped", true},
+    {"l_below_range", "l one below the range", true},
+    {"r_above_range", "r one above the range", true},
+    {"repeated", "a segment repeated on the next line, the count one higher", true},
+    {"token_appended", "a token appended to the line", true},
+    {"nul_inserted", "a NUL byte after the line's first byte", true},
+    {"final_line_end_removed", "the final CR LF removed", false},
+    {"empty_line_appended", "an empty line appended", false},
+    {"count_one_higher", "the count one too high", false},
+    {"count_one_lower", "the count one too low", false},
+    // The one change that keeps a test valid (when it has two segments or more): the validator
+    // must not reject what it should accept.
+    {"last_line_dropped", "the last segment dropped with the count one lower", false},
+};
+
+const long kLow = -1000000000, kHigh = 1000000000;
+
+bool applies(size_t rule, const std::pair<long, long>& segment) {
+    if (rule == kPlusSign) return segment.first >= 0 || segment.second >= 0;
+    if (rule == kMinusZero) return segment.first == 0 || segment.second == 0;
+    return true;
+}
+
+// Reads one decimal number as a valid test writes it; false otherwise.
+bool number(const std::string& text, size_t* at, char end, long* value) {
+    size_t start = *at;
+    if (*at < text.size() && text[*at] == '-') ++*at;
+    size_t digits = *at;
+    while (*at < text.size() && text[*at] >= '0' && text[*at] <= '9' && *at - digits < 11) ++*at;
+    if (*at == digits || *at >= text.size() || text[*at] != end) return false;
+    *value = std::strtol(text.c_str() + start, nullptr, 10);
+    ++*at;
+    return true;
+}
+
+std::string segmentLine(long l, const std::string& between, long r) {
+    return std::to_string(l) + between + std::to_string(r) + "\r\n";
+}
+
+}  // namespace
+
+const std::vector<MutationRule>& mutationRules() { return kRules; }
+
+std::optional<ParsedTest> parseValidTest(const std::string& bytes) {
+    ParsedTest test;
+    test.bytes = bytes;
+    for (size_t at = 0; at < bytes.size();) {
+        test.line_starts.push_back(at);
+        size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) return std::nullopt;
+        at = end + 2;
+    }
+    test.line_starts.push_back(bytes.size());
+    long n = 0;
+    size_t at = 0;
+    if (test.line_starts.size() < 3 || !number(bytes, &at, '\r', &n) ||
+        n != static_cast<long>(test.line_starts.size()) - 2)
+        return std::nullopt;
+    for (long k = 0; k < n; ++k) {
+        long l = 0, r = 0;
+        at = test.line_starts[k + 1];
+        if (!number(bytes, &at, ' ', &l) || !number(bytes, &at, '\r', &r)) return std::nullopt;
+        test.segments.push_back({l, r});
+    }
+    return test;
+}
+
+std::vector<int> mutationLines(const ParsedTest& test, size_t rule, unsigned seed) {
+    const int n = static_cast<int>(test.segments.size());
+    if (!kRules[rule].per_line) {
+        if (rule == kFinalLineEndRemoved) return {n + 1};
+        if (rule == kEmptyLineAppended) return {n + 2};
+        return {1};
+    }
+    std::vector<int> where;
+    for (int k = 0; k < n; ++k)
+        if (applies(rule, test.segments[k])) where.push_back(k + 2);
+    if (where.empty()) return {};
+    std::mt19937 draw(seed);
+    std::vector<int> lines = {where.front()};
+    for (int line : {where[draw() % where.size()], where.back()})
+        if (line != lines.back()) lines.push_back(line);
+    return lines;
+}
+
+Variant mutate(const ParsedTest& test, size_t rule, int line) {
+    const std::string& bytes = test.bytes;
+    const long n = static_cast<long>(test.segments.size());
+    Variant variant;
+    variant.line = line;
+    // The variant as the bytes before the line, the new line and the bytes after it.
+    auto replace = [&](int file_line, const std::string& with) {
+        return bytes.substr(0, test.line_starts[file_line - 1]) + with +
+               bytes.substr(test.line_starts[file_line]);
+    };
+    auto withCount = [&](long count, const std::string& rest) {
+        return std::to_string(count) + "\r\n" + rest.substr(test.line_starts[1]);
+    };
+    if (!kRules[rule].per_line) {
+        switch (rule) {
+        case kFinalLineEndRemoved: variant.bytes = bytes.substr(0, bytes.size() - 2); break;
+        case kEmptyLineAppended: variant.bytes = bytes + "\r\n"; break;
+        case kCountOneHigher: variant.bytes = withCount(n + 1, bytes); break;
+        case kCountOneLower: variant.bytes = withCount(n - 1, bytes); break;
+        default:
+            variant.bytes = withCount(n - 1, bytes.substr(0, test.line_starts[n]));
+            variant.must_accept = n >= 2;
+        }
+        return variant;
+    }
+    const long l = test.segments[line - 2].first, r = test.segments[line - 2].second;
+    const std::string text = bytes.substr(test.line_starts[line - 1],
+                                          test.line_starts[line] - test.line_starts[line - 1] - 2);
+    std::string changed;
+    switch (rule) {
+    case kCrLfToLf: changed = text + "\n"; break;
+    case kBlankDoubled: changed = segmentLine(l, "  ", r); break;
+    case kLeadingZero:
+        changed = (l < 0 ? "-0" + std::to_string(-l) : "0" + std::to_string(l)) + " " +
+                  std::to_string(r) + "\r\n";
+        break;
+    case kPlusSign:
+        changed =
+            l >= 0 ? "+" + text + "\r\n" : std::to_string(l) + " +" + std::to_string(r) + "\r\n";
+        break;
+    case kMinusZero: changed = l == 0 ? "-" + text + "\r\n" : std::to_string(l) + " -0\r\n"; break;
+    case kLEqualsR: changed = segmentLine(l, " ", l); break;
+    case kSwapped: changed = segmentLine(r, " ", l); break;
+    case kLBelowRange: changed = segmentLine(kLow - 1, " ", r); break;
+    case kRAboveRange: changed = segmentLine(l, " ", kHigh + 1); break;
+    case kRepeated: changed = text + "\r\n" + text + "\r\n"; break;
+    case kTokenAppended: changed = text + " 0\r\n"; break;
+    case kNulInserted: changed = text.substr(0, 1) + '\0' + text.substr(1) + "\r\n"; break;
+    }
+    variant.bytes = replace(line, changed);
+    if (rule == kRepeated) variant.bytes = withCount(n + 1, variant.bytes);
+    return variant;
+}
+
+CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::string& work_dir,
+                           const std::string& keep_dir, const std::string& validator,
+                           const RunValidator& validate, const ForEach& for_each) {
+    CheckResult result;
+    result.key = "mutations";
+    result.title = "mutations";
+    std::vector<std::optional<ParsedTest>> parsed(tests.size());
+    for_each(tests.size(), [&](size_t t) {
+        std::string bytes;
+        if (readBytes(tests[t].path, &bytes)) parsed[t] = parseValidTest(bytes);
+    });
+    struct Item {
+        size_t test, rule;
+        int line;
+        std::string name, got;  // the variant's file name, how the validator ended
+        bool must_accept = false, ok = false;
+    };
+    std::vector<Item> items;
+    for (size_t t = 0; t < tests.size(); ++t) {
+        if (!parsed[t]) {
+            result.problems.push_back(
+                {"test " + std::to_string(tests[t].number) +
+                     " is not laid out as a valid test, so it has no variants",
+                 ""});
+            continue;
+        }
+        for (size_t rule = 0; rule < kRules.size(); ++rule)
+            for (int line : mutationLines(*parsed[t], rule, static_cast<unsigned>(tests[t].number)))
+                items.push_back({t, rule, line, "", "", false, false});
+    }
+
+    for_each(items.size(), [&](size_t i) {
+        Item& item = items[i];
+        const Variant variant = mutate(*parsed[item.test], item.rule, item.line);
+        char name[128];
+        std::snprintf(name, sizeof name, "%03d-%s-line%d.dat", tests[item.test].number,
+                      kRules[item.rule].key, item.line);
+        item.name = name;
+        item.must_accept = variant.must_accept;
+        const std::string path = work_dir + "/" + item.name;
+        { std::ofstream(path, std::ios::binary) << variant.bytes; }
+        const ProgramRun run = validate(path);
+        item.got = validatorEnd(run);
+        item.ok = variant.must_accept ? item.got == "accepted" : rejected(run);
+        std::error_code ignored;
+        if (item.ok) {
+            std::filesystem::remove(path, ignored);
+        } else {
+            std::filesystem::create_directories(keep_dir, ignored);
+            std::filesystem::rename(path, keep_dir + "/" + item.name, ignored);
+        }
+    });
+
+    std::vector<size_t> variants(kRules.size()), as_expected(kRules.size());
+    size_t ok_count = 0;
+    for (const Item& item : items) {
+        ++variants[item.rule];
+        if (item.ok) {
+            ++as_expected[item.rule];
+            ++ok_count;
+            continue;
+        }
+        result.problems.push_back(
+            {"test " + std::to_string(tests[item.test].number) + ", rule \"" +
+                 kRules[item.rule].description + "\", line " + std::to_string(item.line) + ": " +
+                 (item.must_accept ? "must be accepted, " : "must be rejected, ") + item.got,
+             feedCommand(validator, keep_dir + "/" + item.name)});
+    }
+    std::string json = "\"variants\": " + std::to_string(items.size()) + ",\n      \"rules\": [";
+    for (size_t rule = 0; rule < kRules.size(); ++rule)
+        json += std::string(rule ? "," : "") +
+                "\n        {\"rule\": " + jsonString(kRules[rule].key) +
+                ", \"description\": " + jsonString(kRules[rule].description) +
+                ", \"variants\": " + std::to_string(variants[rule]) +
+                ", \"as_expected\": " + std::to_string(as_expected[rule]) + "}";
+    json += "\n      ]";
+    result.details = json;
+    result.summary = std::to_string(ok_count) + " of " + std::to_string(items.size()) +
+                     " variants of " + std::to_string(tests.size()) +
+                     " tests judged as expected, by " + std::to_string(kRules.size()) + " rules";
+    return result;
+}
+
+}  // namespace package_build

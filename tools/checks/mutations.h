@@ -1,0 +1,56 @@
+// Check: every valid test of the package, changed by one rule of a fixed table at a few lines,
+// is rejected by the validator. A rule whose change leaves a valid test says so, and the
+// validator must then accept it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check_result.h"
+
+namespace package_build {
+
+struct MutationRule {
+    const char* key;          // "crlf_to_lf", part of a kept variant's file name
+    const char* description;  // "one CR LF replaced by LF"
+    bool per_line;            // at a few segment lines; otherwise once per test
+};
+const std::vector<MutationRule>& mutationRules();
+
+// A valid test taken apart once for all its variants.
+struct ParsedTest {
+    std::string bytes;
+    std::vector<size_t> line_starts;  // offset of file line k + 1 at index k; one more at the end
+    std::vector<std::pair<long, long>> segments;  // l and r of file lines 2 to n + 1
+};
+// The test's lines and segments; nothing when it is not laid out as a valid test.
+std::optional<ParsedTest> parseValidTest(const std::string& bytes);
+
+struct Variant {
+    int line = 0;  // the file line changed (1 is the count)
+    std::string bytes;
+    bool must_accept = false;  // the change leaves a valid test
+};
+
+// The file lines at which a per-line rule acts on this test: the first and the last segment
+// line where it applies and one drawn from them by seed (fewer when they coincide). One line for
+// a rule that acts once per test.
+std::vector<int> mutationLines(const ParsedTest& test, size_t rule, unsigned seed);
+
+// The variant of test by rule at a file line given by mutationLines.
+Variant mutate(const ParsedTest& test, size_t rule, int line);
+
+struct MutationInput {
+    int number = 0;  // the test's number, which also draws its lines
+    std::string path;
+};
+
+// Runs the validator on every variant of every test, written into work_dir. An accepted
+// variant that must be rejected (or the reverse, or a crash) is a problem that names the test,
+// the rule and the line; that variant is kept in keep_dir for the command that reproduces it.
+CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::string& work_dir,
+                           const std::string& keep_dir, const std::string& validator,
+                           const RunValidator& validate, const ForEach& for_each = forEachInTurn);
+
+}  // namespace package_build

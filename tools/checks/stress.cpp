@@ -1,0 +1,194 @@
+#include "stress.h"
+
+#include <filesystem>
+#include <map>
+
+namespace package_build {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The small tests with unique answers and the 5000-segment series (the first eight files of the
+// generator's group-2 run; its 10000-segment series would only make the check slower).
+const std::vector<StressSeries> kSeries = {
+    {"small", {"2", "1", "0", "0"}, 2, 6, 1},
+    {"5000 segments", {"12", "0", "1", "0"}, 12, 19, 2},
+};
+
+bool expectsWrongAnswers(const SolverExpectation& expected) {
+    for (const GroupExpectation& group : expected.groups)
+        if (group.required.count(Verdict::WA) || group.optional.count(Verdict::WA)) return true;
+    return false;
+}
+
+struct StressTest {
+    int seed = 0;
+    size_t series = 0;
+    int file = 0;  // its number in the generator's run
+    std::string path, answer, command;
+    bool usable = false;  // valid and answered
+};
+
+}  // namespace
+
+const std::vector<StressSeries>& stressSeries() { return kSeries; }
+
+CheckResult stressOff() {
+    CheckResult result;
+    result.key = "stress";
+    result.title = "stress";
+    result.ran = false;
+    result.summary = "off (--stress N runs N seeds of new tests)";
+    return result;
+}
+
+CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& hooks,
+                        const std::string& work_dir, const std::string& keep_dir,
+                        const ForEach& for_each) {
+    CheckResult result;
+    result.key = "stress";
+    result.title = "stress";
+
+    // Every generator run of every seed, then every test it made.
+    struct Run {
+        int seed;
+        size_t series;
+        std::string folder, command, error;
+    };
+    std::vector<Run> runs;
+    for (int seed = 1; seed <= seeds; ++seed)
+        for (size_t s = 0; s < kSeries.size(); ++s) {
+            std::string command = "generator";
+            for (const std::string& arg : kSeries[s].args) command += " " + arg;
+            command += " " + std::to_string(seed);
+            runs.push_back({seed, s,
+                            work_dir + "/seed" + std::to_string(seed) + "-" + kSeries[s].args[0],
+                            command, ""});
+        }
+    for_each(runs.size(), [&](size_t i) {
+        Run& run = runs[i];
+        fs::create_directories(run.folder);
+        std::vector<std::string> args = kSeries[run.series].args;
+        args.push_back(std::to_string(run.seed));
+        run.error = hooks.generate(args, run.folder);
+    });
+    std::vector<StressTest> tests;
+    for (const Run& run : runs) {
+        if (!run.error.empty()) {
+            result.problems.push_back({run.command + " failed: " + run.error, run.command});
+            continue;
+        }
+        for (int file = kSeries[run.series].first; file <= kSeries[run.series].last; ++file) {
+            StressTest test;
+            test.seed = run.seed;
+            test.series = run.series;
+            test.file = file;
+            test.path = run.folder + "/" + std::to_string(file);
+            test.answer = test.path + ".ans";
+            test.command = run.command + " (file " + std::to_string(file) + ")";
+            tests.push_back(test);
+        }
+    }
+    std::vector<std::string> errors(tests.size());
+    for_each(tests.size(), [&](size_t i) {
+        StressTest& test = tests[i];
+        if (!fs::exists(test.path))
+            errors[i] = "the file was not written";
+        else if (std::string why = hooks.validate(test.path); !why.empty())
+            errors[i] = "invalid: " + why;
+        else if (std::string why = hooks.answer(test.path, test.answer); !why.empty())
+            errors[i] = "the reference solver failed: " + why;
+        test.usable = errors[i].empty();
+    });
+    for (size_t i = 0; i < tests.size(); ++i)
+        if (!errors[i].empty())
+            result.problems.push_back({tests[i].command + ": " + errors[i], tests[i].command});
+
+    // Every solver on every test of a series whose group it is expected to pass.
+    struct Judged {
+        size_t solver, test;
+        RunRecord record;
+    };
+    std::vector<Judged> judged;
+    for (size_t s = 0; s < manifest.solvers.size(); ++s)
+        for (size_t t = 0; t < tests.size(); ++t)
+            if (tests[t].usable &&
+                manifest.solvers[s].groups[kSeries[tests[t].series].group].required.count(
+                    Verdict::OK))
+                judged.push_back({s, t, {}});
+    for_each(judged.size(), [&](size_t i) {
+        judged[i].record = hooks.judge(manifest.solvers[judged[i].solver].solver,
+                                       tests[judged[i].test].path, tests[judged[i].test].answer);
+    });
+
+    // The first test, in seed order, on which each solver did not get OK.
+    std::map<size_t, const Judged*> first_failure;
+    std::map<size_t, size_t> judged_count;
+    for (const Judged& j : judged) {
+        ++judged_count[j.solver];
+        if (j.record.verdict != Verdict::OK && !first_failure.count(j.solver))
+            first_failure[j.solver] = &j;
+    }
+    std::string json = "\"seeds\": " + std::to_string(seeds) +
+                       ",\n      \"tests\": " + std::to_string(tests.size()) +
+                       ",\n      \"solvers\": [";
+    size_t caught = 0, faulty = 0;
+    bool first_row = true;
+    for (size_t s = 0; s < manifest.solvers.size(); ++s) {
+        if (!judged_count.count(s)) continue;
+        const SolverExpectation& expected = manifest.solvers[s];
+        const bool faulty_build = expectsWrongAnswers(expected);
+        faulty += faulty_build;
+        std::string failure = "null";
+        if (first_failure.count(s)) {
+            const Judged& j = *first_failure[s];
+            const StressTest& test = tests[j.test];
+            const GroupExpectation& cell = expected.groups[kSeries[test.series].group];
+            const bool allowed =
+                cell.required.count(j.record.verdict) || cell.optional.count(j.record.verdict);
+            const std::string kept = keep_dir + "/" + expected.solver + "-seed" +
+                                     std::to_string(test.seed) + "-" + std::to_string(test.file) +
+                                     ".dat";
+            std::error_code ignored;
+            fs::create_directories(keep_dir, ignored);
+            fs::copy_file(test.path, kept, fs::copy_options::overwrite_existing, ignored);
+            const std::string what =
+                expected.solver + ": " + verdictName(j.record.verdict) + " on " + test.command +
+                ", seed " + std::to_string(test.seed) +
+                (j.record.message.empty() ? "" : " (" + j.record.message + ")") + "; kept as " +
+                kept;
+            if (!allowed)
+                result.problems.push_back(
+                    {what + "; the manifest expects " + cell.text() + " on group " +
+                         std::to_string(testGroups()[kSeries[test.series].group].number),
+                     test.command});
+            caught += faulty_build && j.record.verdict == Verdict::WA;
+            failure = "{\"seed\": " + std::to_string(test.seed) +
+                      ", \"series\": " + jsonString(kSeries[test.series].name) +
+                      ", \"command\": " + jsonString(test.command) +
+                      ", \"verdict\": " + jsonString(verdictName(j.record.verdict)) +
+                      ", \"message\": " + jsonString(j.record.message) +
+                      ", \"kept\": " + jsonString(kept) + "}";
+        } else if (faulty_build) {
+            result.warnings.push_back({expected.solver +
+                                           " is a faulty build, but no stress test of " +
+                                           std::to_string(seeds) + " seeds catches it",
+                                       ""});
+        }
+        json += std::string(first_row ? "" : ",") +
+                "\n        {\"solver\": " + jsonString(expected.solver) +
+                ", \"faulty\": " + (faulty_build ? "true" : "false") +
+                ", \"runs\": " + std::to_string(judged_count[s]) +
+                ", \"first_failure\": " + failure + "}";
+        first_row = false;
+    }
+    json += "\n      ]";
+    result.details = json;
+    result.summary = std::to_string(tests.size()) + " new tests of " + std::to_string(seeds) +
+                     " seeds, " + std::to_string(judged.size()) + " runs; " +
+                     std::to_string(caught) + " of " + std::to_string(faulty) +
+                     " faulty builds caught";
+    return result;
+}
+
+}  // namespace package_build

@@ -1,0 +1,50 @@
+// Check (on request): new random tests from further generator seeds. The generator mixes every
+// argument into its seed, so a fifth argument S gives new tests of the same series while the
+// package's own four-argument runs stay as they are. Each test is validated, answered with the
+// reference solver, and every solver whose manifest row expects OK on the series' group is
+// judged on it. A verdict that the manifest does not allow there is a problem; a faulty build
+// (one whose row expects WA somewhere) is expected to be caught, and which seed first catches it
+// is reported. The first failing test of every solver is kept with the command that makes it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "check_result.h"
+#include "manifest.h"
+#include "report.h"
+
+namespace package_build {
+
+struct StressSeries {
+    const char* name;               // "small"
+    std::vector<std::string> args;  // the generator's arguments before the seed
+    int first, last;                // the files of the run that belong to the series
+    size_t group;                   // the manifest group whose expectation applies
+};
+const std::vector<StressSeries>& stressSeries();
+
+struct StressHooks {
+    // Each returns "" when all went well, otherwise why not.
+    // Runs the generator with args in the empty folder.
+    std::function<std::string(const std::vector<std::string>& args, const std::string& folder)>
+        generate;
+    std::function<std::string(const std::string& test)> validate;
+    // Writes the reference solver's answer to a test.
+    std::function<std::string(const std::string& test, const std::string& answer)> answer;
+    // Runs a solver on a test and judges its output against the answer.
+    std::function<RunRecord(const std::string& solver, const std::string& test,
+                            const std::string& answer)>
+        judge;
+};
+
+// Seeds 1 to seeds, worked in work_dir; failing tests are copied into keep_dir.
+CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& hooks,
+                        const std::string& work_dir, const std::string& keep_dir,
+                        const ForEach& for_each = forEachInTurn);
+
+// The section of a build that did not ask for stress tests.
+CheckResult stressOff();
+
+}  // namespace package_build

@@ -1,0 +1,79 @@
+#include "time_margins.h"
+
+#include <algorithm>
+
+namespace package_build {
+namespace {
+
+std::string seconds(double value) { return decimals(value, 2) + " s"; }
+
+// Expected to pass every test: OK and nothing else, in every group.
+bool expectedAccepted(const SolverExpectation& expected) {
+    return std::all_of(
+        expected.groups.begin(), expected.groups.end(), [](const GroupExpectation& g) {
+            return g.optional.empty() && g.required == std::set<Verdict>{Verdict::OK};
+        });
+}
+
+}  // namespace
+
+CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double time_limit,
+                             const std::function<std::string(const std::string&, int)>& reproduce) {
+    CheckResult result;
+    result.key = "time_margins";
+    result.title = "time margins";
+    const std::vector<TestGroup>& groups = testGroups();
+    size_t checked = 0, stopped = 0;
+    const RunRecord* slowest = nullptr;
+    const SolverResult* slowest_solver = nullptr;
+    for (const SolverResult& solver : results) {
+        const bool accepted = expectedAccepted(*solver.expected);
+        for (const RunRecord& run : solver.runs) {
+            if (accepted && (!slowest || run.cpu_seconds > slowest->cpu_seconds)) {
+                slowest = &run;
+                slowest_solver = &solver;
+            }
+            size_t g = 0;
+            while (g < groups.size() && (run.test < groups[g].first || run.test > groups[g].last))
+                ++g;
+            if (g == groups.size() || !solver.expected->groups[g].optional.empty()) continue;
+            ++checked;
+            // A run stopped at the limit says only that it needs more; how much more is unknown.
+            if (run.verdict == Verdict::TL) {
+                ++stopped;
+                continue;
+            }
+            if (run.cpu_seconds * kMarginFactor > time_limit)
+                result.warnings.push_back(
+                    {"sensitive to the time limit: " + solver.expected->solver + " on test " +
+                         std::to_string(run.test) + " took " + seconds(run.cpu_seconds) +
+                         " of the " + seconds(time_limit) + " limit, where the manifest fixes " +
+                         verdictName(run.verdict) + " for group " +
+                         std::to_string(groups[g].number),
+                     reproduce(solver.expected->solver, run.test)});
+        }
+    }
+    std::string json = "\"factor\": " + std::to_string(static_cast<int>(kMarginFactor)) +
+                       ",\n      \"fixed_runs\": " + std::to_string(checked) +
+                       ",\n      \"stopped_at_limit\": " + std::to_string(stopped);
+    result.summary = std::to_string(checked) + " runs of fixed groups checked";
+    if (stopped)
+        result.summary +=
+            " (" + std::to_string(stopped) + " stopped at the limit, time above it not measured)";
+    if (slowest) {
+        json += ",\n      \"slowest_accepted\": {\"solver\": " +
+                jsonString(slowest_solver->expected->solver) +
+                ", \"test\": " + std::to_string(slowest->test) +
+                ", \"cpu_seconds\": " + decimals(slowest->cpu_seconds, 3) +
+                "},\n      \"suggested_limit_seconds\": " +
+                decimals(slowest->cpu_seconds * kMarginFactor, 3);
+        result.summary += "; slowest accepted run " + slowest_solver->expected->solver +
+                          " on test " + std::to_string(slowest->test) + " " +
+                          seconds(slowest->cpu_seconds) +
+                          ", three times over it: " + seconds(slowest->cpu_seconds * kMarginFactor);
+    }
+    result.details = json;
+    return result;
+}
+
+}  // namespace package_build

@@ -1,0 +1,22 @@
+// Check: how far every run lies from the time limit. Where the manifest fixes a group's verdicts
+// (no "?"), a run within a factor of three of the limit may come out otherwise on another machine
+// or a busier one: a warning. Also the slowest run of the solvers expected to be accepted, and
+// the limit that a factor of three over it would give.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "check_result.h"
+#include "report.h"
+
+namespace package_build {
+
+inline constexpr double kMarginFactor = 3;
+
+// reproduce(solver, test) is the command that runs the solver on the test again.
+CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double time_limit,
+                             const std::function<std::string(const std::string&, int)>& reproduce);
+
+}  // namespace package_build
