@@ -276,15 +276,18 @@ TEST(Generator, NoBatchWritesAndPrintsNothing) {
     }
 }
 
+// A fifth argument (the package build's stress seeds) is part of the seed like the others.
 TEST(Generator, SameCommandLineSameFiles) {
-    const Args args = {"2", "1", "0", "0"};
-    const GeneratorRun a = generate(args), b = generate(args);
-    ASSERT_EQ(a.result.status, 0);
-    ASSERT_EQ(b.result.status, 0);
-    ASSERT_EQ(filesIn(a.dir), filesIn(b.dir));
-    for (const std::string& name : filesIn(a.dir)) {
-        EXPECT_EQ(harness::readFile(a.dir + "/" + name), harness::readFile(b.dir + "/" + name))
-            << name;
+    for (const Args& args : {Args{"2", "1", "0", "0"}, Args{"2", "1", "0", "0", "5"}}) {
+        const GeneratorRun a = generate(args), b = generate(args);
+        ASSERT_EQ(a.result.status, 0);
+        ASSERT_EQ(b.result.status, 0);
+        EXPECT_EQ(a.result.err, listing({{kBatch1Message, numbers(2, 5)}})) << args.size();
+        ASSERT_EQ(filesIn(a.dir), filesIn(b.dir));
+        for (const std::string& name : filesIn(a.dir)) {
+            EXPECT_EQ(harness::readFile(a.dir + "/" + name), harness::readFile(b.dir + "/" + name))
+                << name;
+        }
     }
 }
 
@@ -300,10 +303,12 @@ TEST(Generator, AnyChangedArgumentChangesTheTests) {
     const Variant variants[] = {
         {{"3", "1", "0", "0"}, 3},  {{"02", "1", "0", "0"}, 2}, {{"2", "7", "0", "0"}, 2},
         {{"2", "1", "00", "0"}, 2}, {{"2", "1", "0", "00"}, 2}, {{"2", "1", "1", "0"}, 2},
+        {{"2", "1", "0", "0", "1"}, 2}, {{"2", "1", "0", "0", "2"}, 2},
     };
     for (const Variant& v : variants) {
         const GeneratorRun run = generate(v.args);
-        const std::string label = v.args[0] + " " + v.args[1] + " " + v.args[2] + " " + v.args[3];
+        std::string label;
+        for (const std::string& arg : v.args) label += arg + " ";
         ASSERT_EQ(run.result.status, 0) << label;
         const std::vector<std::string> names = numbers(v.first, 5);
         for (size_t t = 0; t < names.size(); ++t) {
