@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-namespace package_build {
+namespace runner {
 namespace {
 
 // CPU time used so far by a running process, from /proc; -1 when it cannot be read.
@@ -32,6 +32,18 @@ double cpuSecondsSoFar(pid_t pid) {
     unsigned long long utime = 0, stime = 0;
     if (!(fields >> utime >> stime)) return -1;
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A limit as wanted, but never above the hard limit this process itself runs under: raising it is
+// not permitted, and "no limit" then keeps the one in force.
+rlimit atMostCurrent(int resource, rlimit wanted) {
+    rlimit current;
+    if (getrlimit(resource, &current) != 0 || current.rlim_max == RLIM_INFINITY) return wanted;
+    if (wanted.rlim_max == RLIM_INFINITY || wanted.rlim_max > current.rlim_max)
+        wanted.rlim_max = current.rlim_max;
+    if (wanted.rlim_cur == RLIM_INFINITY || wanted.rlim_cur > wanted.rlim_max)
+        wanted.rlim_cur = wanted.rlim_max;
+    return wanted;
 }
 
 [[noreturn]] void failInChild(int report_fd, int error) {
@@ -64,6 +76,9 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
     if (limits.memory_bytes > 0) memory_limit = {limits.memory_bytes, limits.memory_bytes};
     rlimit file_limit{RLIM_INFINITY, RLIM_INFINITY};
     if (limits.file_bytes > 0) file_limit = {limits.file_bytes, limits.file_bytes};
+    cpu_limit = atMostCurrent(RLIMIT_CPU, cpu_limit);
+    memory_limit = atMostCurrent(RLIMIT_AS, memory_limit);
+    file_limit = atMostCurrent(RLIMIT_FSIZE, file_limit);
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
@@ -144,4 +159,21 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
     return outcome;
 }
 
-}  // namespace package_build
+std::string firstLine(const std::string& text) {
+    size_t start = text.find_first_not_of("\r\n \t");
+    if (start == std::string::npos) return "";
+    std::string line = text.substr(start, text.find_first_of("\r\n", start) - start);
+    return line.size() > 300 ? line.substr(0, 300) + "..." : line;
+}
+
+std::string describeEnd(const RunOutcome& run, const std::string& said) {
+    if (!run.started) return run.error;
+    if (run.cpu_exceeded) return "CPU time over the limit";
+    if (run.wall_exceeded) return "wall time over the limit";
+    std::string text = run.signal ? "killed by signal " + std::to_string(run.signal)
+                                  : "exit code " + std::to_string(run.exit_code);
+    std::string line = firstLine(said);
+    return line.empty() ? text : text + ": " + line;
+}
+
+}  // namespace runner

@@ -1,13 +1,13 @@
 // Runs one program as a separate process under a CPU time, wall time and memory limit, and
 // measures what it used. The package build runs every solver, the checker, the validator and the
-// valuer through here.
+// valuer through here, and the tests run every program they drive through here too.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace package_build {
+namespace runner {
 
 struct Limits {
     double cpu_seconds = 0;     // 0 = no limit; the process is killed once it has used more
@@ -42,4 +42,11 @@ struct Redirects {
 RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& cwd,
                       const Redirects& redirects, const Limits& limits);
 
-}  // namespace package_build
+// Why a run ended badly, in words: why it could not start, the time limit it went over, the
+// signal or exit code, followed by the first line of what the program said (said may be empty).
+std::string describeEnd(const RunOutcome& run, const std::string& said);
+
+// The first line of a program's text that is not blank, cut at 300 bytes, for a message.
+std::string firstLine(const std::string& text);
+
+}  // namespace runner

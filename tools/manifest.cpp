@@ -18,7 +18,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 std::string expectedHeader() {
     std::string header = "solver";
-    for (const TestGroup& group : testGroups()) header += " group" + std::to_string(group.number);
+    for (const test_plan::Group& group : test_plan::kGroups)
+        header += " group" + std::to_string(group.number);
     return header + " score";
 }
 
@@ -50,12 +51,7 @@ std::vector<int> parseScores(const std::string& cell) {
 
 }  // namespace
 
-const std::vector<TestGroup>& testGroups() {
-    static const std::vector<TestGroup> groups = {{1, 1, 1}, {2, 2, 11}, {3, 12, 27}, {4, 28, 35}};
-    return groups;
-}
-
-std::string groupTitle(const TestGroup& group) {
+std::string groupTitle(const test_plan::Group& group) {
     if (group.first == group.last) return "test " + std::to_string(group.first);
     return "tests " + std::to_string(group.first) + "-" + std::to_string(group.last);
 }
@@ -112,7 +108,7 @@ Manifest parseManifest(const std::string& text) {
             std::vector<std::string> fields;
             for (std::string field; fields_in >> field;) fields.push_back(field);
             if (fields.empty()) continue;
-            const size_t columns = testGroups().size() + 2;
+            const size_t columns = test_plan::kGroupCount + 2;
             if (!header_seen) {
                 std::string header;
                 for (const std::string& field : fields) header += (header.empty() ? "" : " ") + field;
@@ -136,7 +132,7 @@ Manifest parseManifest(const std::string& text) {
                                     "\" is not a plain file name");
             for (const SolverExpectation& other : manifest.solvers)
                 if (other.solver == solver.solver) throw ManifestError(solver.solver + " listed twice");
-            for (size_t group = 0; group < testGroups().size(); ++group)
+            for (int group = 0; group < test_plan::kGroupCount; ++group)
                 solver.groups.push_back(parseCell(fields[group + 1]));
             solver.scores = parseScores(fields.back());
             manifest.solvers.push_back(solver);

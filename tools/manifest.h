@@ -1,5 +1,5 @@
-// The test groups of the package and the manifest: what every solver is expected to get on each
-// group, and its expected score.
+// The manifest: what every solver is expected to get on each valuer group of the test plan, and
+// its expected score.
 //
 // Manifest text: '#' starts a comment, blank lines are skipped. The first other line is the
 // header "solver group1 group2 group3 group4 score"; then one line per solver: its program name,
@@ -14,19 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "problem/test_plan.h"
 #include "verdict.h"
 
 namespace package_build {
 
-struct TestGroup {
-    int number;
-    int first, last;  // test numbers, inclusive
-};
-
-inline constexpr int kTestCount = 35;
-// The valuer scores by these groups; the manifest has one cell per group.
-const std::vector<TestGroup>& testGroups();
-std::string groupTitle(const TestGroup& group);  // "test 1", "tests 2-11"
+// The manifest has one cell per valuer group of the test plan, in the plan's order.
+std::string groupTitle(const test_plan::Group& group);  // "test 1", "tests 2-11"
 
 // Verdicts joined by '+' in table order ("OK+WA").
 std::string verdictSetText(const std::set<Verdict>& verdicts);

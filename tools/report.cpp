@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace package_build {
 namespace {
+
+using test_plan::kGroups;
+constexpr size_t kGroupCount = std::size(kGroups);
 
 const char* const kRed = "\033[1;31m";
 const char* const kGreen = "\033[1;32m";
@@ -39,17 +43,16 @@ SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord>
     result.expected = &expected;
     result.score = score;
     result.score_matches = expected.scoreMatches(score);
-    const std::vector<TestGroup>& groups = testGroups();
-    result.groups.resize(groups.size());
+    result.groups.resize(kGroupCount);
     for (const RunRecord& run : runs) {
         result.peak_kib = std::max(result.peak_kib, run.peak_kib);
-        for (size_t g = 0; g < groups.size(); ++g) {
-            if (run.test < groups[g].first || run.test > groups[g].last) continue;
+        for (size_t g = 0; g < kGroupCount; ++g) {
+            if (run.test < kGroups[g].first || run.test > kGroups[g].last) continue;
             result.groups[g].seen.insert(run.verdict);
             result.groups[g].slowest = std::max(result.groups[g].slowest, run.cpu_seconds);
         }
     }
-    for (size_t g = 0; g < groups.size(); ++g)
+    for (size_t g = 0; g < kGroupCount; ++g)
         result.groups[g].matches = expected.groups[g].matches(result.groups[g].seen);
     result.runs = std::move(runs);
     return result;
@@ -57,16 +60,16 @@ SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord>
 
 std::vector<std::string> mismatches(const SolverResult& result) {
     std::vector<std::string> lines;
-    const std::vector<TestGroup>& groups = testGroups();
-    for (size_t g = 0; g < groups.size(); ++g) {
+    for (size_t g = 0; g < kGroupCount; ++g) {
         const GroupResult& group = result.groups[g];
         if (group.matches) continue;
-        std::string line = result.expected->solver + ", group " + std::to_string(groups[g].number) +
-                           " (" + groupTitle(groups[g]) + "): expected " +
-                           result.expected->groups[g].text() + ", got " + verdictSetText(group.seen);
+        std::string line = result.expected->solver + ", group " +
+                           std::to_string(kGroups[g].number) + " (" + groupTitle(kGroups[g]) +
+                           "): expected " + result.expected->groups[g].text() + ", got " +
+                           verdictSetText(group.seen);
         std::string tests;
         for (const RunRecord& run : result.runs)
-            if (run.test >= groups[g].first && run.test <= groups[g].last)
+            if (run.test >= kGroups[g].first && run.test <= kGroups[g].last)
                 tests += (tests.empty() ? "" : " ") + std::to_string(run.test) + ":" +
                          verdictName(run.verdict);
         lines.push_back(line + " [" + tests + "]");
@@ -78,9 +81,8 @@ std::vector<std::string> mismatches(const SolverResult& result) {
 }
 
 std::string formatTable(const std::vector<SolverResult>& results, double time_limit, bool colour) {
-    const std::vector<TestGroup>& groups = testGroups();
     std::vector<std::string> header = {"solver"};
-    for (const TestGroup& group : groups) header.push_back(groupTitle(group));
+    for (const test_plan::Group& group : kGroups) header.push_back(groupTitle(group));
     for (const char* title : {"MiB", "score", "expected", "result"}) header.push_back(title);
 
     std::vector<std::vector<std::string>> rows;
@@ -109,9 +111,9 @@ std::string formatTable(const std::vector<SolverResult>& results, double time_li
         for (size_t c = 0; c < header.size(); ++c) {
             const char* paint = nullptr;
             if (colour) {
-                bool group_column = c >= 1 && c <= groups.size();
+                bool group_column = c >= 1 && c <= kGroupCount;
                 if (group_column && !result.groups[c - 1].matches) paint = kRed;
-                if (c == groups.size() + 2 && !result.score_matches) paint = kRed;
+                if (c == kGroupCount + 2 && !result.score_matches) paint = kRed;
                 if (c == header.size() - 1) paint = result.matches() ? kGreen : kRed;
             }
             line += cell(rows[r][c], width[c] + 2, paint);
@@ -151,27 +153,34 @@ std::string jsonString(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string formatJson(const BuildSettings& settings, const std::vector<SolverResult>& results) {
-    const std::vector<TestGroup>& groups = testGroups();
-    bool all_match = std::all_of(results.begin(), results.end(),
-                                 [](const SolverResult& r) { return r.matches(); });
+bool Report::asExpected() const {
+    return std::all_of(solvers.begin(), solvers.end(),
+                       [](const SolverResult& r) { return r.matches(); }) &&
+           std::all_of(sections.begin(), sections.end(),
+                       [](const ReportSection& s) { return s.ok; });
+}
+
+std::string formatJson(const Report& report) {
+    const Settings& settings = report.settings;
+    const std::vector<SolverResult>& results = report.solvers;
     std::string json = "{\n";
     json += "  \"time_limit_seconds\": " + fixed(settings.time_limit, 3) + ",\n";
     json += "  \"memory_limit_bytes\": " + std::to_string(settings.memory_limit_bytes) + ",\n";
     json += "  \"jobs\": " + std::to_string(settings.jobs) + ",\n";
     json += "  \"wall_seconds\": " + fixed(settings.wall_seconds, 3) + ",\n";
-    json += std::string("  \"as_expected\": ") + (all_match ? "true" : "false") + ",\n";
+    json += std::string("  \"as_expected\": ") + (report.asExpected() ? "true" : "false") + ",\n";
     json += "  \"groups\": [";
-    for (size_t g = 0; g < groups.size(); ++g)
-        json += std::string(g ? ", " : "") + "{\"group\": " + std::to_string(groups[g].number) +
-                ", \"first\": " + std::to_string(groups[g].first) +
-                ", \"last\": " + std::to_string(groups[g].last) + "}";
+    for (size_t g = 0; g < kGroupCount; ++g)
+        json += std::string(g ? ", " : "") + "{\"group\": " + std::to_string(kGroups[g].number) +
+                ", \"first\": " + std::to_string(kGroups[g].first) +
+                ", \"last\": " + std::to_string(kGroups[g].last) + "}";
     json += "],\n  \"tests\": [";
-    for (size_t t = 0; t < settings.tests.size(); ++t) {
-        const TestInfo& test = settings.tests[t];
+    for (size_t t = 0; t < report.tests.size(); ++t) {
+        const TestRecord& test = report.tests[t];
         json += std::string(t ? "," : "") + "\n    {\"test\": " + std::to_string(test.number) +
                 ", \"source\": " + jsonString(test.source) +
-                ", \"segments\": " + std::to_string(test.segments) + "}";
+                ", \"segments\": " + std::to_string(test.segments) +
+                ", \"bytes\": " + std::to_string(test.bytes) + "}";
     }
     json += "\n  ],\n  \"solvers\": [";
     for (size_t s = 0; s < results.size(); ++s) {
@@ -183,9 +192,10 @@ std::string formatJson(const BuildSettings& settings, const std::vector<SolverRe
         json += std::string("      \"as_expected\": ") + (result.matches() ? "true" : "false") + ",\n";
         json += "      \"peak_kib\": " + std::to_string(result.peak_kib) + ",\n";
         json += "      \"groups\": [";
-        for (size_t g = 0; g < groups.size(); ++g) {
+        for (size_t g = 0; g < kGroupCount; ++g) {
             const GroupResult& group = result.groups[g];
-            json += std::string(g ? "," : "") + "\n        {\"group\": " + std::to_string(groups[g].number) +
+            json += std::string(g ? "," : "") +
+                    "\n        {\"group\": " + std::to_string(kGroups[g].number) +
                     ", \"verdicts\": " + jsonString(verdictSetText(group.seen)) +
                     ", \"expected\": " + jsonString(result.expected->groups[g].text()) +
                     ", \"as_expected\": " + (group.matches ? "true" : "false") +
@@ -204,7 +214,10 @@ std::string formatJson(const BuildSettings& settings, const std::vector<SolverRe
         }
         json += "\n      ]\n    }";
     }
-    json += "\n  ]\n}\n";
+    json += "\n  ]";
+    for (const ReportSection& section : report.sections)
+        json += ",\n  " + jsonString(section.name) + ": " + section.json;
+    json += "\n}\n";
     return json;
 }
 

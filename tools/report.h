@@ -1,7 +1,8 @@
-// What the package build found for each solver, compared with the manifest, written as a table
-// for a person and as JSON for programs.
+// What the package build found: the tests, every run and each solver's results compared with the
+// manifest, written as a table for a person and as JSON for programs.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,22 +48,42 @@ std::vector<std::string> mismatches(const SolverResult& result);
 // expected one, and "ok" or "MISMATCH" per solver. colour adds ANSI colours for a terminal.
 std::string formatTable(const std::vector<SolverResult>& results, double time_limit, bool colour);
 
-struct TestInfo {
+struct TestRecord {
     int number = 0;
     std::string source;  // where the test came from: a file of the repository or a generator run
-    int segments = 0;
+    int segments = 0;    // n, the test's first number
+    uint64_t bytes = 0;  // size of the test file
 };
 
-struct BuildSettings {
-    std::vector<TestInfo> tests;
+struct Settings {
     double time_limit = 1;
     uint64_t memory_limit_bytes = 0;
     int jobs = 1;
     double wall_seconds = 0;  // the whole build
 };
 
-// The machine-readable report: settings and tests, then every solver with its groups and runs.
-std::string formatJson(const BuildSettings& settings, const std::vector<SolverResult>& results);
+// A part of the build with findings of its own beside the solvers' (a check of the package, an
+// export): one line in the summary and one section of report.json.
+struct ReportSection {
+    std::string name;     // the section's key in report.json
+    bool ok = true;       // false makes the whole report not as expected
+    std::string summary;  // one line for the terminal
+    std::string json;     // the section's value, a JSON text
+};
+
+// Everything the build found, in one place: the table, report.json and any other view of the
+// build are written from here.
+struct Report {
+    Settings settings;
+    std::vector<TestRecord> tests;      // in test order
+    std::vector<SolverResult> solvers;  // in manifest order
+    std::vector<ReportSection> sections;
+    bool asExpected() const;  // every solver and every section
+};
+
+// The machine-readable report: settings and tests, then every solver with its groups and runs,
+// then the sections.
+std::string formatJson(const Report& report);
 
 std::string jsonString(const std::string& text);  // a quoted, escaped JSON string
 std::string fixed(double value, int decimals);    // value with that many decimals, as printed

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 namespace package_build {
@@ -86,7 +87,7 @@ std::string runEnd(const RunRecord& run) {
 }
 
 // The hover text of a run, one fact per line; already escaped.
-std::string runTitle(const std::string& solver, const RunRecord& run, const TestInfo* test,
+std::string runTitle(const std::string& solver, const RunRecord& run, const TestRecord* test,
                      double time_limit) {
     bool checked =
         run.verdict == Verdict::OK || run.verdict == Verdict::WA || run.verdict == Verdict::PE;
@@ -104,8 +105,9 @@ std::string runTitle(const std::string& solver, const RunRecord& run, const Test
     return title;
 }
 
-void writeHead(Page& page, const BuildSettings& settings, const std::vector<SolverResult>& results,
+void writeHead(Page& page, const Report& report, const std::vector<SolverResult>& results,
                bool all_match) {
+    const Settings& settings = report.settings;
     page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          // The browser itself keeps the page self-contained: no script runs and nothing loads.
          << "<meta http-equiv=\"Content-Security-Policy\" "
@@ -118,7 +120,7 @@ void writeHead(Page& page, const BuildSettings& settings, const std::vector<Solv
     page << "</style>\n</head>\n<body>\n<h1>Package report</h1>\n";
     page << "<p><span class=\"status "
          << (all_match ? "good\">as expected" : "bad\">NOT as expected") << "</span> "
-         << std::to_string(results.size()) << " solvers, " << std::to_string(settings.tests.size())
+         << std::to_string(results.size()) << " solvers, " << std::to_string(report.tests.size())
          << " tests</p>\n";
     std::vector<std::string> differences;
     for (const SolverResult& result : results)
@@ -143,17 +145,18 @@ void writeHead(Page& page, const BuildSettings& settings, const std::vector<Solv
 }
 
 void writeSummary(Page& page, const std::vector<SolverResult>& results) {
-    const std::vector<TestGroup>& groups = testGroups();
+    const auto& groups = test_plan::kGroups;
     page << "<h2>Solvers by test group</h2>\n<p class=\"note\">Each group: the verdicts of its "
             "tests and the slowest CPU time in seconds; a marked cell differs from the "
             "manifest.</p>\n<table class=\"rows summary\">\n<tr><th>solver</th>";
-    for (const TestGroup& group : groups) page << "<th>" << htmlText(groupTitle(group)) << "</th>";
+    for (const test_plan::Group& group : groups)
+        page << "<th>" << htmlText(groupTitle(group)) << "</th>";
     page << "<th class=\"num\">MiB</th><th class=\"num\">score</th><th>expected</th>"
             "<th>result</th></tr>\n";
     for (const SolverResult& result : results) {
         page << "<tr" << attribute("data-solver", result.expected->solver) << "><th>"
              << htmlText(result.expected->solver) << "</th>";
-        for (size_t g = 0; g < groups.size(); ++g) {
+        for (size_t g = 0; g < std::size(groups); ++g) {
             const GroupResult& group = result.groups[g];
             page << "<td" << (group.matches ? "" : " class=\"mismatch\"") << ">"
                  << htmlText(verdictSetText(group.seen)) << " " << fixed(group.slowest, 3);
@@ -171,9 +174,9 @@ void writeSummary(Page& page, const std::vector<SolverResult>& results) {
     page << "</table>\n";
 }
 
-void writeGrid(Page& page, const BuildSettings& settings, const std::vector<SolverResult>& results,
-               const std::map<int, const TestInfo*>& tests) {
-    const std::vector<TestGroup>& groups = testGroups();
+void writeGrid(Page& page, const Settings& settings, const std::vector<SolverResult>& results,
+               const std::map<int, const TestRecord*>& tests) {
+    const auto& groups = test_plan::kGroups;
     page << "<h2>Every run</h2>\n<p class=\"note key\">";
     for (const VerdictStyle& style : kVerdictStyles)
         page << "<span class=\"" << verdictClass(style.verdict) << "\">"
@@ -183,7 +186,7 @@ void writeGrid(Page& page, const BuildSettings& settings, const std::vector<Solv
          << fixed(settings.time_limit, 3)
          << " s); point at a cell for its time, memory, ending and message.</p>\n"
             "<table class=\"grid\">\n<tr><th></th>";
-    for (const TestGroup& group : groups)
+    for (const test_plan::Group& group : groups)
         page << "<th class=\"group start\" colspan=\""
              << std::to_string(group.last - group.first + 1) << "\""
              << attribute("title",
@@ -191,7 +194,7 @@ void writeGrid(Page& page, const BuildSettings& settings, const std::vector<Solv
              << ">" << (group.last > group.first ? "group " : "") << std::to_string(group.number)
              << "</th>";
     page << "</tr>\n<tr><th></th>";
-    for (const TestGroup& group : groups) {
+    for (const test_plan::Group& group : groups) {
         for (int test = group.first; test <= group.last; ++test) {
             auto found = tests.find(test);
             std::string title = "test " + std::to_string(test);
@@ -209,8 +212,9 @@ void writeGrid(Page& page, const BuildSettings& settings, const std::vector<Solv
              << (result.matches() ? "" : " mismatch") << "\">" << htmlText(solver)
              << (result.matches() ? "" : " &#10007;") << "</th>";
         for (const RunRecord& run : result.runs) {
-            bool start = std::any_of(groups.begin(), groups.end(),
-                                     [&](const TestGroup& g) { return g.first == run.test; });
+            bool start =
+                std::any_of(std::begin(groups), std::end(groups),
+                            [&](const test_plan::Group& g) { return g.first == run.test; });
             double share = run.verdict == Verdict::TL ? 1 : run.cpu_seconds / settings.time_limit;
             auto found = tests.find(run.test);
             page << "<td class=\"" << verdictClass(run.verdict) << (start ? " start" : "")
@@ -251,8 +255,8 @@ std::string decadeLabel(int exponent) {
     return fixed(std::pow(10, exponent), -exponent);
 }
 
-void writePlot(Page& page, const BuildSettings& settings, const std::vector<SolverResult>& results,
-               const std::map<int, const TestInfo*>& tests) {
+void writePlot(Page& page, const Settings& settings, const std::vector<SolverResult>& results,
+               const std::map<int, const TestRecord*>& tests) {
     const double limit = settings.time_limit;
     const double width = 1200, height = 520;
     const double left = 64, right = 960, top = 16, bottom = 470;
@@ -364,10 +368,10 @@ void writePlot(Page& page, const BuildSettings& settings, const std::vector<Solv
     page << "</svg>\n";
 }
 
-void writeTests(Page& page, const BuildSettings& settings) {
+void writeTests(Page& page, const std::vector<TestRecord>& tests) {
     page << "<h2>Tests</h2>\n<table class=\"rows tests\">\n<tr><th class=\"num\">test</th>"
             "<th>made by</th><th class=\"num\">n</th></tr>\n";
-    for (const TestInfo& test : settings.tests)
+    for (const TestRecord& test : tests)
         page << "<tr><td class=\"num\">" << std::to_string(test.number) << "</td><td>"
              << htmlText(test.source) << "</td><td class=\"num\">" << std::to_string(test.segments)
              << "</td></tr>\n";
@@ -398,17 +402,15 @@ std::string htmlText(const std::string& text) {
     return escaped;
 }
 
-std::string formatHtml(const BuildSettings& settings, const std::vector<SolverResult>& results) {
-    std::map<int, const TestInfo*> tests;
-    for (const TestInfo& test : settings.tests) tests[test.number] = &test;
-    bool all_match = std::all_of(results.begin(), results.end(),
-                                 [](const SolverResult& r) { return r.matches(); });
+std::string formatHtml(const Report& report) {
+    std::map<int, const TestRecord*> tests;
+    for (const TestRecord& test : report.tests) tests[test.number] = &test;
     Page page;
-    writeHead(page, settings, results, all_match);
-    writeSummary(page, results);
-    writeGrid(page, settings, results, tests);
-    writePlot(page, settings, results, tests);
-    writeTests(page, settings);
+    writeHead(page, report, report.solvers, report.asExpected());
+    writeSummary(page, report.solvers);
+    writeGrid(page, report.settings, report.solvers, tests);
+    writePlot(page, report.settings, report.solvers, tests);
+    writeTests(page, report.tests);
     page << "</body>\n</html>\n";
     return page.html;
 }

@@ -11,8 +11,8 @@
 
 namespace package_build {
 
-// The whole page, from the same settings and results as the JSON report.
-std::string formatHtml(const BuildSettings& settings, const std::vector<SolverResult>& results);
+// The whole page, from the same report as report.json.
+std::string formatHtml(const Report& report);
 
 // Text for an element or a quoted attribute: the markup characters as references, and every byte
 // outside printable ASCII as \xNN, since messages quote bytes of solvers' files that need not be

@@ -19,13 +19,13 @@ std::optional<Verdict> verdictFromName(const std::string& name) {
     return std::nullopt;
 }
 
-std::optional<Verdict> verdictOfRun(const RunOutcome& run) {
+std::optional<Verdict> verdictOfRun(const runner::RunOutcome& run) {
     if (run.timeExceeded()) return Verdict::TL;
     if (!run.started || run.signal != 0 || run.exit_code != 0) return Verdict::RE;
     return std::nullopt;
 }
 
-std::optional<Verdict> verdictOfChecker(const RunOutcome& checker) {
+std::optional<Verdict> verdictOfChecker(const runner::RunOutcome& checker) {
     if (!checker.started || checker.timeExceeded() || checker.signal != 0) return std::nullopt;
     switch (checker.exit_code) {
         case 0: return Verdict::OK;

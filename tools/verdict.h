@@ -20,11 +20,11 @@ std::optional<Verdict> verdictFromName(const std::string& name);  // inverse of 
 // The verdict that the run alone decides: TL when it went over a time limit, RE when it was
 // killed by a signal, could not start or exited with a status other than 0. Nothing when the run
 // ended well and the checker must judge its output.
-std::optional<Verdict> verdictOfRun(const RunOutcome& run);
+std::optional<Verdict> verdictOfRun(const runner::RunOutcome& run);
 
 // The checker's verdict from its exit code: 0 OK, 1 WA, 2 PE. Nothing for 3 (the checker found
 // the jury's side wrong) and for any other ending: the package itself is broken then.
-std::optional<Verdict> verdictOfChecker(const RunOutcome& checker);
+std::optional<Verdict> verdictOfChecker(const runner::RunOutcome& checker);
 
 // The status a contest system reports to the valuer for a verdict: 0 for OK, which the valuer
 // counts as passed, and the contest system's usual codes otherwise.

@@ -1,5 +1,7 @@
 #include "valuer/valuer.h"
 
+#include "problem/test_plan.h"
+
 namespace {
 
 const int brokenSetStatus = 43;
@@ -7,11 +9,13 @@ const int brokenSetStatus = 43;
 }  // namespace
 
 TestSet packageTestSet() {
-    TestSet tests(1, 60);
-    tests.addGroup(TestGroup(allOrNothing, 1, 1, 0), 0);
-    tests.addGroup(TestGroup(allOrNothing, 2, 11, 30), 0);
-    tests.addGroup(TestGroup(allOrNothing, 12, 27, 30), 0);
-    tests.addGroup(TestGroup(evenSplit, 28, 35, 40), 1);
+    TestSet tests(1, test_plan::gateThreshold());
+    for (const test_plan::Group& group : test_plan::kGroups) {
+        const int32_t mode =
+            group.scoring == test_plan::Scoring::perTest ? evenSplit : allOrNothing;
+        tests.addGroup(TestGroup(mode, uint32_t(group.first), uint32_t(group.last), group.points),
+                       group.gated ? 1 : 0);
+    }
     return tests;
 }
 

@@ -4,8 +4,8 @@
 
 #include "valuer/test_set.h"
 
-// The package's groups: test 1 worth nothing, tests 2-11 and 12-27 worth 30 each as a whole,
-// then tests 28-35 at 5 points each once the first 60 points are earned.
+// The package's groups, built from the problem's test plan (problem/test_plan.h), the gate open
+// once every group that is not gated has passed.
 TestSet packageTestSet();
 
 // Scores one submission: verdicts from in, the score to out without a line break. Returns the

@@ -1,15 +1,15 @@
 #include "harness.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "limited_run.h"
+#include "read_file.h"
 
 namespace harness {
 namespace {
@@ -26,10 +26,15 @@ void removeTempDirs() {
     }
 }
 
-int openOrDie(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) throw std::runtime_error("cannot open " + path);
-    return fd;
+// Every program a test runs is bounded, so that a regression (an endless loop, a runaway
+// writer) fails its test instead of exhausting the machine. No memory limit: a sanitized program
+// reserves far more address space than it uses.
+runner::Limits testLimits() {
+    runner::Limits limits;
+    limits.cpu_seconds = 300;
+    limits.wall_seconds = 600;
+    limits.file_bytes = uint64_t{1} << 30;
+    return limits;
 }
 
 }  // namespace
@@ -52,12 +57,7 @@ std::string makeTempDir() {
     return buffer.data();
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::string readFile(const std::string& path) { return runner::readFile(path).value_or(""); }
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -78,27 +78,14 @@ Result run(const std::string& program_path, const std::vector<std::string>& args
     writeFile(in_path, stdin_data);
     const std::string work = cwd.empty() ? makeTempDir() : cwd;
 
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program_path.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        int in_fd = openOrDie(in_path, O_RDONLY);
-        int out_fd = openOrDie(out_path, O_WRONLY | O_CREAT | O_TRUNC);
-        int err_fd = openOrDie(err_path, O_WRONLY | O_CREAT | O_TRUNC);
-        if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(126);
-        if (chdir(work.c_str()) != 0) _exit(126);
-        execv(program_path.c_str(), argv.data());
-        _exit(127);
-    }
-    int wait_status = 0;
-    if (waitpid(pid, &wait_status, 0) < 0) throw std::runtime_error("waitpid failed");
+    std::vector<std::string> argv = {program_path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const runner::RunOutcome run =
+        runner::runLimited(argv, work, {in_path, out_path, err_path}, testLimits());
+    if (!run.started || run.timeExceeded())
+        throw std::runtime_error(program_path + ": " + runner::describeEnd(run, ""));
     Result result;
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    result.status = run.signal ? 128 + run.signal : run.exit_code;
     result.out = readFile(out_path);
     result.err = readFile(err_path);
     return result;

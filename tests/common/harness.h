@@ -1,5 +1,6 @@
 // Runs the package's programs as separate processes, the way a contest system does, and hands
-// back exactly the bytes they wrote. Every test of a program goes through here.
+// back exactly the bytes they wrote. Every test of a program goes through here, and every run
+// goes through the package build's limited runner, under generous time and file-size limits.
 #pragma once
 
 #include <string>
@@ -17,7 +18,8 @@ struct Result {
 std::string bin(const std::string& program);
 
 // Runs program_path with args, feeding stdin_data on standard input. The process works in cwd,
-// or in a fresh temporary folder when cwd is empty.
+// or in a fresh temporary folder when cwd is empty. Throws when the program cannot start or
+// runs out of time.
 Result run(const std::string& program_path, const std::vector<std::string>& args,
            const std::string& stdin_data = "", const std::string& cwd = "");
 

@@ -16,6 +16,9 @@
 #include "time_margins.h"
 
 using namespace package_build;
+using runner::Limits;
+using runner::Redirects;
+using runner::runLimited;
 
 namespace {
 

@@ -123,7 +123,7 @@ TEST(Export, TaskYamlCarriesTheTaskAndReadsBackItsGroups) {
 }
 
 TEST(Export, ServeCfgSectionHasTheBuildsLimits) {
-    package_build::Limits limits;
+    runner::Limits limits;
     limits.cpu_seconds = 1;
     limits.wall_seconds = 8;
     limits.memory_bytes = uint64_t{256} << 20;
@@ -153,20 +153,20 @@ TEST(Export, ServeCfgSectionHasTheBuildsLimits) {
 TEST(Export, EjudgeStatusOfARunAndItsCheck) {
     using package_build::Verdict;
     auto exited = [](int code) {
-        package_build::RunOutcome run;
+        runner::RunOutcome run;
         run.started = true;
         run.exit_code = code;
         return run;
     };
-    package_build::RunOutcome killed = exited(-1);
+    runner::RunOutcome killed = exited(-1);
     killed.signal = 11;
-    const package_build::RunOutcome not_started;
+    const runner::RunOutcome not_started;
     EXPECT_EQ(ejudgeStatus(Verdict::TL, exited(0)), ejudgeTimeLimit);
     EXPECT_EQ(ejudgeStatus(Verdict::RE, exited(0)), ejudgeRunTimeError);
     EXPECT_EQ(ejudgeStatus(std::nullopt, exited(0)), ejudgeOK);
     EXPECT_EQ(ejudgeStatus(std::nullopt, exited(1)), ejudgeWrongAnswer);
     EXPECT_EQ(ejudgeStatus(std::nullopt, exited(2)), ejudgePresentationError);
-    for (const package_build::RunOutcome& failed : {exited(3), exited(6), killed, not_started})
+    for (const runner::RunOutcome& failed : {exited(3), exited(6), killed, not_started})
         EXPECT_EQ(ejudgeStatus(std::nullopt, failed), ejudgeCheckFailed);
 }
 
@@ -314,7 +314,7 @@ TEST(Export, EachSystemJudgesAndScoresThroughTheExportedPrograms) {
     const ExportSettings settings = settingsForSmallPackage();
     const fs::path out = harness::makeTempDir();
     const Exports exports = writeExports(out, settings);
-    package_build::Limits checker_limits;
+    runner::Limits checker_limits;
     checker_limits.cpu_seconds = 30;
     checker_limits.wall_seconds = 60;
 
@@ -378,7 +378,7 @@ TEST(Export, EachSystemJudgesAndScoresThroughTheExportedPrograms) {
 }
 
 TEST(Export, ValuerProgramFailuresAreErrors) {
-    package_build::Limits limits;
+    runner::Limits limits;
     limits.wall_seconds = 30;
     const fs::path scratch = fs::path(harness::makeTempDir()) / "v";
     const std::string bin = harness::makeTempDir();

@@ -7,10 +7,10 @@
 
 #include "harness.h"
 
-using package_build::Limits;
-using package_build::Redirects;
-using package_build::RunOutcome;
-using package_build::runLimited;
+using runner::Limits;
+using runner::Redirects;
+using runner::runLimited;
+using runner::RunOutcome;
 
 namespace {
 

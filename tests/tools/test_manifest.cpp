@@ -95,15 +95,9 @@ TEST(Manifest, GroupMatchesWhenEveryRequiredVerdictOccursAndNothingUnlisted) {
     }
 }
 
-TEST(Manifest, GroupsCoverTheValuersTestsInOrder) {
-    int next = 1;
-    for (const TestGroup& group : testGroups()) {
-        EXPECT_EQ(group.first, next);
-        next = group.last + 1;
-    }
-    EXPECT_EQ(next, kTestCount + 1);
-    EXPECT_EQ(groupTitle(testGroups()[0]), "test 1");
-    EXPECT_EQ(groupTitle(testGroups()[1]), "tests 2-11");
+TEST(Manifest, GroupTitlesNameTheTests) {
+    EXPECT_EQ(groupTitle(test_plan::kGroups[0]), "test 1");
+    EXPECT_EQ(groupTitle(test_plan::kGroups[1]), "tests 2-11");
 }
 
 }  // namespace

@@ -9,24 +9,28 @@
 #include <vector>
 
 #include "harness.h"
+#include "problem/test_plan.h"
 
 namespace {
 
 const char* const kExample = "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n";
 const char* const kHeader = "solver group1 group2 group3 group4 score\n";
 
-// Writes as many tests as the real generator does for its command line: two segments each,
-// (-1, t) and (0, 1) in test t.
-const char* const kGenerator =
-    "count=0\n"
-    "[ \"$2\" != 0 ] && count=5\n"
-    "[ \"$3\" != 0 ] && count=16\n"
-    "[ \"$4\" != 0 ] && count=8\n"
-    "test=$1\n"
-    "while [ $count -gt 0 ]; do\n"
-    "  printf '2\\r\\n-1 %d\\r\\n0 1\\r\\n' $test > $test\n"
-    "  test=$((test + 1)); count=$((count - 1))\n"
-    "done\n";
+// Writes as many tests as the real generator does for each command line of the test plan: two
+// segments each, (-1, t) and (0, 1) in test t.
+std::string standInGenerator() {
+    std::string script = "count=0\n";
+    for (const test_plan::Source& source : test_plan::kSources)
+        if (source.generator)
+            script += "[ \"$*\" = \"" + std::string(source.generator) +
+                      "\" ] && count=" + std::to_string(source.last - source.first + 1) + "\n";
+    return script +
+           "test=$1\n"
+           "while [ $count -gt 0 ]; do\n"
+           "  printf '2\\r\\n-1 %d\\r\\n0 1\\r\\n' $test > $test\n"
+           "  test=$((test + 1)); count=$((count - 1))\n"
+           "done\n";
+}
 
 void writeScript(const std::string& path, const std::string& body) {
     harness::writeFile(path, "#!/bin/sh\n" + body + "\n");
@@ -39,11 +43,17 @@ std::string binWithChecker(const std::string& checker_body) {
     const std::string bin = harness::makeTempDir();
     for (const char* name : {"validator", "valuer", "solve_sweep_set"})
         EXPECT_EQ(symlink(harness::bin(name).c_str(), (bin + "/" + name).c_str()), 0) << name;
-    writeScript(bin + "/generator", kGenerator);
+    writeScript(bin + "/generator", standInGenerator());
     writeScript(bin + "/checker",
                 "for file in \"$1\" \"$2\" \"$3\"; do [ -s \"$file\" ] || { echo \"FAIL no $file\"; exit 3; }; done\n" +
                     checker_body);
     return bin;
+}
+
+std::string handMadeFile(int test) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/tools/tests/%03d.dat", test);
+    return name;
 }
 
 // A copy of the repository's hand-made tests, with one file replaced when bytes are given.
@@ -51,15 +61,12 @@ std::string sourceWith(int test = 0, const std::string& bytes = "") {
     const std::string source = harness::makeTempDir();
     EXPECT_EQ(mkdir((source + "/tools").c_str(), 0755), 0);
     EXPECT_EQ(mkdir((source + "/tools/tests").c_str(), 0755), 0);
-    for (const char* name : {"001", "007", "008", "009", "010", "011"}) {
-        std::string file = std::string("/tools/tests/") + name + ".dat";
-        harness::writeFile(source + file, harness::readFile(std::string(SOURCE_DIR) + file));
-    }
-    if (test) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/tools/tests/%03d.dat", test);
-        harness::writeFile(source + name, bytes);
-    }
+    for (const test_plan::Source& plan : test_plan::kSources)
+        for (int number = plan.first; !plan.generator && number <= plan.last; ++number) {
+            const std::string file = handMadeFile(number);
+            harness::writeFile(source + file, harness::readFile(std::string(SOURCE_DIR) + file));
+        }
+    if (test) harness::writeFile(source + handMadeFile(test), bytes);
     return source;
 }
 
@@ -152,7 +159,7 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
         EXPECT_EQ(harness::readFile(out + "/tests/001.ans"), "0\n0\n2\n3\n0\n");
         EXPECT_EQ(harness::readFile(out + "/tests/007.dat"),
                   harness::readFile(std::string(SOURCE_DIR) + "/tools/tests/007.dat"));
-        for (int test = 1; test <= 35; ++test) {
+        for (int test = 1; test <= test_plan::kTestCount; ++test) {
             char name[64];
             std::snprintf(name, sizeof name, "%s/tests/%03d.", out.c_str(), test);
             EXPECT_TRUE(harness::fileExists(name + std::string("dat"))) << name;

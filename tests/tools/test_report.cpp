@@ -6,6 +6,7 @@
 #include "verdict.h"
 
 using namespace package_build;
+using runner::RunOutcome;
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST(Verdicts, NamesAndValuerStatuses) {
 // Runs of one solver on all tests: OK everywhere except the verdicts given per test.
 std::vector<RunRecord> runsWith(const std::vector<std::pair<int, Verdict>>& exceptions, double seconds = 0.01) {
     std::vector<RunRecord> runs;
-    for (int test = 1; test <= kTestCount; ++test) {
+    for (int test = 1; test <= test_plan::kTestCount; ++test) {
         RunRecord run;
         run.test = test;
         run.verdict = Verdict::OK;
@@ -95,7 +96,7 @@ std::vector<RunRecord> runsWith(const std::vector<std::pair<int, Verdict>>& exce
     return runs;
 }
 
-class Report : public ::testing::Test {
+class SolverReport : public ::testing::Test {
 protected:
     Manifest manifest = parseManifest(
         "solver group1 group2 group3 group4 score\n"
@@ -103,7 +104,7 @@ protected:
         "solve_bad  OK OK OK+TL? TL 60|30\n");
 };
 
-TEST_F(Report, SummaryGroupsTheRunsAndNamesEachDifference) {
+TEST_F(SolverReport, SummaryGroupsTheRunsAndNamesEachDifference) {
     std::vector<RunRecord> good_runs = runsWith({{28, Verdict::TL}, {29, Verdict::TL}, {30, Verdict::TL},
                                                  {31, Verdict::TL}, {32, Verdict::TL}, {33, Verdict::TL},
                                                  {34, Verdict::TL}, {35, Verdict::TL}});
@@ -134,7 +135,7 @@ TEST_F(Report, SummaryGroupsTheRunsAndNamesEachDifference) {
                   "solve_bad: score 0, expected 60|30"}));
 }
 
-TEST_F(Report, TableShowsVerdictsTimesScoresAndMismatches) {
+TEST_F(SolverReport, TableShowsVerdictsTimesScoresAndMismatches) {
     std::vector<SolverResult> results = {
         summarize(manifest.solvers[0], runsWith({{28, Verdict::TL}, {29, Verdict::TL}, {30, Verdict::TL},
                                                  {31, Verdict::TL}, {32, Verdict::TL}, {33, Verdict::TL},
@@ -157,6 +158,29 @@ TEST_F(Report, TableShowsVerdictsTimesScoresAndMismatches) {
     EXPECT_NE(coloured.find("\033[1;31mMISMATCH\033[0m"), std::string::npos);
 }
 
+TEST_F(SolverReport, SectionsJoinTheJsonAndDecideWithTheSolvers) {
+    Report report;
+    report.solvers = {summarize(manifest.solvers[0],
+                                runsWith({{28, Verdict::TL},
+                                          {29, Verdict::TL},
+                                          {30, Verdict::TL},
+                                          {31, Verdict::TL},
+                                          {32, Verdict::TL},
+                                          {33, Verdict::TL},
+                                          {34, Verdict::TL},
+                                          {35, Verdict::TL}}),
+                                60)};
+    report.sections.push_back({"checks", true, "checks: all passed", "{\"failed\": 0}"});
+    EXPECT_TRUE(report.asExpected());
+    EXPECT_NE(formatJson(report).find("\"as_expected\": true,"), std::string::npos);
+    report.sections.push_back({"exports", false, "exports: 1 differs", "[1, 2]"});
+    EXPECT_FALSE(report.asExpected());
+    const std::string json = formatJson(report);
+    EXPECT_NE(json.find("\"as_expected\": false,"), std::string::npos);
+    const std::string tail = "\n  ],\n  \"checks\": {\"failed\": 0},\n  \"exports\": [1, 2]\n}\n";
+    EXPECT_EQ(json.substr(json.size() - tail.size()), tail);
+}
+
 TEST(Json, StringsAreEscaped) {
     struct Case {
         std::string text;
@@ -171,34 +195,35 @@ TEST(Json, StringsAreEscaped) {
     for (const Case& c : cases) EXPECT_EQ(jsonString(c.text), c.json);
 }
 
-TEST_F(Report, JsonHoldsSettingsTestsGroupsAndRuns) {
+TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
     std::vector<RunRecord> runs = runsWith({{3, Verdict::WA}});
     runs[2].message = "wrong answer segment 2: \"7\"";
-    std::vector<SolverResult> results = {summarize(manifest.solvers[0], runs, 0)};
-    BuildSettings settings;
-    settings.tests = {{1, "tools/tests/001.dat", 5}, {2, "generator 2 1 0 0", 10}};
-    settings.time_limit = 1.5;
-    settings.memory_limit_bytes = 268435456;
-    settings.jobs = 4;
-    settings.wall_seconds = 12.25;
-    std::string json = formatJson(settings, results);
-    for (const char* part : {
-             "\"time_limit_seconds\": 1.500,",
-             "\"memory_limit_bytes\": 268435456,",
-             "\"jobs\": 4,",
-             "\"wall_seconds\": 12.250,",
-             "\"as_expected\": false,",
-             "{\"group\": 2, \"first\": 2, \"last\": 11}",
-             "{\"test\": 1, \"source\": \"tools/tests/001.dat\", \"segments\": 5}",
-             "{\"test\": 2, \"source\": \"generator 2 1 0 0\", \"segments\": 10}",
-             "\"solver\": \"solve_good\",",
-             "\"score\": 0,",
-             "\"expected_score\": \"60\",",
-             "{\"group\": 2, \"verdicts\": \"OK+WA\", \"expected\": \"OK\", \"as_expected\": false, "
-             "\"slowest_seconds\": 0.010}",
-             "{\"test\": 3, \"verdict\": \"WA\", \"cpu_seconds\": 0.010, \"peak_kib\": 1003, "
-             "\"exit_code\": -1, \"signal\": 0, \"message\": \"wrong answer segment 2: \\\"7\\\"\"}",
-         })
+    Report report;
+    report.solvers = {summarize(manifest.solvers[0], runs, 0)};
+    report.tests = {{1, "tools/tests/001.dat", 5, 30}, {2, "generator 2 1 0 0", 10, 112}};
+    report.settings.time_limit = 1.5;
+    report.settings.memory_limit_bytes = 268435456;
+    report.settings.jobs = 4;
+    report.settings.wall_seconds = 12.25;
+    std::string json = formatJson(report);
+    for (
+        const char* part : {
+            "\"time_limit_seconds\": 1.500,",
+            "\"memory_limit_bytes\": 268435456,",
+            "\"jobs\": 4,",
+            "\"wall_seconds\": 12.250,",
+            "\"as_expected\": false,",
+            "{\"group\": 2, \"first\": 2, \"last\": 11}",
+            "{\"test\": 1, \"source\": \"tools/tests/001.dat\", \"segments\": 5, \"bytes\": 30}",
+            "{\"test\": 2, \"source\": \"generator 2 1 0 0\", \"segments\": 10, \"bytes\": 112}",
+            "\"solver\": \"solve_good\",",
+            "\"score\": 0,",
+            "\"expected_score\": \"60\",",
+            "{\"group\": 2, \"verdicts\": \"OK+WA\", \"expected\": \"OK\", \"as_expected\": false, "
+            "\"slowest_seconds\": 0.010}",
+            "{\"test\": 3, \"verdict\": \"WA\", \"cpu_seconds\": 0.010, \"peak_kib\": 1003, "
+            "\"exit_code\": -1, \"signal\": 0, \"message\": \"wrong answer segment 2: \\\"7\\\"\"}",
+        })
         EXPECT_NE(json.find(part), std::string::npos) << part;
 }
 

@@ -12,6 +12,10 @@
 #include "report_page.h"
 
 using namespace package_build;
+using runner::Limits;
+using runner::Redirects;
+using runner::runLimited;
+using runner::RunOutcome;
 
 namespace {
 
@@ -54,18 +58,18 @@ TEST(HtmlReader, RejectsPagesABrowserWouldReadOtherwise) {
 class ReportPage : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings.time_limit = 2;
-        settings.memory_limit_bytes = 64 << 20;
-        settings.jobs = 3;
-        settings.wall_seconds = 4.5;
-        for (int test = 1; test <= kTestCount; ++test) {
+        report.settings.time_limit = 2;
+        report.settings.memory_limit_bytes = 64 << 20;
+        report.settings.jobs = 3;
+        report.settings.wall_seconds = 4.5;
+        for (int test = 1; test <= test_plan::kTestCount; ++test) {
             int n = test <= 11 ? 3 * test : test <= 27 ? 5000 : 100000;
-            settings.tests.push_back(
+            report.tests.push_back(
                 {test, test == 1 ? "tools/tests/001.dat" : "generator 2 1 0 0", n});
         }
         std::vector<std::vector<RunRecord>> runs(manifest.solvers.size());
         for (size_t s = 0; s < runs.size(); ++s) {
-            for (int test = 1; test <= kTestCount; ++test) {
+            for (int test = 1; test <= test_plan::kTestCount; ++test) {
                 RunRecord run;
                 run.test = test;
                 run.verdict = Verdict::OK;
@@ -97,7 +101,7 @@ protected:
         set(1, 27, Verdict::OK, 0, 0, 0, "");
         const int scores[] = {100, 0, 100};
         for (size_t s = 0; s < runs.size(); ++s)
-            results.push_back(summarize(manifest.solvers[s], runs[s], scores[s]));
+            report.solvers.push_back(summarize(manifest.solvers[s], runs[s], scores[s]));
     }
 
     Manifest manifest = parseManifest(
@@ -105,28 +109,27 @@ protected:
         "solve_good  OK OK    OK+RE?    OK 100\n"
         "solve_mixed OK OK+WA OK+RE+PE  TL 0\n"
         "solve_off   OK OK    OK        TL 60\n");
-    BuildSettings settings;
-    std::vector<SolverResult> results;
+    Report report;
 };
 
 TEST_F(ReportPage, ShowsEverySolverAndRunAsTheJsonReportHasThem) {
-    ASSERT_TRUE(results[0].matches());
-    ASSERT_TRUE(results[1].matches());
-    ASSERT_FALSE(results[2].matches());
-    const std::string page = formatHtml(settings, results);
-    report_page::expectPageMatchesJson(page, formatJson(settings, results));
+    ASSERT_TRUE(report.solvers[0].matches());
+    ASSERT_TRUE(report.solvers[1].matches());
+    ASSERT_FALSE(report.solvers[2].matches());
+    const std::string page = formatHtml(report);
+    report_page::expectPageMatchesJson(page, formatJson(report));
 
     // Each difference from the manifest is listed at the top, as the terminal lists it.
     std::vector<std::string> listed;
     const report_page::Element document = report_page::parseHtml(page);
     for (const report_page::Element* item : document.find("li"))
         listed.push_back(item->textContent());
-    EXPECT_EQ(listed, mismatches(results[2]));
+    EXPECT_EQ(listed, mismatches(report.solvers[2]));
 
     // A page where all is as expected says so, and lists nothing.
-    results.pop_back();
-    const std::string good = formatHtml(settings, results);
-    report_page::expectPageMatchesJson(good, formatJson(settings, results));
+    report.solvers.pop_back();
+    const std::string good = formatHtml(report);
+    report_page::expectPageMatchesJson(good, formatJson(report));
     EXPECT_TRUE(report_page::parseHtml(good).find("li").empty());
 }
 
@@ -191,7 +194,7 @@ TEST_F(ReportPage, LoadsInABrowserWithoutErrorsAndIsSeen) {
            "(.ci/run does) or set CHROMIUM to the browser's path";
     const std::string dir = harness::makeTempDir();
     const std::string page_path = dir + "/report.html", shot = dir + "/shot.png";
-    const std::string page = formatHtml(settings, results);
+    const std::string page = formatHtml(report);
     harness::writeFile(page_path, page);
 
     Browser drawn = openInChromium(chromium, page_path, "--screenshot=" + shot);
@@ -220,7 +223,7 @@ TEST_F(ReportPage, LoadsInABrowserWithoutErrorsAndIsSeen) {
     // The browser's own reading of the page holds the same content.
     Browser dom = openInChromium(chromium, page_path, "--dump-dom");
     ASSERT_TRUE(dom.outcome.endedWell()) << dom.outcome.error << dom.err;
-    report_page::expectPageMatchesJson(dom.out, formatJson(settings, results));
+    report_page::expectPageMatchesJson(dom.out, formatJson(report));
 }
 
 }  // namespace

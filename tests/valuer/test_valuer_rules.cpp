@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "problem/test_plan.h"
 #include "valuer/valuer.h"
 
 namespace {
@@ -40,14 +41,20 @@ TestSet makeSet(int32_t gateEnabled, int32_t gateThreshold, const std::vector<Gr
     return tests;
 }
 
-const std::vector<GroupSpec> packageGroups = {{allOrNothing, 1, 1, 0, 0},
-                                              {allOrNothing, 2, 11, 30, 0},
-                                              {allOrNothing, 12, 27, 30, 0},
-                                              {evenSplit, 28, 35, 40, 1}};
+// The valuer's own groups, to be set up again under other gates.
+std::vector<GroupSpec> packageGroups() {
+    const TestSet tests = packageTestSet();
+    std::vector<GroupSpec> specs;
+    for (size_t i = 0; i < tests.groups.size(); ++i) {
+        const TestGroup& g = tests.groups[i];
+        specs.push_back({g.mode, g.first, g.last, g.score, tests.gated[i]});
+    }
+    return specs;
+}
 
 TEST(TestSet, ScoresThePackageSet) {
     const TestSet tests = packageTestSet();
-    ASSERT_EQ(tests.testCount, 35);
+    ASSERT_EQ(tests.testCount, test_plan::kTestCount);
     ASSERT_TRUE(tests.checkTests(100));
     struct Case {
         const char* name;
@@ -75,6 +82,42 @@ TEST(TestSet, ScoresThePackageSet) {
     for (const Case& c : cases) EXPECT_EQ(tests.totalScore(c.results), c.score) << c.name;
 }
 
+// The valuer against the test plan, for every pattern of its groups: each group passed whole,
+// lost on its last test only, or failed on every test. The expected score follows the plan's
+// words: a whole group earns its points only when all of its tests passed, a per-test group an
+// even share per passed test, and a gated group counts only once every group worth points that
+// is not gated has passed whole.
+TEST(TestSet, AgreesWithTheTestPlanOnEveryGroupPattern) {
+    enum State { whole, lostLast, none, kStates };
+    const TestSet tests = packageTestSet();
+    int patterns = 1;
+    for (int g = 0; g < test_plan::kGroupCount; ++g) patterns *= kStates;
+    for (int pattern = 0; pattern < patterns; ++pattern) {
+        std::vector<bool> passed(test_plan::kTestCount, false);
+        int open_points = 0, gated_points = 0;
+        bool gate_open = true;
+        std::string name;
+        int code = pattern;
+        for (const test_plan::Group& group : test_plan::kGroups) {
+            const State state = State(code % kStates);
+            code /= kStates;
+            const int size = test_plan::testsIn(group);
+            const int passing = state == whole ? size : state == lostLast ? size - 1 : 0;
+            for (int t = group.first; t < group.first + passing; ++t) passed[size_t(t - 1)] = true;
+            const int points = group.scoring == test_plan::Scoring::perTest
+                                   ? passing * (group.points / size)
+                                   : (state == whole ? group.points : 0);
+            (group.gated ? gated_points : open_points) += points;
+            if (!group.gated && group.points > 0 && state != whole) gate_open = false;
+            name += " group " + std::to_string(group.number) + ": " + std::to_string(passing) +
+                    "/" + std::to_string(size);
+        }
+        EXPECT_EQ(tests.totalScore(CheckResults(passed)),
+                  open_points + (gate_open ? gated_points : 0))
+            << name;
+    }
+}
+
 TEST(TestSet, ScoresGatesAndModes) {
     struct Case {
         const char* name;
@@ -83,21 +126,19 @@ TEST(TestSet, ScoresGatesAndModes) {
         int32_t score;
     };
     const Case cases[] = {
-        {"gate switched off", makeSet(0, 60, packageGroups), passedExcept(35), 60},
-        {"gate switched off, nothing reaches it", makeSet(0, -100, packageGroups),
+        {"gate switched off", makeSet(0, 60, packageGroups()), passedExcept(35), 60},
+        {"gate switched off, nothing reaches it", makeSet(0, -100, packageGroups()),
          passedExcept(35, {2, 12}), 0},
-        {"threshold reached exactly", makeSet(1, 30, packageGroups), passedExcept(35, {12}),
-         70},
-        {"negative threshold opens at 0 points", makeSet(1, -1, packageGroups),
+        {"threshold reached exactly", makeSet(1, 30, packageGroups()), passedExcept(35, {12}), 70},
+        {"negative threshold opens at 0 points", makeSet(1, -1, packageGroups()),
          passedExcept(35, {2, 12}), 40},
         {"gated value 2 counts in both passes",
-         makeSet(1, 0, {{allOrNothing, 1, 2, 10, 0}, {allOrNothing, 3, 3, 5, 2}}),
-         passedExcept(3), 20},
+         makeSet(1, 0, {{allOrNothing, 1, 2, 10, 0}, {allOrNothing, 3, 3, 5, 2}}), passedExcept(3),
+         20},
         {"gated value 2 counts once with the gate off",
-         makeSet(0, 0, {{allOrNothing, 1, 2, 10, 0}, {allOrNothing, 3, 3, 5, 2}}),
-         passedExcept(3), 15},
-        {"even split, all passed", makeSet(1, 0, {{evenSplit, 1, 7, 30, 0}}), passedExcept(7),
-         30},
+         makeSet(0, 0, {{allOrNothing, 1, 2, 10, 0}, {allOrNothing, 3, 3, 5, 2}}), passedExcept(3),
+         15},
+        {"even split, all passed", makeSet(1, 0, {{evenSplit, 1, 7, 30, 0}}), passedExcept(7), 30},
         {"even split, the last two earn 5", makeSet(1, 0, {{evenSplit, 1, 7, 30, 0}}),
          passedExcept(7, {6, 7}), 20},
         {"even split, the first five earn 4", makeSet(1, 0, {{evenSplit, 1, 7, 30, 0}}),
@@ -123,14 +164,16 @@ TEST(TestSet, ChecksCoverageAndSum) {
         bool withoutSum, withSum100;
     };
     const Case cases[] = {
-        {"package set", packageGroups, true, true},
+        {"package set", packageGroups(), true, true},
         {"worth 90", {{allOrNothing, 1, 5, 50, 0}, {evenSplit, 6, 9, 40, 1}}, true, false},
         {"shared test", {{allOrNothing, 1, 5, 50, 0}, {allOrNothing, 5, 9, 50, 0}}, false, false},
         {"gap", {{allOrNothing, 1, 3, 50, 0}, {allOrNothing, 5, 6, 50, 0}}, false, false},
         {"past the test count", {{allOrNothing, 2, 4, 100, 0}}, false, false},
         {"test number 0", {{allOrNothing, 0, 3, 100, 0}}, false, false},
-        {"groups out of order", {{allOrNothing, 4, 6, 50, 0}, {allOrNothing, 1, 3, 50, 0}},
-         true, true},
+        {"groups out of order",
+         {{allOrNothing, 4, 6, 50, 0}, {allOrNothing, 1, 3, 50, 0}},
+         true,
+         true},
         {"no groups", {}, true, false},
     };
     for (const Case& c : cases) {

@@ -86,7 +86,7 @@ void forEachInTurn(size_t count, const std::function<void(size_t)>& body) {
 }
 
 std::string validatorEnd(const ProgramRun& program) {
-    const RunOutcome& run = program.run;
+    const runner::RunOutcome& run = program.run;
     if (!run.started) return "could not start: " + run.error;
     if (run.timeExceeded()) return "over the time limit";
     if (run.signal) return "killed by signal " + std::to_string(run.signal);
@@ -99,7 +99,7 @@ std::string validatorEnd(const ProgramRun& program) {
 }
 
 bool rejected(const ProgramRun& program) {
-    const RunOutcome& run = program.run;
+    const runner::RunOutcome& run = program.run;
     return run.started && !run.timeExceeded() && run.signal == 0 && run.exit_code == 3 &&
            program.output.rfind("FAIL ", 0) == 0;
 }

@@ -44,7 +44,7 @@ std::string formatChecksJson(const std::vector<CheckResult>& checks);
 // threads and a test can bring a faulty program. A finished run with what it printed on
 // standard output and standard error, in that order.
 struct ProgramRun {
-    RunOutcome run;
+    runner::RunOutcome run;
     std::string output;
 };
 using RunValidator = std::function<ProgramRun(const std::string& test_path)>;

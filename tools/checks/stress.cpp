@@ -160,7 +160,7 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
             if (!allowed)
                 result.problems.push_back(
                     {what + "; the manifest expects " + cell.text() + " on group " +
-                         std::to_string(testGroups()[kSeries[test.series].group].number),
+                         std::to_string(test_plan::kGroups[kSeries[test.series].group].number),
                      test.command});
             caught += faulty_build && j.record.verdict == Verdict::WA;
             failure = "{\"seed\": " + std::to_string(test.seed) +

@@ -22,7 +22,7 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
     CheckResult result;
     result.key = "time_margins";
     result.title = "time margins";
-    const std::vector<TestGroup>& groups = testGroups();
+    const auto& groups = test_plan::kGroups;
     size_t checked = 0, stopped = 0;
     const RunRecord* slowest = nullptr;
     const SolverResult* slowest_solver = nullptr;
@@ -34,9 +34,10 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
                 slowest_solver = &solver;
             }
             size_t g = 0;
-            while (g < groups.size() && (run.test < groups[g].first || run.test > groups[g].last))
+            while (g < std::size(groups) &&
+                   (run.test < groups[g].first || run.test > groups[g].last))
                 ++g;
-            if (g == groups.size() || !solver.expected->groups[g].optional.empty()) continue;
+            if (g == std::size(groups) || !solver.expected->groups[g].optional.empty()) continue;
             ++checked;
             // A run stopped at the limit says only that it needs more; how much more is unknown.
             if (run.verdict == Verdict::TL) {

@@ -14,7 +14,7 @@ std::string size(uint64_t bytes) {
 }  // namespace
 
 EjudgeStatus ejudgeStatus(std::optional<package_build::Verdict> run_verdict,
-                          const package_build::RunOutcome& checker) {
+                          const runner::RunOutcome& checker) {
     if (run_verdict)
         return *run_verdict == package_build::Verdict::TL ? ejudgeTimeLimit : ejudgeRunTimeError;
     if (!checker.started || checker.timeExceeded() || checker.signal != 0) return ejudgeCheckFailed;
@@ -26,7 +26,7 @@ EjudgeStatus ejudgeStatus(std::optional<package_build::Verdict> run_verdict,
     }
 }
 
-std::string serveCfgProblem(const package_build::Limits& limits) {
+std::string serveCfgProblem(const runner::Limits& limits) {
     std::string cfg =
         "# The [problem] section for conf/serve.cfg of an ejudge contest with advanced_layout = 1\n"
         "# and score_system = kirov in its global section: the valuer's points are the score.\n"

@@ -24,10 +24,10 @@ enum EjudgeStatus {
 // The status ejudge gives a test: from the run alone when it ended badly (run_verdict TL or RE),
 // otherwise from the ejudge checker's exit code (0 OK, 1 WA, 2 PE, anything else check failed).
 EjudgeStatus ejudgeStatus(std::optional<package_build::Verdict> run_verdict,
-                          const package_build::RunOutcome& checker);
+                          const runner::RunOutcome& checker);
 
 // The [problem] section for conf/serve.cfg, with the limits of the package build's solver runs
 // (a memory limit of 0 leaves the memory lines out).
-std::string serveCfgProblem(const package_build::Limits& limits);
+std::string serveCfgProblem(const runner::Limits& limits);
 
 }  // namespace package_export

@@ -10,9 +10,9 @@
 #include "valuer/valuer.h"
 
 namespace fs = std::filesystem;
-using package_build::Limits;
-using package_build::Redirects;
-using package_build::RunOutcome;
+using runner::Limits;
+using runner::Redirects;
+using runner::RunOutcome;
 
 namespace package_export {
 namespace {
@@ -142,14 +142,14 @@ ExportJudgement judgeForExports(const Exports& exports, const ExportSettings& se
     streams.stdout_path = (folder / "export-checker.out").string();
     streams.stderr_path = (folder / "export-checker.err").string();
 
-    RunOutcome ejudge = package_build::runLimited(
-        {exports.ejudgeChecker().string(), input, output.string(), answer}, folder.string(),
-        streams, checker_limits);
+    RunOutcome ejudge =
+        runner::runLimited({exports.ejudgeChecker().string(), input, output.string(), answer},
+                           folder.string(), streams, checker_limits);
     judgement.ejudge = ejudgeStatus(std::nullopt, ejudge);
 
     RunOutcome cms =
-        package_build::runLimited({exports.cmsChecker().string(), input, answer, output.string()},
-                                  folder.string(), streams, checker_limits);
+        runner::runLimited({exports.cmsChecker().string(), input, answer, output.string()},
+                           folder.string(), streams, checker_limits);
     judgement.cms_message = firstLine(readFile(streams.stderr_path));
     const std::string score = firstLine(readFile(streams.stdout_path));
     char* end = nullptr;
@@ -174,8 +174,7 @@ int runValuerProgram(const fs::path& valuer, const std::vector<std::string>& arg
     streams.stderr_path = scratch.string() + ".err";
     std::vector<std::string> argv = {valuer.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    RunOutcome run =
-        package_build::runLimited(argv, scratch.parent_path().string(), streams, limits);
+    RunOutcome run = runner::runLimited(argv, scratch.parent_path().string(), streams, limits);
     const std::string out = readFile(streams.stdout_path);
     if (!run.endedWell())
         throw ExportError(valuer.string() + " failed: " +

@@ -22,7 +22,7 @@ struct ExportSettings {
     std::filesystem::path bin;        // checker_ejudge, checker_cms, valuer
     std::filesystem::path statement;  // the statement source (statement.txt)
     int tests = 0;
-    package_build::Limits limits;  // of the solver runs
+    runner::Limits limits;  // of the solver runs
 };
 
 // Where the exports are, once written.
@@ -56,18 +56,18 @@ ExportJudgement judgeForExports(const Exports& exports, const ExportSettings& se
                                 std::optional<package_build::Verdict> run_verdict,
                                 const std::filesystem::path& output,
                                 const std::filesystem::path& folder,
-                                const package_build::Limits& checker_limits);
+                                const runner::Limits& checker_limits);
 
 // Runs a valuer program on one submission's statuses (one per test, test 1 first) in the
 // valuer protocol: the count, then per test its status and two numbers it ignores. Returns the
 // score it printed; ExportError when it fails or prints something else.
 int runValuerProgram(const std::filesystem::path& valuer, const std::vector<std::string>& args,
                      const std::vector<int>& statuses, const std::filesystem::path& scratch,
-                     const package_build::Limits& limits);
+                     const runner::Limits& limits);
 
 // The score ejudge gives: its valuer, called as ejudge calls it, on ejudge's statuses.
 int ejudgeScore(const Exports& exports, const std::vector<ExportJudgement>& tests,
-                const std::filesystem::path& scratch, const package_build::Limits& limits);
+                const std::filesystem::path& scratch, const runner::Limits& limits);
 
 // The score CMS gives: the GroupMin groups of task.yaml over the CMS checker's outcomes.
 double cmsScore(const Exports& exports, const std::vector<ExportJudgement>& tests);

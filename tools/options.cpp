@@ -1,0 +1,93 @@
+#include "options.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "build_error.h"
+
+namespace fs = std::filesystem;
+
+namespace package_build {
+namespace {
+
+const char* const kUsage =
+    "usage: package_build [options]\n"
+    "Builds the problem's tests and answers into the output folder, judges every solver of the\n"
+    "manifest on every test and compares verdicts and scores with the manifest.\n"
+    "  --out DIR           output folder (default: package)\n"
+    "  --time-limit SEC    CPU time limit per run (default: 1)\n"
+    "  --memory-limit MIB  address-space limit per run, 0 for none (default: 256)\n"
+    "  --jobs N            runs in parallel (default: the cores this process may use)\n"
+    "  --manifest FILE     expected results (default: <source>/tools/manifest.txt)\n"
+    "  --bin DIR           the package's programs (default: this program's folder)\n"
+    "  --source DIR        the repository, for tools/tests and the manifest\n"
+    "Exit status: 0 all as expected, 1 a result differs from the manifest, 2 build failure.\n";
+
+double parseNumber(const std::string& option, const std::string& text, double low, double high) {
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(value >= low && value <= high))
+        throw BuildError("bad value \"" + text + "\" for " + option);
+    return value;
+}
+
+// The cores this process may run on (a CPU mask set with taskset or by a container counts),
+// so that parallel runs never starve each other into the wall-clock limit.
+int usableCores() {
+    cpu_set_t mask;
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0 && CPU_COUNT(&mask) > 0)
+        return CPU_COUNT(&mask);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    options.source = SOURCE_DIR;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i], value;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        }
+        size_t equals = arg.find('=');
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            throw BuildError("option " + arg + " needs a value (see --help)");
+        }
+        if (arg == "--out")
+            options.out = value;
+        else if (arg == "--bin")
+            options.bin = value;
+        else if (arg == "--source")
+            options.source = value;
+        else if (arg == "--manifest")
+            options.manifest = value;
+        else if (arg == "--time-limit")
+            options.time_limit = parseNumber(arg, value, 0.01, 1000);
+        else if (arg == "--memory-limit")
+            options.memory_mib = static_cast<uint64_t>(parseNumber(arg, value, 0, 1 << 20));
+        else if (arg == "--jobs")
+            options.jobs = static_cast<int>(parseNumber(arg, value, 1, 1024));
+        else
+            throw BuildError("unknown option " + arg + " (see --help)");
+    }
+    if (options.bin.empty()) options.bin = fs::read_symlink("/proc/self/exe").parent_path();
+    if (options.manifest.empty()) options.manifest = options.source / "tools" / "manifest.txt";
+    for (fs::path* path : {&options.out, &options.bin, &options.source, &options.manifest})
+        *path = fs::absolute(*path);
+    if (options.jobs == 0) options.jobs = usableCores();
+    return options;
+}
+
+}  // namespace package_build

@@ -1,0 +1,24 @@
+// The package build's command line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace package_build {
+
+struct Options {
+    std::filesystem::path out = "package";
+    std::filesystem::path bin;     // the package's programs
+    std::filesystem::path source;  // the repository: tools/tests and the manifest
+    std::filesystem::path manifest;
+    double time_limit = 1;      // CPU seconds per solver run
+    uint64_t memory_mib = 256;  // address space per solver run, 0 for none
+    int jobs = 0;
+};
+
+// Reads the command line: on --help prints the usage and exits with 0; a bad option throws
+// BuildError. Every path of the result is absolute, since the programs run in folders of their
+// own; jobs left out become the cores this process may use.
+Options parseOptions(int argc, char** argv);
+
+}  // namespace package_build

@@ -1,0 +1,340 @@
+#include "pipeline.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "build_error.h"
+#include "parallel_for.h"
+#include "problem/test_plan.h"
+#include "read_file.h"
+#include "verdict.h"
+
+namespace fs = std::filesystem;
+
+namespace package_build {
+namespace {
+
+using runner::describeEnd;
+using runner::Limits;
+using runner::Redirects;
+using runner::runLimited;
+using runner::RunOutcome;
+
+const char* const kReferenceSolver = "solve_sweep_set";
+
+std::string readOrThrow(const fs::path& path) {
+    std::optional<std::string> bytes = runner::readFile(path.string());
+    if (!bytes) throw BuildError("cannot read " + path.string());
+    return *bytes;
+}
+
+std::string testName(int test) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d", test);
+    return name;
+}
+
+// Runs body(0) ... body(count - 1) on the build's jobs, showing the stage's progress.
+void inParallel(Build& build, const std::string& stage, size_t count,
+                const std::function<void(size_t)>& body) {
+    build.progress.start(stage, count);
+    try {
+        parallelFor(count, build.options.jobs, [&](size_t item) {
+            body(item);
+            build.progress.tick();
+        });
+    } catch (...) {
+        build.progress.finish();
+        throw;
+    }
+    build.progress.finish();
+}
+
+std::vector<std::string> splitWords(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+TestRecord recordOf(const Build& build, int test, const std::string& source) {
+    TestRecord record;
+    record.number = test;
+    record.source = source;
+    std::ifstream in(build.testPath(test));
+    in >> record.segments;
+    record.bytes = fs::file_size(build.testPath(test));
+    return record;
+}
+
+void copyHandMadeTests(Build& build, const test_plan::Source& source,
+                       std::vector<TestRecord>& tests) {
+    for (int test = source.first; test <= source.last; ++test) {
+        fs::path file = build.options.source / "tools" / "tests" / (testName(test) + ".dat");
+        if (!fs::exists(file))
+            throw BuildError("test " + std::to_string(test) + ": " + file.string() + " is missing");
+        fs::copy_file(file, build.testPath(test), fs::copy_options::overwrite_existing);
+        tests.push_back(recordOf(build, test, "tools/tests/" + testName(test) + ".dat"));
+    }
+}
+
+// One generator run in a fresh folder, whose files are named by test number.
+void generateTests(Build& build, const test_plan::Source& source, std::vector<TestRecord>& tests) {
+    const std::vector<std::string> args = splitWords(source.generator);
+    const std::string command = "generator " + std::string(source.generator);
+    fs::path folder = build.work() / ("generator-" + args[0]);
+    fs::create_directories(folder);
+    std::vector<std::string> argv = {build.program("generator").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Redirects streams;
+    streams.stderr_path = (build.work() / ("generator-" + args[0] + ".err")).string();
+    RunOutcome run = runLimited(argv, folder.string(), streams, build.tool_limits);
+    if (!run.endedWell())
+        throw BuildError(command +
+                         " failed: " + describeEnd(run, readOrThrow(streams.stderr_path)));
+    for (int test = source.first; test <= source.last; ++test) {
+        fs::path file = folder / std::to_string(test);
+        if (!fs::exists(file))
+            throw BuildError(command + " did not write test " + std::to_string(test));
+        fs::copy_file(file, build.testPath(test), fs::copy_options::overwrite_existing);
+        tests.push_back(recordOf(build, test, command));
+    }
+}
+
+// Runs a solver on a test in a folder of its own that holds nothing but segments.in; its
+// standard error goes to *err.
+RunOutcome runSolver(Build& build, const std::string& solver, int test, const fs::path& folder,
+                     std::string* err) {
+    fs::path cwd = folder / "work";
+    fs::create_directories(cwd);
+    fs::copy_file(build.testPath(test), cwd / "segments.in");
+    Redirects streams;
+    streams.stdout_path = (folder / "stdout").string();
+    streams.stderr_path = (folder / "stderr").string();
+    RunOutcome run =
+        runLimited({build.program(solver).string()}, cwd.string(), streams, build.solver_limits);
+    *err = readOrThrow(streams.stderr_path);
+    return run;
+}
+
+}  // namespace
+
+Build::Build(const Options& options, const Manifest& manifest)
+    : options(options),
+      manifest(manifest),
+      started(std::chrono::steady_clock::now()),
+      progress(isatty(2)) {
+    solver_limits.cpu_seconds = options.time_limit;
+    // Generous: it only catches a run that sleeps or blocks, and must not cut short a run
+    // that waits for a core on a busy machine.
+    solver_limits.wall_seconds = 4 * options.time_limit + 4;
+    solver_limits.memory_bytes = options.memory_mib << 20;
+    // An answer file holds at most 100000 short numbers; a runaway writer must not fill the disk.
+    solver_limits.file_bytes = uint64_t{64} << 20;
+    tool_limits.cpu_seconds = 60;
+    tool_limits.wall_seconds = 120;
+
+    std::string pattern = (fs::temp_directory_path() / "package_build.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw BuildError("cannot create a temporary folder");
+    work_ = pattern;
+}
+
+Build::~Build() {
+    std::error_code ignored;
+    fs::remove_all(work_, ignored);
+}
+
+fs::path Build::program(const std::string& name) const { return options.bin / name; }
+fs::path Build::testsFolder() const { return options.out / "tests"; }
+fs::path Build::reportPath() const { return options.out / "report.json"; }
+fs::path Build::testPath(int test) const { return testsFolder() / (testName(test) + ".dat"); }
+fs::path Build::answerPath(int test) const { return testsFolder() / (testName(test) + ".ans"); }
+
+Manifest readManifest(const fs::path& path) {
+    try {
+        return parseManifest(readOrThrow(path));
+    } catch (const ManifestError& error) {
+        throw BuildError(path.string() + ": " + error.what());
+    }
+}
+
+void checkPrograms(const Build& build) {
+    std::vector<std::string> names = {"generator", "validator", "checker", "valuer",
+                                      kReferenceSolver};
+    for (const SolverExpectation& solver : build.manifest.solvers) names.push_back(solver.solver);
+    for (const std::string& name : names)
+        if (access(build.program(name).c_str(), X_OK) != 0)
+            throw BuildError("program " + build.program(name).string() + " is missing");
+}
+
+void clearOutput(const Build& build) {
+    fs::remove_all(build.testsFolder());
+    fs::remove(build.reportPath());
+    fs::create_directories(build.testsFolder());
+}
+
+std::vector<TestRecord> makeTests(Build& build) {
+    std::vector<TestRecord> tests;
+    build.progress.start("making tests", std::size(test_plan::kSources));
+    for (const test_plan::Source& source : test_plan::kSources) {
+        if (source.generator)
+            generateTests(build, source, tests);
+        else
+            copyHandMadeTests(build, source, tests);
+        build.progress.tick();
+    }
+    build.progress.finish();
+    return tests;
+}
+
+void validateTests(Build& build) {
+    std::vector<std::string> problems(test_plan::kTestCount + 1);
+    inParallel(build, "validating", test_plan::kTestCount, [&](size_t item) {
+        int test = static_cast<int>(item) + 1;
+        Redirects streams;
+        streams.stdin_path = build.testPath(test).string();
+        streams.stdout_path = (build.work() / ("validator-" + testName(test) + ".out")).string();
+        streams.stderr_path = (build.work() / ("validator-" + testName(test) + ".err")).string();
+        RunOutcome run = runLimited({build.program("validator").string()}, build.work().string(),
+                                    streams, build.tool_limits);
+        if (!run.endedWell())
+            problems[test] = describeEnd(
+                run, readOrThrow(streams.stderr_path) + readOrThrow(streams.stdout_path));
+    });
+    for (int test = 1; test <= test_plan::kTestCount; ++test)
+        if (!problems[test].empty())
+            throw BuildError("test " + std::to_string(test) + " is invalid: validator " +
+                             problems[test]);
+}
+
+void makeAnswers(Build& build) {
+    inParallel(build, "answers", test_plan::kTestCount, [&](size_t item) {
+        int test = static_cast<int>(item) + 1;
+        fs::path folder = build.work() / ("answer-" + testName(test));
+        std::string err;
+        RunOutcome run = runSolver(build, kReferenceSolver, test, folder, &err);
+        if (!run.endedWell())
+            throw BuildError(std::string(kReferenceSolver) + " failed on test " +
+                             std::to_string(test) + ": " + describeEnd(run, err));
+        fs::copy_file(folder / "work" / "segments.out", build.answerPath(test),
+                      fs::copy_options::overwrite_existing);
+        fs::remove_all(folder);
+    });
+}
+
+RunRecord runAndCheck(Build& build, const std::string& solver, int test) {
+    fs::path folder = build.work() / ("run-" + solver + "-" + testName(test));
+    std::string err;
+    RunOutcome run = runSolver(build, solver, test, folder, &err);
+    RunRecord record;
+    record.test = test;
+    record.cpu_seconds = run.cpu_seconds;
+    record.peak_kib = run.peak_kib;
+    record.exit_code = run.exit_code;
+    record.signal = run.signal;
+    if (std::optional<Verdict> verdict = verdictOfRun(run)) {
+        record.verdict = *verdict;
+        record.message = describeEnd(run, err);
+    } else {
+        Redirects streams;
+        streams.stdout_path = (folder / "checker.out").string();
+        streams.stderr_path = (folder / "checker.err").string();
+        // The checker reads the pristine test, whatever the solver did to its copy.
+        RunOutcome check = runLimited(
+            {build.program("checker").string(), build.testPath(test).string(),
+             (folder / "work" / "segments.out").string(), build.answerPath(test).string()},
+            folder.string(), streams, build.tool_limits);
+        std::string said =
+            runner::firstLine(readOrThrow(streams.stderr_path) + readOrThrow(streams.stdout_path));
+        std::optional<Verdict> judged = verdictOfChecker(check);
+        if (!judged)
+            throw BuildError("checker failed on test " + std::to_string(test) + " judging " +
+                             solver + ": " + describeEnd(check, said));
+        record.verdict = *judged;
+        record.message = said;
+    }
+    fs::remove_all(folder);
+    return record;
+}
+
+int scoreWithValuer(Build& build, const std::string& solver, const std::vector<RunRecord>& runs) {
+    // The valuer's protocol: the count, then per test its status and two numbers it ignores
+    // (here the score and the time in milliseconds, as a contest system writes them).
+    std::string input = std::to_string(runs.size()) + "\n";
+    for (const RunRecord& run : runs)
+        input += std::to_string(valuerStatus(run.verdict)) + " 0 " +
+                 std::to_string(static_cast<long>(run.cpu_seconds * 1000)) + "\n";
+    fs::path base = build.work() / ("valuer-" + solver);
+    std::ofstream(base.string() + ".in", std::ios::binary) << input;
+    Redirects streams;
+    streams.stdin_path = base.string() + ".in";
+    streams.stdout_path = base.string() + ".out";
+    streams.stderr_path = base.string() + ".err";
+    RunOutcome run = runLimited({build.program("valuer").string()}, build.work().string(), streams,
+                                build.tool_limits);
+    std::string out = readOrThrow(streams.stdout_path);
+    if (!run.endedWell())
+        throw BuildError("valuer failed for " + solver + ": " +
+                         describeEnd(run, readOrThrow(streams.stderr_path)));
+    char* end = nullptr;
+    long value = std::strtol(out.c_str(), &end, 10);
+    if (out.empty() || *end != '\0')
+        throw BuildError("valuer printed \"" + out + "\" for " + solver + ", not a score");
+    return static_cast<int>(value);
+}
+
+std::vector<SolverResult> judgeSolvers(Build& build) {
+    const std::vector<SolverExpectation>& solvers = build.manifest.solvers;
+    std::vector<std::vector<RunRecord>> runs(solvers.size(),
+                                             std::vector<RunRecord>(test_plan::kTestCount));
+    // The large tests first, so that the slow runs do not all come at the end.
+    std::vector<std::pair<size_t, int>> items;
+    for (int test = test_plan::kTestCount; test >= 1; --test)
+        for (size_t s = 0; s < solvers.size(); ++s) items.push_back({s, test});
+    inParallel(build, "judging", items.size(), [&](size_t item) {
+        auto [s, test] = items[item];
+        runs[s][test - 1] = runAndCheck(build, solvers[s].solver, test);
+    });
+    std::vector<SolverResult> results;
+    for (size_t s = 0; s < solvers.size(); ++s)
+        results.push_back(
+            summarize(solvers[s], runs[s], scoreWithValuer(build, solvers[s].solver, runs[s])));
+    return results;
+}
+
+Settings settingsOf(const Build& build) {
+    Settings settings;
+    settings.time_limit = build.options.time_limit;
+    settings.memory_limit_bytes = build.solver_limits.memory_bytes;
+    settings.jobs = build.options.jobs;
+    settings.wall_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - build.started).count();
+    return settings;
+}
+
+void writeReport(const Build& build, const Report& report) {
+    std::ofstream out(build.reportPath(), std::ios::binary);
+    out << formatJson(report);
+    if (!out.flush()) throw BuildError("cannot write " + build.reportPath().string());
+}
+
+int printResults(const Build& build, const Report& report) {
+    std::cout << formatTable(report.solvers, report.settings.time_limit, isatty(1));
+    for (const ReportSection& section : report.sections) std::cout << section.summary << "\n";
+    std::cout.flush();
+    const bool as_expected = report.asExpected();
+    std::printf("%s: %d tests and answers in %s, report %s; %zu solvers, %d jobs, %.1f s\n",
+                as_expected ? "as expected" : "NOT as expected", test_plan::kTestCount,
+                build.testsFolder().string().c_str(), build.reportPath().string().c_str(),
+                report.solvers.size(), report.settings.jobs, report.settings.wall_seconds);
+    return as_expected ? 0 : 1;
+}
+
+}  // namespace package_build

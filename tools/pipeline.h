@@ -1,0 +1,82 @@
+// The steps of the package build, in the order main takes them. Every step works on one Build:
+// the options, the manifest, the folders and the limits of the runs.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "limited_run.h"
+#include "manifest.h"
+#include "options.h"
+#include "progress.h"
+#include "report.h"
+
+namespace package_build {
+
+// What every step shares. Makes a temporary folder for the runs, removed with the Build.
+class Build {
+public:
+    Build(const Options& options, const Manifest& manifest);
+    ~Build();
+    Build(const Build&) = delete;
+    Build& operator=(const Build&) = delete;
+
+    const Options options;
+    const Manifest& manifest;
+    const std::chrono::steady_clock::time_point started;
+    runner::Limits solver_limits, tool_limits;
+    Progress progress;
+
+    std::filesystem::path program(const std::string& name) const;  // in --bin
+    std::filesystem::path testsFolder() const;                     // <out>/tests
+    std::filesystem::path reportPath() const;                      // <out>/report.json
+    std::filesystem::path testPath(int test) const;                // <out>/tests/NNN.dat
+    std::filesystem::path answerPath(int test) const;              // <out>/tests/NNN.ans
+    const std::filesystem::path& work() const { return work_; }    // the temporary folder
+
+private:
+    std::filesystem::path work_;
+};
+
+// Reads the manifest file; a defect throws BuildError naming the file and the line.
+Manifest readManifest(const std::filesystem::path& path);
+
+// Every program the build runs exists: generator, validator, checker, valuer, the reference
+// solver and the manifest's solvers.
+void checkPrograms(const Build& build);
+
+// Removes the previous package's tests and report from the output folder.
+void clearOutput(const Build& build);
+
+// Makes every test of the test plan in the output folder: copies the hand-made files, runs the
+// generator for the rest. Returns the tests in test order.
+std::vector<TestRecord> makeTests(Build& build);
+
+// Runs the validator on every test; the first invalid test stops the build.
+void validateTests(Build& build);
+
+// Writes every test's reference answer with the reference solver.
+void makeAnswers(Build& build);
+
+// Runs one solver on one test and, when the run ended well, the checker on its answer.
+RunRecord runAndCheck(Build& build, const std::string& solver, int test);
+
+// The valuer's score for one solver's runs, one per test in test order.
+int scoreWithValuer(Build& build, const std::string& solver, const std::vector<RunRecord>& runs);
+
+// Every solver of the manifest on every test, then scored and compared with the manifest.
+std::vector<SolverResult> judgeSolvers(Build& build);
+
+// The build's settings as the report records them, its time measured up to now.
+Settings settingsOf(const Build& build);
+
+// Writes report.json.
+void writeReport(const Build& build, const Report& report);
+
+// Prints the table, every section's summary line and the last line; returns the exit status:
+// 0 when everything is as expected, 1 otherwise.
+int printResults(const Build& build, const Report& report);
+
+}  // namespace package_build

@@ -1,0 +1,30 @@
+#include "progress.h"
+
+#include <cstdio>
+
+namespace package_build {
+
+void Progress::start(const std::string& stage, size_t total) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stage_ = stage;
+    total_ = total;
+    done_ = 0;
+    show();
+}
+
+void Progress::tick() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++done_;
+    show();
+}
+
+void Progress::finish() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (enabled_) std::fprintf(stderr, "\r\033[K");
+}
+
+void Progress::show() {
+    if (enabled_) std::fprintf(stderr, "\r\033[K%s %zu/%zu", stage_.c_str(), done_, total_);
+}
+
+}  // namespace package_build

@@ -1,0 +1,25 @@
+// How far a stage of the build has got, on one line of standard error, when that is a terminal.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+namespace package_build {
+
+class Progress {
+public:
+    explicit Progress(bool enabled) : enabled_(enabled) {}
+    void start(const std::string& stage, size_t total);
+    void tick();    // one more item done; safe from any thread
+    void finish();  // clears the line
+
+private:
+    void show();
+    bool enabled_;
+    std::mutex mutex_;
+    std::string stage_;
+    size_t total_ = 0, done_ = 0;
+};
+
+}  // namespace package_build

@@ -1,0 +1,12 @@
+// Whole files as bytes, for the package build and the tests alike.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace runner {
+
+// The bytes of the file at path; nothing when it cannot be opened or read.
+std::optional<std::string> readFile(const std::string& path);
+
+}  // namespace runner
