@@ -35,15 +35,16 @@ int main(int argc, char* argv[]) {
     // A wrong jury file must not cost the contestant anything: errors on the answer stream end
     // as failures naming the file.
     const std::vector<int64_t> juryAnswers = readAnswers(ansStream, judge.segments().size());
-    judge::Verdict jury = judge.check(juryAnswers);
+    judge::Finding jury = judge.check(juryAnswers);
     if (jury.fault != judge::Fault::none)
         ansStream.quit(_wrong_answer, "jury's answer is wrong: " + judge::describe(judge.segments(), jury));
     if (!ansStream.eofAfterBlanks())
         ansStream.quit(_presentation_error, "Extra information in the answer file");
 
     // Where the contestant agrees with the checked jury answer nothing is left to check.
-    judge::Verdict verdict = judge.check(readAnswers(outStream, judge.segments().size()), &juryAnswers);
-    if (verdict.fault != judge::Fault::none)
-        quit(_wrong_answer, judge::describe(judge.segments(), verdict));
+    judge::Finding finding =
+        judge.check(readAnswers(outStream, judge.segments().size()), &juryAnswers);
+    if (finding.fault != judge::Fault::none)
+        quit(_wrong_answer, judge::describe(judge.segments(), finding));
     quitf(_accepted, "n = %d: every answer is a minimal container, or 0 where none exists", n);
 }

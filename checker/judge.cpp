@@ -129,7 +129,8 @@ Judge::Judge(std::vector<Segment> segments)
     }
 }
 
-Verdict Judge::check(const std::vector<int64_t>& answers, const std::vector<int64_t>* approved) const {
+Finding Judge::check(const std::vector<int64_t>& answers,
+                     const std::vector<int64_t>* approved) const {
     const size_t n = segments_.size();
     const int64_t count = static_cast<int64_t>(n);
 
@@ -167,7 +168,7 @@ Verdict Judge::check(const std::vector<int64_t>& answers, const std::vector<int6
     const std::vector<int32_t> inside = counts(queries);
 
     for (size_t i = 0; i < n; i++) {
-        Verdict v;
+        Finding v;
         v.fault = fault[i];
         if (v.fault == Fault::none) {
             const uint32_t q = firstQuery[i];
@@ -198,10 +199,10 @@ Verdict Judge::check(const std::vector<int64_t>& answers, const std::vector<int6
         }
         return v;
     }
-    return Verdict{};
+    return Finding{};
 }
 
-std::string describe(const std::vector<Segment>& segments, const Verdict& v) {
+std::string describe(const std::vector<Segment>& segments, const Finding& v) {
     if (v.fault == Fault::none) return "";
     const std::string text = segmentText(segments, v.segment) + ": answer ";
     const std::string expectZero = v.noContainer ? "; no segment contains it, expected 0" : "";

@@ -22,8 +22,9 @@ enum class Fault {
     missedContainer,  // the answer is 0, but a container exists
 };
 
-// The first wrong answer; all indices are 0-based.
-struct Verdict {
+// What judging found: the first wrong answer and why, or none (fault none); all indices are
+// 0-based.
+struct Finding {
     Fault fault = Fault::none;
     size_t segment = 0;        // the segment whose answer is wrong
     int64_t answer = 0;        // that answer, as given (1-based segment number or 0)
@@ -40,7 +41,8 @@ public:
     // O(n log n). answers.size() must equal the number of segments. If approved is given (an
     // answer list already found right), an answer equal to approved's at its position is right
     // without further checks.
-    Verdict check(const std::vector<int64_t>& answers, const std::vector<int64_t>* approved = nullptr) const;
+    Finding check(const std::vector<int64_t>& answers,
+                  const std::vector<int64_t>* approved = nullptr) const;
 
     const std::vector<Segment>& segments() const { return segments_; }
 
@@ -67,9 +69,9 @@ private:
     uint32_t ranks_ = 0;                // number of distinct right ends
 };
 
-// The verdict in words, naming segments 1-based with their ends, for instance
+// The finding in words, naming segments 1-based with their ends, for instance
 // "segment 4 (3, 4): answer 1 (1, 10) is not minimal: segment 3 (3, 5) lies between".
 // Empty for Fault::none.
-std::string describe(const std::vector<Segment>& segments, const Verdict& verdict);
+std::string describe(const std::vector<Segment>& segments, const Finding& finding);
 
 }  // namespace judge

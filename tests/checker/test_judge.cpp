@@ -79,17 +79,17 @@ TEST(Judge, NamesTheFirstWrongAnswerAndWhy) {
     };
     for (const Case& c : cases) {
         judge::Judge j(c.segments);
-        judge::Verdict v = j.check(c.answers);
+        judge::Finding v = j.check(c.answers);
         EXPECT_EQ(judge::describe(c.segments, v), c.message) << c.name;
         EXPECT_EQ(v.fault == Fault::none, std::string(c.message).empty()) << c.name;
     }
 }
 
-// The verdict the judge must give, found the slow way straight from the definitions.
-judge::Verdict bruteVerdict(const segtest::Segments& s, const std::vector<int64_t>& answers) {
+// The finding the judge must give, found the slow way straight from the definitions.
+judge::Finding bruteFinding(const segtest::Segments& s, const std::vector<int64_t>& answers) {
     const size_t n = s.size();
     for (size_t i = 0; i < n; i++) {
-        judge::Verdict v;
+        judge::Finding v;
         v.segment = i;
         v.answer = answers[i];
         v.noContainer = !segtest::hasContainer(s, i);
@@ -117,7 +117,7 @@ judge::Verdict bruteVerdict(const segtest::Segments& s, const std::vector<int64_
         }
         return v;
     }
-    return judge::Verdict{};
+    return judge::Finding{};
 }
 
 // The same segments with every coordinate c replaced by the c-th of a sorted set of different
@@ -156,7 +156,7 @@ TEST(Judge, AgreesWithTheDefinitionsOnRandomAnswers) {
         }
         // The same answers to the small coordinates and to them spread over 32 bits.
         for (const segtest::Segments& layout : {s, spread(spread_gen, s)}) {
-            const judge::Verdict expected = bruteVerdict(layout, answers);
+            const judge::Finding expected = bruteFinding(layout, answers);
             const std::string where =
                 segtest::testText(layout) + "answers " +
                 segtest::onePerLine(std::vector<int>(answers.begin(), answers.end()));
@@ -164,7 +164,7 @@ TEST(Judge, AgreesWithTheDefinitionsOnRandomAnswers) {
             const std::vector<int> reference = segtest::referenceAnswers(layout);
             const std::vector<int64_t> approved(reference.begin(), reference.end());
             const judge::Judge j(judged(layout));
-            for (const judge::Verdict& got : {j.check(answers), j.check(answers, &approved)}) {
+            for (const judge::Finding& got : {j.check(answers), j.check(answers, &approved)}) {
                 ASSERT_EQ(static_cast<int>(got.fault), static_cast<int>(expected.fault)) << where;
                 if (expected.fault == Fault::none) continue;
                 ASSERT_EQ(got.segment, expected.segment) << where;
