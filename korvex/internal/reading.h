@@ -169,7 +169,35 @@ inline long long InStream::readLong(long long minValue, long long maxValue,
     return value;
 }
 
+// The common case of readInt without building the token: an optional minus and one to ten
+// digits without a leading zero, in int32, with the blank that ends the token already in the
+// buffer. Anything else (a longer or odd token, one that reaches the buffer's end, an error)
+// goes to the general path, which reads the same bytes and words every message.
+inline bool InStream::readPlainInt(int& result) {
+    const size_t end = len_;
+    size_t p = pos_;
+    if (p >= end) return false;
+    const char* const bytes = buf_.data();
+    const bool minus = bytes[p] == '-';
+    p += minus;
+    const size_t first = p;
+    uint64_t value = 0;
+    while (p < end && p - first < 10 && static_cast<unsigned char>(bytes[p] - '0') < 10)
+        value = value * 10 + uint64_t(bytes[p++] - '0');
+    if (p == first || p == end || !korvex_internal::isBlank(bytes[p])) return false;
+    if (bytes[first] == '0' && (p - first > 1 || minus)) return false;
+    const int64_t signedValue = minus ? -int64_t(value) : int64_t(value);
+    if (signedValue < INT32_MIN || signedValue > INT32_MAX) return false;
+    pos_ = p;
+    result = int(signedValue);
+    return true;
+}
+
 inline int InStream::readInt() {
+    // Blanks are skipped once here; the general path's own skip then finds none.
+    if (!strict) skipBlanks();
+    int plain;
+    if (readPlainInt(plain)) return plain;
     if (!strict && eofAfterBlanks())
         quit(_presentation_error, "Unexpected end of file - int32 expected");
     std::string token = readToken();

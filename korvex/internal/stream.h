@@ -245,6 +245,9 @@ private:
             if (pos_ < len_) return;
         }
     }
+    // readInt's common case, read straight from the buffer; false (nothing consumed) for
+    // anything it leaves to the general path. Defined with the reads.
+    bool readPlainInt(int& result);
     void resetBuffer() {
         pos_ = len_ = 0;
         realEnd_ = false;

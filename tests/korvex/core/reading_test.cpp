@@ -98,6 +98,73 @@ TEST(CoreIntegers, Reads) {
     });
 }
 
+// readInt takes a token that is followed by a blank straight from the buffer; every token must
+// come out of it exactly as out of the general path, value or message, in both modes.
+TEST(CoreIntegers, TokensFollowedByABlank) {
+    struct Row {
+        std::string token, out;
+    };
+    const std::string int32Error = "Expected int32, but \"";
+    const std::vector<Row> rows = {
+        {"0", "0\n"},
+        {"7", "7\n"},
+        {"-12", "-12\n"},
+        {"1000000000", "1000000000\n"},
+        {"2147483647", "2147483647\n"},
+        {"-2147483648", "-2147483648\n"},
+        {"-0", integerError("-0")},
+        {"00", integerError("00")},
+        {"-01", integerError("-01")},
+        {"+1", integerError("+1")},
+        {"-", integerError("-")},
+        {"1-", integerError("1-")},
+        {"12a", integerError("12a")},
+        {"12\x1A", integerError("12\x1A")},
+        {"2147483648", failStdin(int32Error + "2147483648\" found")},
+        {"-2147483649", failStdin(int32Error + "-2147483649\" found")},
+        {"12345678901", failStdin(int32Error + "12345678901\" found")},
+        {"0000000000", integerError("0000000000")},
+    };
+    for (const Row& row : rows) {
+        const bool valid = row.out.compare(0, 4, "FAIL") != 0;
+        for (const char* blank : {" ", "\t", "\n", "\r\n"}) {
+            core_cases::check({"lenient, then a blank", row.token + blank + "5",
+                               lenient({"int", "int"}), valid ? row.out + "5\n" : row.out,
+                               valid ? 0 : 3});
+        }
+        core_cases::check({"strict, then the blank of a line", row.token + " 5\r\n",
+                           strict({"int", "space", "int", "eoln", "eof"}),
+                           valid ? row.out + "space\n5\neoln\neof\n" : row.out, valid ? 0 : 3});
+    }
+}
+
+// Tokens of every length across the reader's refills, which happen every 64 KiB of input.
+TEST(CoreIntegers, TokensAcrossRefills) {
+    std::string lenientInput, strictInput, out;
+    std::vector<std::string> lenientOps = {"int"}, strictOps = {"int"};
+    for (int i = 0; i < 40000; ++i) {
+        const int64_t magnitude = int64_t{i} * 104729 % 2147483648;
+        const std::string number = std::to_string(i % 3 == 0 ? -magnitude : magnitude);
+        lenientInput += number + (i % 5 == 0 ? "\n" : " ");
+        strictInput += number + "\r\n";
+        out += number + "\n";
+        lenientOps.push_back("int");
+        strictOps.insert(strictOps.end(), {"eoln", "int"});
+    }
+    lenientOps.pop_back();
+    strictOps.pop_back();
+    strictOps.pop_back();
+    strictOps.insert(strictOps.end(), {"eoln", "eof"});
+    std::string strictOut;
+    for (size_t start = 0; start < out.size();) {
+        const size_t end = out.find('\n', start) + 1;
+        strictOut += out.substr(start, end - start) + "eoln\n";
+        start = end;
+    }
+    core_cases::check({"lenient", lenientInput, lenient(lenientOps), out, 0});
+    core_cases::check({"strict", strictInput, strict(strictOps), strictOut + "eof\n", 0});
+}
+
 TEST(CoreTokens, Reads) {
     checkAll({
         {"token leaves the blank behind it", "ab cd", strict({"token", "rest"}), "[ab]\n[ cd]\n", 0},
