@@ -84,14 +84,26 @@ inline std::string ansiColorCode(int attribute) {
     return "\033[" + std::to_string(code) + "m";
 }
 
-// Formats by the printf conventions into a buffer of 2 MiB and returns the text,
-// cut at the buffer (at most 2097151 bytes); zero bytes produced by %c are kept.
+// Formats by the printf conventions and returns the text, cut where a buffer of 2 MiB would cut
+// it (at most 2097151 bytes); zero bytes produced by %c are kept. Short texts, all the usual
+// ones, are formatted on the stack; only a longer one takes a buffer of its own size.
 inline std::string formatBounded(const char* format, va_list args) {
-    std::string text(kFormatBufferSize, '\0');
-    int written = std::vsnprintf(&text[0], kFormatBufferSize, format, args);
+    char shortText[512];
+    va_list again;
+    va_copy(again, args);
+    int written = std::vsnprintf(shortText, sizeof shortText, format, args);
     if (written < 0) written = 0;
-    size_t length = size_t(written) < kFormatBufferSize ? size_t(written) : kFormatBufferSize - 1;
-    text.resize(length);
+    const size_t length =
+        size_t(written) < kFormatBufferSize ? size_t(written) : kFormatBufferSize - 1;
+    std::string text;
+    if (length < sizeof shortText) {
+        text.assign(shortText, length);
+    } else {
+        text.resize(length + 1);
+        std::vsnprintf(&text[0], length + 1, format, again);
+        text.resize(length);
+    }
+    va_end(again);
     return text;
 }
 
