@@ -48,8 +48,12 @@ std::vector<uint32_t> orderBy(const std::vector<Segment>& segments, int32_t Segm
 // right ends in the order of their left ends, and each query is answered once its number of
 // segments has entered. The queries are bucketed by that number, so nothing is sorted per call.
 std::vector<int32_t> Judge::counts(const std::vector<Count>& queries) const {
-    const size_t n = segments_.size();
-    std::vector<uint32_t> start(n + 2, 0);  // bucket t holds [start[t], start[t + 1])
+    // The sweep ends with the last query: an answer file that agrees with approved answers
+    // everywhere asks nothing and costs no pass at all.
+    if (queries.empty()) return {};
+    size_t n = 0;
+    for (const Count& q : queries) n = std::max<size_t>(n, q.entered);
+    std::vector<uint32_t> start(n + 2, 0);  // bucket t holds [start[t], start[t + 1]), t <= n
     for (const Count& q : queries) start[q.entered + 1]++;
     std::partial_sum(start.begin(), start.end(), start.begin());
     struct Pending {
