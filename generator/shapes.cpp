@@ -5,6 +5,41 @@
 
 #include "korvex.h"
 
+namespace {
+
+// Sorts [first, last) ascending: a byte-wise radix sort for the first round of draws, which
+// holds up to 200000 values, and a comparison sort for the short later rounds.
+void sortValues(std::vector<int32_t>::iterator first, std::vector<int32_t>::iterator last) {
+    const std::ptrdiff_t count = last - first;
+    if (count < 4096) {
+        std::sort(first, last);
+        return;
+    }
+    // Flipping the sign bit makes the unsigned order the signed one.
+    std::vector<uint32_t> keys(static_cast<size_t>(count)), scratch(static_cast<size_t>(count));
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        keys[i] = static_cast<uint32_t>(first[i]) ^ 0x80000000u;
+    }
+    for (int shift = 0; shift < 32; shift += 8) {
+        size_t start[257] = {};
+        for (uint32_t key : keys) {
+            ++start[((key >> shift) & 0xFF) + 1];
+        }
+        for (int b = 0; b < 256; ++b) {
+            start[b + 1] += start[b];
+        }
+        for (uint32_t key : keys) {
+            scratch[start[(key >> shift) & 0xFF]++] = key;
+        }
+        keys.swap(scratch);
+    }
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        first[i] = static_cast<int32_t>(keys[i] ^ 0x80000000u);
+    }
+}
+
+}  // namespace
+
 int32_t randomValue(int32_t lo, int32_t hi) { return lo + rnd.next(hi - lo + 1); }
 
 Segment randomSegment(int32_t lo, int32_t hi) {
@@ -32,7 +67,7 @@ std::vector<int32_t> distinctSortedValues(int32_t count, int32_t lo, int32_t hi)
         for (int32_t i = 0; i < missing; ++i) {
             values.push_back(randomValue(lo, hi));
         }
-        std::sort(values.begin() + collected, values.end());
+        sortValues(values.begin() + collected, values.end());
         std::inplace_merge(values.begin(), values.begin() + collected, values.end());
         values.erase(std::unique(values.begin(), values.end()), values.end());
     }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "korvex.h"
@@ -16,31 +18,53 @@ namespace {
     std::exit(3);
 }
 
-// Appends the decimal form of value; the magnitude is taken unsigned so INT32_MIN is safe.
-void appendInt(std::string& out, int32_t value) {
-    char digits[12];
-    int length = 0;
+// The two digits of 0 to 99, for writing numbers two digits at a time.
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs kDigitPairs;
+
+// The longest decimal form of an int32, "-2147483648".
+constexpr size_t kMaxIntText = 11;
+
+// Writes the decimal form of value at out and returns the end; the magnitude is taken unsigned
+// so INT32_MIN is safe.
+char* writeInt(char* out, int32_t value) {
     uint32_t magnitude = static_cast<uint32_t>(value);
     if (value < 0) {
         magnitude = 0u - magnitude;
+        *out++ = '-';
     }
-    do {
-        digits[length++] = static_cast<char>('0' + magnitude % 10u);
-        magnitude /= 10u;
-    } while (magnitude != 0u);
-    if (value < 0) {
-        out.push_back('-');
+    char digits[10];
+    char* const end = digits + sizeof digits;
+    char* first = end;
+    while (magnitude >= 100u) {
+        const uint32_t pair = magnitude % 100u;
+        magnitude /= 100u;
+        first -= 2;
+        std::memcpy(first, &kDigitPairs.text[2 * pair], 2);
     }
-    while (length > 0) {
-        out.push_back(digits[--length]);
+    if (magnitude >= 10u) {
+        first -= 2;
+        std::memcpy(first, &kDigitPairs.text[2 * magnitude], 2);
+    } else {
+        *--first = static_cast<char>('0' + magnitude);
     }
+    std::memcpy(out, first, static_cast<size_t>(end - first));
+    return out + (end - first);
 }
 
 }  // namespace
 
 void writeTest(SegmentList& segments) {
-    std::string name;
-    appendInt(name, nextTestNumber);
+    char number[kMaxIntText];
+    const std::string name(number, writeInt(number, nextTestNumber));
     // A run started near the top of the number range wraps rather than overflows.
     nextTestNumber = static_cast<int32_t>(static_cast<uint32_t>(nextTestNumber) + 1u);
     std::fprintf(stderr, "%s\n", name.c_str());
@@ -63,19 +87,23 @@ void writeTest(SegmentList& segments) {
     shuffle(segments.begin(), segments.end());
 
     // The whole file is formatted into memory and written at once: the large tests hold
-    // 100000 lines, and a formatted write per number would dominate the run.
-    std::string text;
-    text.reserve(24 * (segments.size() + 1));
-    appendInt(text, static_cast<int32_t>(segments.size()));
-    text += "\r\n";
+    // 100000 lines, and a formatted write per number would dominate the run. A line takes at
+    // most two numbers, a blank and CR LF.
+    const size_t lineBound = 2 * kMaxIntText + 3;
+    std::unique_ptr<char[]> text(new char[lineBound * (segments.size() + 1)]);
+    char* out = writeInt(text.get(), static_cast<int32_t>(segments.size()));
+    *out++ = '\r';
+    *out++ = '\n';
     for (const Segment& segment : segments) {
-        appendInt(text, segment.l);
-        text.push_back(' ');
-        appendInt(text, segment.r);
-        text += "\r\n";
+        out = writeInt(out, segment.l);
+        *out++ = ' ';
+        out = writeInt(out, segment.r);
+        *out++ = '\r';
+        *out++ = '\n';
     }
+    const size_t size = static_cast<size_t>(out - text.get());
 
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    bool written = std::fwrite(text.get(), 1, size, file) == size;
     written = std::fclose(file) == 0 && written;
     if (!written) {
         failOnFile("write", name);
