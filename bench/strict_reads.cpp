@@ -2,17 +2,10 @@
 #include <cstdint>
 
 #include "korvex.h"
+#include "read_test.h"
 
 int main() {
     registerValidation();
-    const int32_t n = inStream.readInt(1, 100000);
-    inStream.readEoln();
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t l = inStream.readInt(-1000000000, 1000000000);
-        inStream.readSpace();
-        inStream.readInt(l + 1, 1000000000);
-        inStream.readEoln();
-    }
-    inStream.readEof();
+    readTest([](int32_t, int32_t) {});
     return 0;
 }
