@@ -1,5 +1,5 @@
-// Readers for the two reports of the package build, strict enough to catch a page that a browser
-// would misread, and the check that the page shows what report.json holds.
+// A reader for the report page, strict enough to catch a page that a browser would misread, and
+// the check that the page shows what report.json holds.
 #pragma once
 
 #include <functional>
@@ -34,21 +34,6 @@ struct Element {
 // and "/>" excepted), attribute values quoted, every '&' a known reference. Throws ParseError
 // naming the offset otherwise. The result is the document, an element named "#document".
 Element parseHtml(const std::string& page);
-
-struct Json {
-    enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
-    bool boolean = false;
-    std::string text;  // a string's decoded bytes, or a number as written
-    std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
-
-    const Json& operator[](const std::string& key) const;  // throws ParseError when missing
-    const Json& operator[](size_t index) const;
-    bool has(const std::string& key) const;
-};
-
-// Parses JSON text; a \u00XX escape gives back the byte XX, as the report writes raw bytes.
-Json parseJson(const std::string& text);
 
 // Checks, with GoogleTest assertions, that the page shows every solver and every run of the JSON
 // report with the same verdicts, times, memory, endings, messages, scores and tests.
