@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "json_reader.h"
 #include "verdict.h"
 
 using namespace package_build;
@@ -193,6 +194,29 @@ TEST(Json, StringsAreEscaped) {
         {std::string("\x01\x7f\xff", 3), "\"\\u0001\\u007f\\u00ff\""},
     };
     for (const Case& c : cases) EXPECT_EQ(jsonString(c.text), c.json);
+}
+
+TEST(Json, ReaderGivesBackWhatTheReportWrites) {
+    const char bytes[] = "say \"x\" \\ \r\n\t\x01\x7f\xff\0.";
+    const std::string odd(bytes, sizeof bytes - 1);
+    Json value =
+        parseJson("{\"a\": [1, -2.50, true, false, null], \"b\": {}, \"c\": " + jsonString(odd) +
+                  ", \"d\": \"\\u2717\"}");
+    ASSERT_EQ(value.kind, Json::Object);
+    ASSERT_EQ(value["a"].items.size(), 5u);
+    EXPECT_EQ(value["a"][1].text, "-2.50");
+    EXPECT_TRUE(value["a"][2].boolean);
+    EXPECT_EQ(value["a"][3].kind, Json::Bool);
+    EXPECT_FALSE(value["a"][3].boolean);
+    EXPECT_EQ(value["a"][4].kind, Json::Null);
+    EXPECT_EQ(value["b"].kind, Json::Object);
+    EXPECT_EQ(value["c"].text, odd);
+    EXPECT_EQ(value["d"].text, "\xe2\x9c\x97");
+    EXPECT_FALSE(value.has("e"));
+    EXPECT_THROW(value["e"], JsonError);
+    for (const char* bad :
+         {"", "{", "[1,]", "{\"a\" 1}", "\"open", "[1] 2", "{\"a\": x}", "\"\\q\""})
+        EXPECT_THROW(parseJson(bad), JsonError) << bad;
 }
 
 TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
