@@ -14,6 +14,7 @@
 #include "parallel_for.h"
 #include "problem/test_plan.h"
 #include "read_file.h"
+#include "report_html.h"
 #include "verdict.h"
 
 namespace fs = std::filesystem;
@@ -154,6 +155,7 @@ Build::~Build() {
 fs::path Build::program(const std::string& name) const { return options.bin / name; }
 fs::path Build::testsFolder() const { return options.out / "tests"; }
 fs::path Build::reportPath() const { return options.out / "report.json"; }
+fs::path Build::pagePath() const { return options.out / "report.html"; }
 fs::path Build::testPath(int test) const { return testsFolder() / (testName(test) + ".dat"); }
 fs::path Build::answerPath(int test) const { return testsFolder() / (testName(test) + ".ans"); }
 
@@ -177,6 +179,7 @@ void checkPrograms(const Build& build) {
 void clearOutput(const Build& build) {
     fs::remove_all(build.testsFolder());
     fs::remove(build.reportPath());
+    fs::remove(build.pagePath());
     fs::create_directories(build.testsFolder());
 }
 
@@ -320,9 +323,13 @@ Settings settingsOf(const Build& build) {
 }
 
 void writeReport(const Build& build, const Report& report) {
-    std::ofstream out(build.reportPath(), std::ios::binary);
-    out << formatJson(report);
-    if (!out.flush()) throw BuildError("cannot write " + build.reportPath().string());
+    const std::pair<fs::path, std::string> files[] = {{build.reportPath(), formatJson(report)},
+                                                      {build.pagePath(), formatHtml(report)}};
+    for (const auto& [path, text] : files) {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        if (!out.flush()) throw BuildError("cannot write " + path.string());
+    }
 }
 
 int printResults(const Build& build, const Report& report) {

@@ -32,6 +32,7 @@ public:
     std::filesystem::path program(const std::string& name) const;  // in --bin
     std::filesystem::path testsFolder() const;                     // <out>/tests
     std::filesystem::path reportPath() const;                      // <out>/report.json
+    std::filesystem::path pagePath() const;                        // <out>/report.html
     std::filesystem::path testPath(int test) const;                // <out>/tests/NNN.dat
     std::filesystem::path answerPath(int test) const;              // <out>/tests/NNN.ans
     const std::filesystem::path& work() const { return work_; }    // the temporary folder
@@ -72,7 +73,7 @@ std::vector<SolverResult> judgeSolvers(Build& build);
 // The build's settings as the report records them, its time measured up to now.
 Settings settingsOf(const Build& build);
 
-// Writes report.json.
+// Writes report.json and the same report as a page, report.html.
 void writeReport(const Build& build, const Report& report);
 
 // Prints the table, every section's summary line and the last line; returns the exit status:

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <map>
 
+#include "json_reader.h"
+
 namespace package_build {
 namespace {
 
@@ -33,11 +35,15 @@ body { font: 14px/1.4 system-ui, sans-serif; color: #1a1a1a; background: #fff;
        max-width: 1216px; margin: 16px auto; padding: 0 16px; }
 h1 { font-size: 22px; margin: 0 0 8px; }
 h2 { font-size: 17px; margin: 28px 0 8px; }
+h3 { font-size: 15px; margin: 16px 0 4px; }
+.badge { font-size: 12px; padding: 1px 8px; border-radius: 3px; color: #fff; }
+table.json { font-size: 13px; }
+table.json table.json { margin: -3px -8px; }
 p.note { color: #444; margin: 4px 0 8px; max-width: 900px; }
 .status { display: inline-block; padding: 3px 12px; border-radius: 4px; font-weight: bold;
           color: #fff; }
-.status.good { background: #0072b2; }
-.status.bad { background: #d55e00; }
+.good { background: #0072b2; }
+.bad { background: #d55e00; }
 ul.differences { color: #8a3300; }
 table { border-collapse: collapse; }
 th, td { padding: 3px 8px; text-align: left; vertical-align: top; }
@@ -142,6 +148,94 @@ void writeHead(Page& page, const Report& report, const std::vector<SolverResult>
     for (const auto& [name, value] : rows)
         page << "<tr><th>" << htmlText(name) << "</th><td>" << htmlText(value) << "</td></tr>\n";
     page << "</table>\n";
+}
+
+// A name from report.json as words: "time_margins" -> "time margins".
+std::string spaced(std::string name) {
+    std::replace(name.begin(), name.end(), '_', ' ');
+    return name;
+}
+
+// Shows a part of the report that comes as JSON: an object as a table of names and values, a
+// list of objects as a table with a column per name, a list of plain values on one line. Long
+// lists are cut short on the page; report.json holds them whole.
+void writeJson(Page& page, const Json& value) {
+    const size_t shown = std::min<size_t>(value.items.size(), 40);
+    switch (value.kind) {
+    case Json::Null: page << "-"; return;
+    case Json::Bool: page << (value.boolean ? "yes" : "no"); return;
+    case Json::Number:
+    case Json::String: page << htmlText(value.text); return;
+    case Json::Object:
+        if (value.members.empty()) {
+            page << "-";
+            return;
+        }
+        page << "<table class=\"rows json\">\n";
+        for (const auto& [name, member] : value.members) {
+            page << "<tr><th>" << htmlText(spaced(name)) << "</th><td>";
+            writeJson(page, member);
+            page << "</td></tr>\n";
+        }
+        page << "</table>";
+        return;
+    case Json::Array: break;
+    }
+    const std::string more =
+        value.items.size() > shown
+            ? "and " + std::to_string(value.items.size() - shown) + " more in report.json"
+            : "";
+    if (value.items.empty()) {
+        page << "none";
+    } else if (std::any_of(value.items.begin(), value.items.end(),
+                           [](const Json& item) { return item.kind != Json::Object; })) {
+        for (size_t i = 0; i < shown; ++i) {
+            if (i) page << ", ";
+            writeJson(page, value.items[i]);
+        }
+        if (!more.empty()) page << ", " << more;
+    } else {
+        std::vector<std::string> columns;
+        for (const Json& item : value.items)
+            for (const auto& member : item.members)
+                if (std::find(columns.begin(), columns.end(), member.first) == columns.end())
+                    columns.push_back(member.first);
+        page << "<table class=\"rows json\">\n<tr>";
+        for (const std::string& column : columns)
+            page << "<th>" << htmlText(spaced(column)) << "</th>";
+        page << "</tr>\n";
+        for (size_t i = 0; i < shown; ++i) {
+            page << "<tr>";
+            for (const std::string& column : columns) {
+                page << "<td>";
+                if (value.items[i].has(column)) writeJson(page, value.items[i][column]);
+                page << "</td>";
+            }
+            page << "</tr>\n";
+        }
+        page << "</table>";
+        if (!more.empty()) page << "<p class=\"note\">" << more << "</p>";
+    }
+}
+
+// The parts of the build beside the solvers (the package's checks, the exports): each with its
+// state, its line of summary and the figures of its part of report.json.
+void writeSections(Page& page, const std::vector<ReportSection>& sections) {
+    if (sections.empty()) return;
+    page << "<h2>Checks</h2>\n";
+    for (const ReportSection& section : sections) {
+        page << "<div class=\"section\"" << attribute("data-section", section.name) << ">\n<h3>"
+             << htmlText(spaced(section.name)) << " <span class=\"badge "
+             << (section.ok ? "good\">ok" : "bad\">FAILED") << "</span></h3>\n<p>"
+             << htmlText(section.summary) << "</p>\n";
+        try {
+            writeJson(page, parseJson(section.json));
+        } catch (const JsonError&) {
+            // Still shown, as written, rather than lost.
+            page << "<pre>" << htmlText(section.json) << "</pre>";
+        }
+        page << "\n</div>\n";
+    }
 }
 
 void writeSummary(Page& page, const std::vector<SolverResult>& results) {
@@ -370,11 +464,11 @@ void writePlot(Page& page, const Settings& settings, const std::vector<SolverRes
 
 void writeTests(Page& page, const std::vector<TestRecord>& tests) {
     page << "<h2>Tests</h2>\n<table class=\"rows tests\">\n<tr><th class=\"num\">test</th>"
-            "<th>made by</th><th class=\"num\">n</th></tr>\n";
+            "<th>made by</th><th class=\"num\">n</th><th class=\"num\">bytes</th></tr>\n";
     for (const TestRecord& test : tests)
         page << "<tr><td class=\"num\">" << std::to_string(test.number) << "</td><td>"
              << htmlText(test.source) << "</td><td class=\"num\">" << std::to_string(test.segments)
-             << "</td></tr>\n";
+             << "</td><td class=\"num\">" << std::to_string(test.bytes) << "</td></tr>\n";
     page << "</table>\n";
 }
 
@@ -407,6 +501,7 @@ std::string formatHtml(const Report& report) {
     for (const TestRecord& test : report.tests) tests[test.number] = &test;
     Page page;
     writeHead(page, report, report.solvers, report.asExpected());
+    writeSections(page, report.sections);
     writeSummary(page, report.solvers);
     writeGrid(page, report.settings, report.solvers, tests);
     writePlot(page, report.settings, report.solvers, tests);

@@ -287,8 +287,13 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
         const Json& test = json_tests[t];
         tests[test["test"].text] = &test;
         EXPECT_EQ(rows[t], (std::vector<std::string>{test["test"].text, test["source"].text,
-                                                     test["segments"].text}));
+                                                     test["segments"].text, test["bytes"].text}));
     }
+
+    // Every part shown beside the solvers is one of report.json.
+    for (const Element* section : document.find("div", "section"))
+        EXPECT_TRUE(json.has(section->attribute("data-section")))
+            << section->attribute("data-section");
 
     auto summaries = document.find("table", "summary");
     auto grids = document.find("table", "grid");

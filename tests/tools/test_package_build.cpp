@@ -10,6 +10,7 @@
 
 #include "harness.h"
 #include "problem/test_plan.h"
+#include "report_page.h"
 
 namespace {
 
@@ -153,6 +154,8 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
         EXPECT_EQ(result.status, c.status) << result.err;
         for (const std::string& line : c.lines) EXPECT_NE(result.out.find(line), std::string::npos) << line;
         std::string report = harness::readFile(out + "/report.json");
+        // The page beside it shows the same runs, verdicts and figures.
+        report_page::expectPageMatchesJson(harness::readFile(out + "/report.html"), report);
         EXPECT_NE(report.find(c.as_expected), std::string::npos);
 
         EXPECT_EQ(harness::readFile(out + "/tests/001.dat"), kExample);

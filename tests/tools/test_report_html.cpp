@@ -54,7 +54,8 @@ TEST(HtmlReader, RejectsPagesABrowserWouldReadOtherwise) {
 
 // Three solvers on the 35 tests: one as expected; one with every verdict and every way a run
 // can end, whose messages carry markup, quotes and bytes outside ASCII; and one that differs
-// from the manifest in a group and in its score.
+// from the manifest in a group and in its score. Two further parts of the build, one passed and
+// one failed, whose figures come as JSON with markup in their texts.
 class ReportPage : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,8 +65,8 @@ protected:
         report.settings.wall_seconds = 4.5;
         for (int test = 1; test <= test_plan::kTestCount; ++test) {
             int n = test <= 11 ? 3 * test : test <= 27 ? 5000 : 100000;
-            report.tests.push_back(
-                {test, test == 1 ? "tools/tests/001.dat" : "generator 2 1 0 0", n});
+            report.tests.push_back({test, test == 1 ? "tools/tests/001.dat" : "generator 2 1 0 0",
+                                    n, static_cast<uint64_t>(12 * n + test)});
         }
         std::vector<std::vector<RunRecord>> runs(manifest.solvers.size());
         for (size_t s = 0; s < runs.size(); ++s) {
@@ -99,6 +100,18 @@ protected:
             set(1, test, Verdict::TL, 2.01, -1, 9, "CPU time over the limit");
         set(1, 35, Verdict::TL, 0.2, -1, 9, "wall time over the limit");
         set(1, 27, Verdict::OK, 0, 0, 0, "");
+        std::string many;
+        for (int i = 1; i <= 45; ++i) many += (i > 1 ? ", " : "") + std::to_string(i);
+        report.sections = {
+            {"time_margins", true, "slowest accepted run 0.520 s <= 1/3 of the limit",
+             "{\"slowest_accepted\": 0.520, \"bounds\": [1, 100000], \"runs\": [{\"solver\": "
+             "\"solve_orders\", \"test\": 20}, {\"solver\": \"solve_<x>\", \"cpu\": 0.41}], "
+             "\"seeds\": [" +
+                 many + "], \"none\": [], \"stopped\": false}"},
+            {"invalid_tests", false, "1 of 40 invalid tests accepted & not rejected",
+             "{\"problems\": [{\"what\": \"lone_cr.dat accepted\", \"reproduce\": "
+             "\"validator < 'lone cr.dat'\"}]}"},
+        };
         const int scores[] = {100, 0, 100};
         for (size_t s = 0; s < runs.size(); ++s)
             report.solvers.push_back(summarize(manifest.solvers[s], runs[s], scores[s]));
@@ -126,7 +139,23 @@ TEST_F(ReportPage, ShowsEverySolverAndRunAsTheJsonReportHasThem) {
         listed.push_back(item->textContent());
     EXPECT_EQ(listed, mismatches(report.solvers[2]));
 
+    // The parts beside the solvers, with their state, summary and figures; long lists cut short.
+    auto sections = document.find("div", "section");
+    ASSERT_EQ(sections.size(), 2u);
+    const std::string margins = sections[0]->textContent(), invalid = sections[1]->textContent();
+    EXPECT_EQ(sections[0]->attribute("data-section"), "time_margins");
+    for (const char* part :
+         {"time margins ok", "slowest accepted run 0.520 s <= 1/3 of the limit",
+          "slowest accepted0.520", "bounds1, 100000", "solve_orders20", "solve_<x>0.41", "1, 2, 3",
+          "40, and 5 more in report.json", "nonenone", "stoppedno"})
+        EXPECT_NE(margins.find(part), std::string::npos) << part << " in " << margins;
+    for (const char* part :
+         {"invalid tests FAILED", "1 of 40 invalid tests accepted & not rejected", "whatreproduce",
+          "lone_cr.dat acceptedvalidator < 'lone cr.dat'"})
+        EXPECT_NE(invalid.find(part), std::string::npos) << part << " in " << invalid;
+
     // A page where all is as expected says so, and lists nothing.
+    report.sections.pop_back();
     report.solvers.pop_back();
     const std::string good = formatHtml(report);
     report_page::expectPageMatchesJson(good, formatJson(report));
