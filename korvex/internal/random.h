@@ -8,8 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <numeric>
+#include <set>
 #include <stdlib.h>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "outcome.h"
 
@@ -66,6 +70,122 @@ public:
                 return static_cast<int>(v);
         }
     }
+
+    // A uniform integer from `from` to `to`, both included; the span may be the whole type.
+    // from > to ends the program as a failure. The draws: a span below 2^31 takes exactly
+    // those of next(span), so next(0, n - 1) draws as next(n) does; a wider span takes three
+    // nextRaw() per try, joined into 64 bits (31, 31 and the top 2 bits of the third, most
+    // significant first), and a try is drawn again while it lies in the incomplete last block
+    // of span values below 2^64.
+    int next(int from, int to) {
+        return static_cast<int>(next(static_cast<long long>(from), static_cast<long long>(to)));
+    }
+    long long next(long long from, long long to) {
+        if (from > to) failWith("random_t::next(from, to): from must not be greater than to");
+        const uint64_t span = static_cast<uint64_t>(to) - static_cast<uint64_t>(from) + 1;
+        return static_cast<long long>(static_cast<uint64_t>(from) + nextBelow(span));
+    }
+    // Bounds of other integer types, or of two different ones, drawn as long long.
+    template <typename From, typename To,
+              typename = typename std::enable_if<std::is_integral<From>::value &&
+                                                 std::is_integral<To>::value>::type>
+    long long next(From from, To to) {
+        return next(toLongLong(from), toLongLong(to));
+    }
+
+    // A copy of one element of a container (or array), each equally likely: the draws of
+    // next(0, size - 1). An empty container ends the program as a failure.
+    template <typename Container>
+    auto pick(const Container& items) -> typename std::decay<decltype(*std::begin(items))>::type {
+        const auto size = std::distance(std::begin(items), std::end(items));
+        if (size <= 0) failWith("random_t::pick(container): the container is empty");
+        auto chosen = std::begin(items);
+        std::advance(chosen, next(0LL, static_cast<long long>(size) - 1));
+        return *chosen;
+    }
+
+    // Puts [first, last) into a random order: a range of k elements costs exactly the draws
+    // of next(2), next(3), ..., next(k); zero or one element cost nothing.
+    template <typename RandomAccessIterator>
+    void shuffle(RandomAccessIterator first, RandomAccessIterator last) {
+        const auto size = last - first;
+        for (decltype(last - first) i = 1; i < size; ++i) {
+            const int j = next(static_cast<int>(i) + 1);
+            std::iter_swap(first + i, first + j);
+        }
+    }
+
+    // 0, 1, ..., n - 1 in random order: the draws of shuffle on that range. A negative n ends
+    // the program as a failure.
+    std::vector<int> permutation(int n) {
+        if (n < 0) failWith("random_t::permutation(n): n must not be negative");
+        std::vector<int> order(static_cast<size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        shuffle(order.begin(), order.end());
+        return order;
+    }
+
+    // count different values from [from, to], in increasing order, every such set equally
+    // likely. The draws: next(0, j) for j = span - count, ..., span - 1 (span being the number
+    // of values in the range), one each. A negative count, from > to, or a range of fewer
+    // than count values ends the program as a failure.
+    std::vector<int> distinctValues(int count, int from, int to) {
+        const std::vector<long long> wide =
+            distinctValues(count, static_cast<long long>(from), static_cast<long long>(to));
+        return std::vector<int>(wide.begin(), wide.end());
+    }
+    std::vector<long long> distinctValues(int count, long long from, long long to) {
+        if (count < 0)
+            failWith("random_t::distinctValues(count, from, to): count must not be negative");
+        if (from > to)
+            failWith("random_t::distinctValues(count, from, to): from must not be greater than to");
+        const uint64_t span = static_cast<uint64_t>(to) - static_cast<uint64_t>(from) + 1;
+        const uint64_t wanted = static_cast<uint64_t>(count);
+        if (span != 0 && wanted > span)
+            failWith(
+                "random_t::distinctValues(count, from, to): the range holds fewer than "
+                "count values");
+        // Each step keeps the chosen set a uniform draw from [0, j]: take t, or j itself when
+        // t is already chosen.
+        std::set<uint64_t> chosen;
+        for (uint64_t k = 0; k < wanted; ++k) {
+            const uint64_t j = span - wanted + k;
+            if (!chosen.insert(nextBelow(j + 1)).second) chosen.insert(j);
+        }
+        std::vector<long long> values;
+        values.reserve(chosen.size());
+        for (uint64_t offset : chosen)
+            values.push_back(static_cast<long long>(static_cast<uint64_t>(from) + offset));
+        return values;
+    }
+    template <typename From, typename To,
+              typename = typename std::enable_if<std::is_integral<From>::value &&
+                                                 std::is_integral<To>::value>::type>
+    std::vector<long long> distinctValues(int count, From from, To to) {
+        return distinctValues(count, toLongLong(from), toLongLong(to));
+    }
+
+private:
+    // A uniform value from 0 to span - 1; a span of 0 stands for 2^64.
+    uint64_t nextBelow(uint64_t span) {
+        if (span != 0 && span <= uint64_t(INT32_MAX)) return uint64_t(next(static_cast<int>(span)));
+        // 2^64 mod span: the values of the incomplete last block.
+        const uint64_t incomplete = span == 0 ? 0 : (0 - span) % span;
+        for (;;) {
+            uint64_t r = uint64_t(nextRaw()) << 33;
+            r |= uint64_t(nextRaw()) << 2;
+            r |= uint64_t(nextRaw()) >> 29;
+            if (span == 0) return r;
+            if (r <= UINT64_MAX - incomplete) return r % span;
+        }
+    }
+
+    template <typename T>
+    static long long toLongLong(T value) {
+        if (std::is_unsigned<T>::value && uint64_t(value) > uint64_t(INT64_MAX))
+            failWith("random_t: a bound beyond the long long range");
+        return static_cast<long long>(value);
+    }
 };
 
 // The one random state of the program, seeded by registerGen.
@@ -75,11 +195,7 @@ inline random_t rnd;
 // the draws of next(2), next(3), ..., next(k); zero or one element cost nothing.
 template <typename RandomAccessIterator>
 void shuffle(RandomAccessIterator first, RandomAccessIterator last) {
-    const auto size = last - first;
-    for (decltype(last - first) i = 1; i < size; ++i) {
-        const int j = rnd.next(static_cast<int>(i) + 1);
-        std::iter_swap(first + i, first + j);
-    }
+    rnd.shuffle(first, last);
 }
 
 // Stand-ins for the standard srand/rand: a generator seeded from the platform would not be

@@ -3,6 +3,7 @@
 // helpers for comparing reals.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,21 @@ inline std::string numberText(double value) {
     return text;
 }
 
+namespace korvex_internal {
+
+// Bytes of a token that a message quotes; a longer token is cut there.
+constexpr size_t kQuotedTokenBytes = 500;
+
+// A token as the number messages show it: quoted whole up to 500 bytes; a longer one as its
+// first 500 bytes and "...", then its full length: "1234..." (300000000 bytes).
+inline std::string quotedToken(const std::string& token) {
+    if (token.size() <= kQuotedTokenBytes) return "\"" + token + "\"";
+    return "\"" + token.substr(0, kQuotedTokenBytes) + "...\" (" + std::to_string(token.size()) +
+           " bytes)";
+}
+
+}  // namespace korvex_internal
+
 // Converts a whole token to a 64-bit integer: optional minus, digits, no leading zero,
 // at most 20 characters. Fails through stream.quit with "Expected integer"/"Expected int64".
 inline long long stringToLongLong(InStream& stream, const std::string& text) {
@@ -36,7 +52,9 @@ inline long long stringToLongLong(InStream& stream, const std::string& text) {
     if (n == 0) return 0;
 
     auto integerError = [&]() {
-        stream.quit(_presentation_error, "Expected integer, but \"" + text + "\" found");
+        korvex_internal::refuseInput(
+            stream, _presentation_error,
+            "Expected integer, but " + korvex_internal::quotedToken(text) + " found");
     };
     size_t first = 0;
     bool minus = false;
@@ -67,7 +85,9 @@ inline long long stringToLongLong(InStream& stream, const std::string& text) {
     // Twenty digits can wrap all the way around to a positive value: only a result
     // that prints back to the token is the token's value.
     if (n >= 19 && std::to_string(result) != text)
-        stream.quit(_presentation_error, "Expected int64, but \"" + text + "\" found");
+        korvex_internal::refuseInput(
+            stream, _presentation_error,
+            "Expected int64, but " + korvex_internal::quotedToken(text) + " found");
     return result;
 }
 
@@ -79,7 +99,9 @@ inline double stringToDouble(InStream& stream, const std::string& text) {
     // A zero byte would end the conversion early and hide the bytes behind it.
     bool hasZero = text.find('\0') != std::string::npos;
     if (hasZero || std::sscanf(text.c_str(), "%lf%s", &value, rest.data()) != 1)
-        stream.quit(_presentation_error, "Expected double, but \"" + text + "\" found");
+        korvex_internal::refuseInput(
+            stream, _presentation_error,
+            "Expected double, but " + korvex_internal::quotedToken(text) + " found");
     return value;
 }
 
@@ -115,11 +137,13 @@ template <typename T>
                                         T maxValue, const std::string& paramName) {
     std::string range = "[" + numberText(minValue) + ", " + numberText(maxValue) + "]";
     if (!paramName.empty())
-        stream.quit(_presentation_error, std::string(kind) + " parameter [name=" + paramName +
-                                             "] equals to " + numberText(value) +
-                                             ", violates the range " + range);
-    stream.quit(_presentation_error,
-                std::string(kind) + " " + numberText(value) + " violates the range " + range);
+        korvex_internal::refuseInput(stream, _presentation_error,
+                                     std::string(kind) + " parameter [name=" + paramName +
+                                         "] equals to " + numberText(value) +
+                                         ", violates the range " + range);
+    korvex_internal::refuseInput(
+        stream, _presentation_error,
+        std::string(kind) + " " + numberText(value) + " violates the range " + range);
 }
 
 // A text for messages: up to 64 bytes as it is, a longer one as its first 30 bytes, "..."
@@ -146,10 +170,11 @@ inline std::string InStream::readToken() {
     using korvex_internal::isBlank;
     using korvex_internal::kEndByte;
     if (!strict) skipBlanks();
+    markItem();
     char c = getChar();
     if (c == kEndByte || c == korvex_internal::kCtrlZ)
-        quit(_presentation_error, "Unexpected end of file - token expected");
-    if (isBlank(c)) quit(_presentation_error, "Unexpected white-space - token expected");
+        refuse(_presentation_error, "Unexpected end of file - token expected");
+    if (isBlank(c)) refuse(_presentation_error, "Unexpected white-space - token expected");
     std::string token(1, c);
     appendTokenBytes(token);
     return token;
@@ -157,7 +182,7 @@ inline std::string InStream::readToken() {
 
 inline long long InStream::readLong() {
     if (!strict && eofAfterBlanks())
-        quit(_presentation_error, "Unexpected end of file - int64 expected");
+        refuse(_presentation_error, "Unexpected end of file - int64 expected");
     return stringToLongLong(*this, readToken());
 }
 
@@ -196,14 +221,16 @@ inline bool InStream::readPlainInt(int& result) {
 inline int InStream::readInt() {
     // Blanks are skipped once here; the general path's own skip then finds none.
     if (!strict) skipBlanks();
+    markItem();
     int plain;
     if (readPlainInt(plain)) return plain;
     if (!strict && eofAfterBlanks())
-        quit(_presentation_error, "Unexpected end of file - int32 expected");
+        refuse(_presentation_error, "Unexpected end of file - int32 expected");
     std::string token = readToken();
     long long value = stringToLongLong(*this, token);
     if (value < INT32_MIN || value > INT32_MAX)
-        quit(_presentation_error, "Expected int32, but \"" + token + "\" found");
+        refuse(_presentation_error,
+               "Expected int32, but " + korvex_internal::quotedToken(token) + " found");
     return int(value);
 }
 
@@ -216,7 +243,7 @@ inline int InStream::readInt(int minValue, int maxValue, const std::string& para
 
 inline double InStream::readDouble() {
     if (!strict && eofAfterBlanks())
-        quit(_presentation_error, "Unexpected end of file - double expected");
+        refuse(_presentation_error, "Unexpected end of file - double expected");
     return stringToDouble(*this, readToken());
 }
 
@@ -229,28 +256,32 @@ inline double InStream::readDouble(double minValue, double maxValue,
 }
 
 inline char InStream::readChar(char expected) {
+    markItem();
     char c = getChar();
     if (c == expected) return c;
     if (c == '\n' || c == '\r')
-        quit(_presentation_error, "Unexpected character #" + numberText(int(c)) + ", but '" +
-                                      std::string(1, expected) + "' expected");
-    quit(_presentation_error, "Unexpected character '" + std::string(1, c) + "', but '" +
-                                  std::string(1, expected) + "' expected");
+        refuse(_presentation_error, "Unexpected character #" + numberText(int(c)) + ", but '" +
+                                        std::string(1, expected) + "' expected");
+    refuse(_presentation_error, "Unexpected character '" + std::string(1, c) + "', but '" +
+                                    std::string(1, expected) + "' expected");
 }
 
 inline void InStream::readSpace() { readChar(' '); }
 
 inline void InStream::readEoln() {
-    if (!atEoln()) quit(_presentation_error, "Expected EOLN");
+    markItem();
+    if (!atEoln()) refuse(_presentation_error, "Expected EOLN");
 }
 
 inline void InStream::readEof() {
-    if (!atEof()) quit(_presentation_error, "Expected EOF");
+    markItem();
+    if (!atEof()) refuse(_presentation_error, "Expected EOF");
 }
 
 inline std::string InStream::readLine() {
     using korvex_internal::kEndByte;
-    if (file == nullptr) quit(_presentation_error, "Expected line");
+    if (file == nullptr) refuse(_presentation_error, "Expected line");
+    markItem();
     std::string line;
     for (char c = peekChar(); c != '\n' && c != '\r' && c != korvex_internal::kCtrlZ && c != kEndByte;
          c = peekChar()) {
@@ -269,10 +300,13 @@ inline std::string InStream::readLine() {
 
 inline std::string InStream::readLine(const std::string& ptrn, const std::string& paramName) {
     const pattern shape(ptrn);
+    const long long start = offset();
     std::string line = readLine();
-    if (!shape.matches(line))
-        quit(_presentation_error,
-             korvex_internal::patternMismatch("Line", "Line", line, ptrn, paramName));
+    if (!shape.matches(line)) {
+        mark_ = start;  // the whole line is refused, not its line end
+        refuse(_presentation_error,
+               korvex_internal::patternMismatch("Line", "Line", line, ptrn, paramName));
+    }
     return line;
 }
 
@@ -280,7 +314,43 @@ inline std::string InStream::readToken(const std::string& ptrn, const std::strin
     const pattern shape(ptrn);
     std::string token = readToken();
     if (!shape.matches(token))
-        quit(_presentation_error,
-             korvex_internal::patternMismatch("Token parameter", "Token", token, ptrn, paramName));
+        refuse(_presentation_error, korvex_internal::patternMismatch("Token parameter", "Token",
+                                                                     token, ptrn, paramName));
     return token;
+}
+
+namespace korvex_internal {
+
+// count values read one by one with read(), separated as the stream's mode demands; a value
+// outside [minValue, maxValue] is reported with the name and its index.
+template <typename T, typename Read>
+std::vector<T> readValues(InStream& stream, int count, T minValue, T maxValue,
+                          const std::string& name, Read read) {
+    if (count < 0) failWith("InStream::readInts/readLongs: count must not be negative");
+    std::vector<T> values;
+    // The count may come from the data: grow as values arrive rather than trust it.
+    values.reserve(size_t(std::min(count, 1 << 16)));
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && stream.strict) stream.readSpace();
+        const T value = read();
+        if (value < minValue || value > maxValue)
+            quitOutOfRange(stream, "Integer", value, minValue, maxValue,
+                           name.empty() ? name : name + "[" + std::to_string(i) + "]");
+        values.push_back(value);
+    }
+    return values;
+}
+
+}  // namespace korvex_internal
+
+inline std::vector<int> InStream::readInts(int count, int minValue, int maxValue,
+                                           const std::string& name) {
+    return korvex_internal::readValues(*this, count, minValue, maxValue, name,
+                                       [this] { return readInt(); });
+}
+
+inline std::vector<long long> InStream::readLongs(int count, long long minValue, long long maxValue,
+                                                  const std::string& name) {
+    return korvex_internal::readValues(*this, count, minValue, maxValue, name,
+                                       [this] { return readLong(); });
 }

@@ -65,12 +65,14 @@ inline void printHelp() {
 
 // Validator: binds inStream to standard input in strict mode. The command line is ignored.
 inline void registerValidation() {
+    korvex_internal::registered = true;
     inStream.open(stdin, testInput);
     inStream.strict = true;
 }
 
 // Generator: seeds rnd from every argument after the program name, and nothing else.
 inline void registerGen(int argc, char* argv[]) {
+    korvex_internal::registered = true;
     rnd.setSeed(argc, argv);
 }
 
@@ -79,6 +81,7 @@ inline void registerGen(int argc, char* argv[]) {
 // streams in lenient mode. The result file is set before the streams are opened, so a missing
 // output file is already reported into it.
 inline void registerChecker(int argc, char* argv[]) {
+    korvex_internal::registered = true;
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
         korvex_internal::printHelp();
         std::exit(0);
@@ -99,8 +102,11 @@ inline void registerChecker(int argc, char* argv[]) {
     resultFileName.clear();
     xmlResult = false;
     if (argc == 6) {
-        if (std::strcmp(argv[5], "-APPES") != 0 && std::strcmp(argv[5], "-appes") != 0)
+        if (std::strcmp(argv[5], "-APPES") != 0 && std::strcmp(argv[5], "-appes") != 0) {
+            // A result file left from an earlier run would still hold its verdict.
+            std::remove(argv[4]);
             quit(_fail, korvex_internal::usageMessage);
+        }
         xmlResult = true;
     }
     if (argc >= 5) resultFileName = argv[4];
@@ -124,6 +130,7 @@ inline void registerCheckerArgs(int count, ...) {
 }
 
 // Sets the checker name shown by --help, formatted as printf does.
+inline void setName(const char* format, ...) __attribute__((format(printf, 1, 2)));
 inline void setName(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -144,6 +151,7 @@ inline void startTest(int test) {
 }
 
 // Assertion: a false condition ends the program as a failure with the formatted message.
+inline void ensuref(bool condition, const char* format, ...) __attribute__((format(printf, 2, 3)));
 inline void ensuref(bool condition, const char* format, ...) {
     if (condition) return;
     va_list args;

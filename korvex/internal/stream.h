@@ -2,9 +2,12 @@
 // or jury's answer), its binding, and its line-end and end-of-file tests.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,21 @@ constexpr char kEndByte = '\xFF';
 constexpr char kCtrlZ = '\x1A';
 
 inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Set by every registration call; a stream that fails before any has been made says so.
+inline bool registered = false;
+
+}  // namespace korvex_internal
+
+class InStream;
+
+namespace korvex_internal {
+
+// Ends the program through stream.quit for input that one of its reads refused. A strict
+// stream first writes where that read started, as one line on standard error:
+// "First byte not accepted: line L, column C". A read on a stream that no registration call
+// has bound says that instead of its own message.
+[[noreturn]] inline void refuseInput(InStream& stream, Outcome outcome, const std::string& message);
 
 }  // namespace korvex_internal
 
@@ -116,8 +134,12 @@ public:
     // The same for a zero-terminated message.
     // Never returns.
     [[noreturn]] void quit(Outcome outcome, const char* message) {
-        korvex_internal::finish(role, name, outcome, message == nullptr ? "" : message);
+        quit(outcome, std::string(message == nullptr ? "" : message));
     }
+    // Formats the message by the printf conventions (cut at 2 MiB) and ends the program
+    // through quit(outcome, text) of this stream.
+    [[noreturn]] void quitf(Outcome outcome, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
 
     // --- Tokens and numbers ----------------------------------------------------
 
@@ -142,6 +164,14 @@ public:
     // Reads a real in [minValue, maxValue] (NaN passes); out of range fails with
     // "Double [parameter [name=...]] ... violates the range".
     double readDouble(double minValue, double maxValue, const std::string& paramName = "");
+    // Reads count 32-bit integers in [minValue, maxValue], separated by one blank in strict
+    // mode (nothing after the last) and by any blanks in lenient mode. Fails like the reads
+    // of one integer; a value out of range is named name[i], i counted from 0 (no name when
+    // name is empty). A negative count ends the program as a failure.
+    std::vector<int> readInts(int count, int minValue, int maxValue, const std::string& name = "");
+    // The same for 64-bit integers.
+    std::vector<long long> readLongs(int count, long long minValue, long long maxValue,
+                                     const std::string& name = "");
 
     // Second names of readToken, readInt and readDouble, with identical behaviour.
     // They fail like the reads they stand for.
@@ -197,6 +227,12 @@ public:
     }
 
 private:
+    friend void korvex_internal::refuseInput(InStream& stream, Outcome outcome,
+                                             const std::string& message);
+    [[noreturn]] void refuse(Outcome outcome, const std::string& message) {
+        korvex_internal::refuseInput(*this, outcome, message);
+    }
+
     // Bytes kept free before freshly read data so that push-back after a refill
     // needs no copying.
     static constexpr size_t kRoomBefore = 16;
@@ -206,6 +242,11 @@ private:
     // that peekChar and getChar stay small.
     __attribute__((noinline)) bool fill() {
         if (file == nullptr || realEnd_) return false;
+        // Line ends of the chunk about to be dropped, for the positions of strict failures;
+        // taken over only when new data arrives.
+        const Lines lines =
+            strict ? countLines(lines_, indexOffset_ + long(chunkIndex_), indexOffset_ + long(len_))
+                   : lines_;
         if (buf_.size() < kRoomBefore + kChunk) buf_.resize(kRoomBefore + kChunk);
         long got;
         int fd = fileno(file);
@@ -223,7 +264,9 @@ private:
             buffered_ = file;
             return false;
         }
-        pos_ = kRoomBefore;
+        indexOffset_ += long(len_) - long(kRoomBefore);
+        lines_ = lines;
+        pos_ = chunkIndex_ = kRoomBefore;
         len_ = kRoomBefore + size_t(got);
         buffered_ = file;
         return true;
@@ -232,6 +275,8 @@ private:
         buf_.insert(buf_.begin(), kRoomBefore, '\0');
         pos_ += kRoomBefore;
         len_ += kRoomBefore;
+        chunkIndex_ += kRoomBefore;
+        indexOffset_ -= long(kRoomBefore);
     }
     // Appends the bytes up to the next blank, tab, CR, LF or end, a buffered run at a
     // time; the byte that stops it stays unread.
@@ -249,9 +294,46 @@ private:
     // anything it leaves to the general path. Defined with the reads.
     bool readPlainInt(int& result);
     void resetBuffer() {
-        pos_ = len_ = 0;
+        pos_ = len_ = chunkIndex_ = 0;
         realEnd_ = false;
         buffered_ = nullptr;
+        indexOffset_ = mark_ = 0;
+        lines_ = Lines{};
+    }
+
+    // --- Failure positions: kept out of the byte loops ---------------------------
+
+    // Input offset of the next unread byte.
+    long offset() const { return indexOffset_ + long(pos_); }
+    // Remembers where a read starts: a failure of that read is reported there.
+    void markItem() { mark_ = offset(); }
+
+    // Line ends counted up to some input offset.
+    struct Lines {
+        long before = 0;     // LF bytes before that offset
+        long lineStart = 0;  // offset where the line in progress there began
+    };
+    // The counts carried on over the buffered bytes from offset `from` up to offset `end`;
+    // memchr keeps this quick at any optimisation level.
+    Lines countLines(Lines lines, long from, long end) const {
+        const char* at = buf_.data() + (from - indexOffset_);
+        const char* const last = buf_.data() + (end - indexOffset_);
+        while (at != last) {
+            at = static_cast<const char*>(std::memchr(at, '\n', size_t(last - at)));
+            if (at == nullptr) break;
+            ++lines.before;
+            lines.lineStart = indexOffset_ + (++at - buf_.data());
+        }
+        return lines;
+    }
+    // Writes the line and column of the mark to standard error. A read never leaves a line
+    // end between its start and the buffered chunk, so a mark in front of the chunk (in an
+    // earlier one, or a CR pushed back there) lies on the line in progress where it began.
+    __attribute__((noinline)) void writeFailurePosition() const {
+        const long chunkOffset = indexOffset_ + long(chunkIndex_);
+        const Lines lines = mark_ >= chunkOffset ? countLines(lines_, chunkOffset, mark_) : lines_;
+        const long line = lines.before + 1, column = mark_ - lines.lineStart + 1;
+        std::fprintf(stderr, "First byte not accepted: line %ld, column %ld\n", line, column);
     }
     // Marks the stream open on its file; binding the handle whose bytes are already buffered
     // (stdin bound anew) goes on where reading stopped, anything else starts empty.
@@ -266,6 +348,12 @@ private:
     size_t len_ = 0;  // end of the unread bytes
     bool realEnd_ = false;  // the file reported its end; it is not asked again
     FILE* buffered_ = nullptr;  // the file whose bytes the buffer holds
+    // For the positions of strict failures: the input offset of buf_[0], where the bytes of
+    // the last refill start, and where the last read started.
+    long indexOffset_ = 0;
+    size_t chunkIndex_ = 0;
+    long mark_ = 0;
+    Lines lines_;  // line ends before the buffered chunk (strict streams only)
 };
 
 // Test input: standard input in strict mode for a validator, the first file of a
@@ -280,6 +368,15 @@ inline InStream ansStream;
 
 namespace korvex_internal {
 
+inline void refuseInput(InStream& stream, Outcome outcome, const std::string& message) {
+    if (!registered && stream.binding == InStream::Binding::closed && stream.name.empty())
+        stream.quit(_fail,
+                    "The program reads before any registration: call registerValidation(), "
+                    "registerGen(argc, argv) or registerChecker(argc, argv) first");
+    if (stream.strict) stream.writeFailurePosition();
+    stream.quit(outcome, message);
+}
+
 inline bool outputComplete() { return outStream.eofAfterBlanks(); }
 inline void closeStreams() {
     inStream.close();
@@ -293,6 +390,14 @@ inline const bool streamsHooked =
 }  // namespace korvex_internal
 
 // --- InStream bodies --------------------------------------------------------------
+
+inline void InStream::quitf(Outcome outcome, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = korvex_internal::formatBounded(format, args);
+    va_end(args);
+    quit(outcome, text);
+}
 
 inline void InStream::open(const std::string& fileName, StreamRole streamRole) {
     binding = Binding::closed;

@@ -6,10 +6,12 @@
 //   result <path> | xml | reopen | close
 // Reads (on the stream in use):
 //   token | long | int | double | long-range|int-range|double-range <min> <max> <name>
+//   ints|longs <count> <min> <max> <name> | line-pattern <ptrn> | token-pattern <ptrn>
 //   char <c> | space | eoln | eof | line | next | ateof | ateoln | eofblanks | eolnspaces
 //   peek | get | skip | unget <byte> | blanks | stoll <text> | stod <text> | rest
 // Endings:
 //   quit <outcome> <message> (stream in use) | freequit <outcome> <message>
+//   stream-quitf <outcome> <format> <int> (stream in use)
 //   quitf <outcome> <format> <int> | quitf-long <outcome> <bytes> | failwith <message>
 #include "korvex.h"
 
@@ -89,6 +91,24 @@ int main(int argc, char* argv[]) {
             double low = std::atof(arg(op).c_str());
             double high = std::atof(arg(op).c_str());
             show(numberText(current->readDouble(low, high, arg(op))));
+        } else if (op == "ints" || op == "longs") {
+            int count = std::atoi(arg(op).c_str());
+            long long low = std::atoll(arg(op).c_str());
+            long long high = std::atoll(arg(op).c_str());
+            std::string name = arg(op);
+            std::string shown;
+            if (op == "ints") {
+                for (int value : current->readInts(count, int(low), int(high), name))
+                    shown += " " + std::to_string(value);
+            } else {
+                for (long long value : current->readLongs(count, low, high, name))
+                    shown += " " + std::to_string(value);
+            }
+            showString(shown);
+        } else if (op == "line-pattern") {
+            showString(current->readLine(arg(op)));
+        } else if (op == "token-pattern") {
+            showString(current->readToken(arg(op)));
         } else if (op == "char") {
             showByte(current->readChar(arg(op)[0]));
         } else if (op == "space") {
@@ -146,6 +166,11 @@ int main(int argc, char* argv[]) {
             std::string format = arg(op);
             int value = std::atoi(arg(op).c_str());
             quitf(outcome, format.c_str(), value);
+        } else if (op == "stream-quitf") {
+            Outcome outcome = outcomeOf(arg(op));
+            std::string format = arg(op);
+            int value = std::atoi(arg(op).c_str());
+            current->quitf(outcome, format.c_str(), value);
         } else if (op == "quitf-long") {
             Outcome outcome = outcomeOf(arg(op));
             std::string text(std::strtoul(arg(op).c_str(), nullptr, 10), 'x');

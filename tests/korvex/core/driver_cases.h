@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,9 @@ struct Case {
     int status;
     Files files = {};                // fixture files written into the working folder first
     std::optional<std::string> result = std::nullopt;  // expected bytes of result.txt, if any
+    // Exact standard error. Left out, it is empty, except that a failing strict case writes
+    // one position line there.
+    std::optional<std::string> err = std::nullopt;
 };
 
 // Operations on standard input bound as the test input, lenient or strict.
@@ -38,6 +43,9 @@ inline std::vector<std::string> strict(std::vector<std::string> ops) {
 // The verdict line of a reading error on standard input.
 inline std::string failStdin(const std::string& message) { return "FAIL " + message + " (stdin)\n"; }
 
+// The line a failed strict read adds on standard error.
+inline const std::regex kPosition("First byte not accepted: line [0-9]+, column [0-9]+\n");
+
 // Runs one case on the driver built from the split headers and on the one built from
 // the single-file header; both must give exactly the expected bytes.
 inline void check(const Case& c) {
@@ -48,7 +56,13 @@ inline void check(const Case& c) {
         harness::Result r = harness::run(std::string(DRIVER_DIR) + "/" + driver, c.args, c.input, work);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, "");
+        const bool strict = std::find(c.args.begin(), c.args.end(), "strict") != c.args.end();
+        if (c.err)
+            EXPECT_EQ(r.err, *c.err);
+        else if (strict && c.status != 0)
+            EXPECT_TRUE(std::regex_match(r.err, kPosition)) << r.err;
+        else
+            EXPECT_EQ(r.err, "");
         if (c.result) {
             ASSERT_TRUE(harness::fileExists(work + "/result.txt"));
             EXPECT_EQ(harness::readFile(work + "/result.txt"), *c.result);

@@ -66,6 +66,13 @@ TEST(CoreQuit, StreamsOtherThanTheContestantsOutputAreBlamed) {
         {"failWith keeps percent signs", "", {"failwith", "50%d%%"}, "FAIL 50%d%%\n", 3},
         {"reading error in the contestant's output", "", {"use", "out", "file", "out.txt", "1", "int"},
          "wrong output format Expected integer, but \"abc\" found\n", 2, {{"out.txt", "abc"}}},
+        // quitf on a stream formats and then blames like that stream's quit.
+        {"quitf on the jury's answer", "",
+         {"use", "ans", "file", "ans.txt", "2", "stream-quitf", "1", "jury has %d", "5"},
+         "FAIL jury has 5 (ans.txt)\n", 3, {{"ans.txt", "1"}}},
+        {"quitf on the contestant's output", "",
+         {"use", "out", "file", "out.txt", "1", "stream-quitf", "1", "found %d", "7"},
+         "wrong answer found 7\n", 1, {{"out.txt", "7"}}},
     });
 }
 

@@ -372,3 +372,132 @@ TEST(CoreNumberText, AsMessagesShowNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoreListReads, CountValuesSeparatedAsTheModeDemands) {
+    const std::string named =
+        "Integer parameter [name=a[1]] equals to 9, violates the range [0, 5]";
+    checkAll({
+        {"strict, one blank between", "1 2 3\r\n", strict({"ints", "3", "0", "5", "a", "eoln"}),
+         "[ 1 2 3]\neoln\n", 0},
+        {"strict, two blanks", "1  2", strict({"ints", "2", "0", "5", "a"}),
+         failStdin("Unexpected white-space - token expected"), 3},
+        {"strict, the blank is the caller's after the last", "1 2 ",
+         strict({"ints", "2", "0", "5", "a", "space"}), "[ 1 2]\nspace\n", 0},
+        {"lenient, any blanks", " 1\n\t2\r\n 3", lenient({"ints", "3", "0", "5", "a"}),
+         "[ 1 2 3]\n", 0},
+        {"none", "x", strict({"ints", "0", "0", "5", "a", "get"}), "[]\n120\n", 0},
+        {"element named by index", "1 9 3", strict({"ints", "3", "0", "5", "a"}), failStdin(named),
+         3},
+        {"no name, plain message", "1 9", lenient({"ints", "2", "0", "5", ""}),
+         failStdin("Integer 9 violates the range [0, 5]"), 3},
+        {"too few values", "1 2", lenient({"ints", "3", "0", "5", "a"}),
+         failStdin("Unexpected end of file - int32 expected"), 3},
+        {"int32 syntax", "1 4294967296", lenient({"ints", "2", "0", "5", "a"}),
+         failStdin("Expected int32, but \"4294967296\" found"), 3},
+        {"64-bit values", "-9223372036854775808 9223372036854775807",
+         strict({"longs", "2", "-9223372036854775808", "9223372036854775807", "b"}),
+         "[ -9223372036854775808 9223372036854775807]\n", 0},
+        {"64-bit element named", "5 -6", strict({"longs", "2", "0", "10", "b"}),
+         failStdin("Integer parameter [name=b[1]] equals to -6, violates the range [0, 10]"), 3},
+        {"negative count is the program's fault", "1", lenient({"ints", "-1", "0", "5", "a"}),
+         "FAIL InStream::readInts/readLongs: count must not be negative\n", 3},
+    });
+}
+
+// Up to 500 bytes a token is quoted whole; beyond, its head, a cut mark and its length.
+TEST(CoreTokens, LongTokensAreQuotedCut) {
+    const std::string head(500, '7');
+    const std::string cut = "\"" + head + "...\" (501 bytes)";
+    checkAll({
+        {"500 bytes whole", head, lenient({"long"}), integerError(head), 3},
+        {"501 bytes cut", head + "7", lenient({"long"}),
+         failStdin("Expected integer, but " + cut + " found"), 3},
+        {"int32 message", head + "7", lenient({"int"}),
+         failStdin("Expected integer, but " + cut + " found"), 3},
+        {"double message", head + "x", lenient({"double"}),
+         failStdin("Expected double, but " + cut + " found"), 3},
+    });
+    // A token of many megabytes costs a message of a few hundred bytes.
+    const std::string huge(20 << 20, '1');
+    checkAll({{"20 MiB token", huge, lenient({"int"}),
+               failStdin("Expected integer, but \"" + std::string(500, '1') + "...\" (" +
+                         std::to_string(huge.size()) + " bytes) found"),
+               3}});
+}
+
+// A failed strict read also writes where it started, on standard error.
+std::string at(long line, long column) {
+    return "First byte not accepted: line " + std::to_string(line) + ", column " +
+           std::to_string(column) + "\n";
+}
+
+// A case that ends with exit status 3 and the given standard error.
+Case failing(const char* title, const std::string& input, std::vector<std::string> ops,
+             const std::string& out, const std::string& err, core_cases::Files files = {}) {
+    return Case{title, input, std::move(ops), out, 3, std::move(files), std::nullopt, err};
+}
+
+TEST(CoreFailurePosition, StrictReadsReportWhere) {
+    const std::vector<std::string> pair = {"int", "eoln", "int", "space", "int"};
+    checkAll({
+        failing("white-space where a token starts", "5\r\n1  2\r\n", strict(pair),
+                "5\neoln\n1\nspace\n" + failStdin("Unexpected white-space - token expected"),
+                at(2, 3)),
+        failing(
+            "a value out of range: its first byte", "5\r\n1 99\r\n",
+            strict({"int", "eoln", "int", "space", "int-range", "0", "10", "x"}),
+            "5\neoln\n1\nspace\n" +
+                failStdin("Integer parameter [name=x] equals to 99, violates the range [0, 10]"),
+            at(2, 3)),
+        failing("a missing line end", "5 7 \r\n", strict({"int", "space", "int", "eoln"}),
+                "5\nspace\n7\n" + failStdin("Expected EOLN"), at(1, 4)),
+        failing("data after the end", "5\r\n\r\n", strict({"int", "eoln", "eof"}),
+                "5\neoln\n" + failStdin("Expected EOF"), at(2, 1)),
+        failing("a wrong character at the end", "5", strict({"int", "space"}),
+                "5\n" + failStdin("Unexpected character '\xFF', but ' ' expected"), at(1, 2)),
+        failing("a line off its pattern: the line's start", "ab\r\ncd\r\n",
+                strict({"line-pattern", "[ab]+", "line-pattern", "[ab]+"}),
+                "[ab]\n" + failStdin("Line \"cd\" doesn't correspond to pattern \"[ab]+\""),
+                at(2, 1)),
+        failing("lenient reads say nothing more", "5\r\nx", lenient({"int", "int"}),
+                "5\n" + failStdin("Expected integer, but \"x\" found"), ""),
+    });
+}
+
+// Positions stay exact where the reads cross buffer refills: line ends counted in dropped
+// chunks, a token that started in an earlier chunk, a CR pushed back in front of a chunk.
+TEST(CoreFailurePosition, AcrossBufferRefills) {
+    const std::string line(30000, 'a');
+    std::string lines;
+    for (int i = 0; i < 5; ++i) lines += line + "\r\n";
+    const std::string cutToken = "\"" + std::string(500, 'b') + "...\" (100000 bytes)";
+    auto inFile = [](std::vector<std::string> ops) {
+        ops.insert(ops.begin(), {"file", "t.txt", "0", "strict"});
+        return ops;
+    };
+    auto failFile = [](const std::string& message) { return "FAIL " + message + " (t.txt)\n"; };
+    const std::string fiveNext = "next\nnext\nnext\nnext\nnext\n";
+    checkAll({
+        failing("lines counted over three chunks", "",
+                inFile({"next", "next", "next", "next", "next", "int", "space", "int"}),
+                fiveNext + "1\nspace\n" + failFile("Expected integer, but \"x\" found"), at(6, 3),
+                {{"t.txt", lines + "1 x\r\n"}}),
+        failing("a token from an earlier chunk", "", inFile({"next", "int", "space", "int"}),
+                "next\n1\nspace\n" + failFile("Expected integer, but " + cutToken + " found"),
+                at(2, 3), {{"t.txt", "x\r\n1 " + std::string(100000, 'b') + "\r\n"}}),
+    });
+    for (long before : {65535, 65536, 131071}) {
+        const std::string run(size_t(before), 'a');
+        const core_cases::Files files = {{"t.txt", run + "\rX"}};
+        checkAll({
+            failing("CR at a refill, line end failed", "", inFile({"token", "eoln"}),
+                    "[" + run + "]\n" + failFile("Expected EOLN"), at(1, before + 1), files),
+            failing("CR pushed back in front of a chunk", "", inFile({"token", "ateoln", "eoln"}),
+                    "[" + run + "]\nfalse\n" + failFile("Expected EOLN"), at(1, before + 1), files),
+        });
+    }
+}
+
+}  // namespace

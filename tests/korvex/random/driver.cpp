@@ -31,6 +31,34 @@ int main(int argc, char* argv[]) {
         std::printf("%d\n", rnd.next(std::atoi(argv[2])));
         return 0;
     }
+    if (scenario == "next-range") {
+        std::printf("%lld\n", rnd.next(std::atoll(argv[2]), std::atoll(argv[3])));
+        return 0;
+    }
+    if (scenario == "next-unsigned") {
+        std::printf("%lld\n", rnd.next(0, std::strtoull(argv[2], nullptr, 10)));
+        return 0;
+    }
+    if (scenario == "pick-empty") {
+        std::printf("%d\n", rnd.pick(std::vector<int>()));
+        return 0;
+    }
+    if (scenario == "permutation") {
+        std::printf("%zu\n", rnd.permutation(std::atoi(argv[2])).size());
+        return 0;
+    }
+    if (scenario == "distinct") {
+        const std::vector<long long> values =
+            rnd.distinctValues(std::atoi(argv[2]), std::atoll(argv[3]), std::atoll(argv[4]));
+        std::printf("%zu\n", values.size());
+        return 0;
+    }
+    // Reads before any registration call, or after a generator's, which binds no stream.
+    if (scenario == "unregistered-read") std::printf("%d\n", inStream.readInt());
+    if (scenario == "generator-read") {
+        registerGen(restCount, rest);
+        std::printf("%d\n", inStream.readInt());
+    }
     if (scenario == "srand") srand(12345);
     if (scenario == "rand") std::printf("%d\n", rand());
     if (scenario == "checker") {

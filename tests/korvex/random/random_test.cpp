@@ -2,7 +2,9 @@
 // shuffle's draws, and the calls that end the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +159,19 @@ TEST(Random, CallsThatEndTheProgram) {
          "FAIL Don't use srand(), you should use 'registerGen(argc, argv);' to initialize "
          "generator seed\n"},
         {{"rand"}, "FAIL Don't use rand(), use rnd.next()\n"},
+        {{"next-range", "5", "4"},
+         "FAIL random_t::next(from, to): from must not be greater than to\n"},
+        {{"next-unsigned", "18446744073709551615"},
+         "FAIL random_t: a bound beyond the long long range\n"},
+        {{"pick-empty"}, "FAIL random_t::pick(container): the container is empty\n"},
+        {{"permutation", "-1"}, "FAIL random_t::permutation(n): n must not be negative\n"},
+        {{"distinct", "-1", "0", "5"},
+         "FAIL random_t::distinctValues(count, from, to): count must not be negative\n"},
+        {{"distinct", "1", "5", "4"},
+         "FAIL random_t::distinctValues(count, from, to): from must not be greater than to\n"},
+        {{"distinct", "7", "0", "5"},
+         "FAIL random_t::distinctValues(count, from, to): the range holds fewer than count "
+         "values\n"},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -164,10 +179,132 @@ TEST(Random, CallsThatEndTheProgram) {
         EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.out, c.out);
     }
-    // A valid bound still returns normally through the same program.
-    const harness::Result ok = harness::run(DRIVER_PATH, {"next", "1"});
-    EXPECT_EQ(ok.status, 0);
-    EXPECT_EQ(ok.out, "0\n");
+    // Valid arguments still return normally through the same program.
+    for (const EndCase& c : std::vector<EndCase>{{{"next", "1"}, "0\n"},
+                                                 {{"next-range", "4", "4"}, "4\n"},
+                                                 {{"next-unsigned", "0"}, "0\n"},
+                                                 {{"permutation", "0"}, "0\n"},
+                                                 {{"distinct", "6", "0", "5"}, "6\n"}}) {
+        const harness::Result ok = harness::run(DRIVER_PATH, c.args);
+        EXPECT_EQ(ok.status, 0);
+        EXPECT_EQ(ok.out, c.out);
+    }
+}
+
+// The state steps a call took: nextRaw() calls from `before` to `after`.
+int stepsBetween(random_t before, const random_t& after) {
+    for (int steps = 0; steps < 1000000; ++steps) {
+        if (before.seed == after.seed) return steps;
+        before.nextRaw();
+    }
+    return -1;
+}
+
+TEST(Random, RangeDrawsAsDocumented) {
+    // A span below 2^31 draws exactly as next(span), shifted by from.
+    for (int n : {1, 2, 3, 10, 1000000007, 2147483647}) {
+        SCOPED_TRACE(n);
+        random_t ranged, plain;
+        ranged.seed = plain.seed = 0x30263C628593u;
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_EQ(ranged.next(0, n - 1), plain.next(n));
+            ASSERT_EQ(ranged.next(-5LL, n - 6LL), plain.next(n) - 5);
+            ASSERT_EQ(ranged.seed, plain.seed);
+        }
+    }
+    // Wider spans: three steps per try; the values (checked against a separate model of the
+    // documented rule) are pinned so that generated tests stay reproducible.
+    random_t wide;
+    wide.seed = 0x30263C628593u;
+    random_t before = wide;
+    EXPECT_EQ(wide.next(INT32_MIN, INT32_MAX), -116307491);
+    EXPECT_EQ(stepsBetween(before, wide), 3);
+    before = wide;
+    EXPECT_EQ(wide.next(INT64_MIN, INT64_MAX), -7988734670062029668LL);
+    EXPECT_EQ(stepsBetween(before, wide), 3);
+    EXPECT_EQ(wide.next(0LL, 1LL << 40), 945846871141LL);
+
+    // A span just above 2^63 rejects about every other try, three steps each.
+    const long long from = -5, to = INT64_MAX;
+    before = wide;
+    for (int i = 0; i < 200; ++i) {
+        const long long v = wide.next(from, to);
+        ASSERT_GE(v, from);
+        ASSERT_LE(v, to);
+    }
+    const int steps = stepsBetween(before, wide);
+    EXPECT_EQ(steps % 3, 0);
+    EXPECT_GT(steps, 3 * 200 + 30);
+
+    // Every value of a small range comes up; other integer types draw as long long.
+    std::vector<int> seen(5, 0);
+    for (int i = 0; i < 500; ++i) ++seen[wide.next(-2, 2) + 2];
+    for (int count : seen) EXPECT_GT(count, 0);
+    const long long fromSize = wide.next(0, std::vector<int>(7).size() - 1);
+    EXPECT_TRUE(fromSize >= 0 && fromSize <= 6);
+    const long long fromInt64 = wide.next(int64_t(-3), int64_t(-3));
+    EXPECT_EQ(fromInt64, -3);
+}
+
+TEST(Random, PickPermutationAndDistinctValues) {
+    const std::vector<std::string> words = {"a", "b", "c", "d", "e"};
+    random_t random, model;
+    random.seed = model.seed = 0x501102540AA3u;
+    std::vector<int> picked(words.size(), 0);
+    for (int i = 0; i < 200; ++i) {
+        const std::string word = random.pick(words);
+        ASSERT_EQ(word, words[size_t(model.next(5))]);
+        ++picked[size_t(word[0] - 'a')];
+    }
+    for (int count : picked) EXPECT_GT(count, 0);
+    const int array[] = {4, 8, 15};
+    EXPECT_EQ(random.pick(array), array[model.next(3)]);
+
+    for (int n : {0, 1, 2, 10, 1000}) {
+        SCOPED_TRACE(n);
+        std::vector<int> expected(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) expected[size_t(i)] = i;
+        std::vector<int> shuffled = expected;
+        rnd.seed = random.seed;
+        shuffle(shuffled.begin(), shuffled.end());
+        const std::vector<int> order = random.permutation(n);
+        EXPECT_EQ(order, shuffled);
+        EXPECT_EQ(random.seed, rnd.seed);
+        std::vector<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, expected);
+    }
+
+    struct Row {
+        int count;
+        long long from, to;
+    };
+    for (const Row& row : {Row{0, 3, 3}, Row{1, 3, 3}, Row{3, -10, 10}, Row{10, 1, 10},
+                           Row{1000, 0, 1000000000}, Row{4, INT64_MIN, INT64_MAX}}) {
+        SCOPED_TRACE(row.count);
+        model.seed = random.seed;
+        const std::vector<long long> values = random.distinctValues(row.count, row.from, row.to);
+        ASSERT_EQ(values.size(), size_t(row.count));
+        for (size_t i = 0; i < values.size(); ++i) {
+            EXPECT_TRUE(values[i] >= row.from && values[i] <= row.to);
+            if (i > 0) {
+                EXPECT_LT(values[i - 1], values[i]);
+            }
+        }
+        // One draw over j + 1 values for j = span - count, ..., span - 1.
+        const uint64_t span = uint64_t(row.to) - uint64_t(row.from) + 1;
+        for (uint64_t k = 0; k < uint64_t(row.count); ++k) {
+            const uint64_t j = span - uint64_t(row.count) + k;
+            model.next(INT64_MIN, static_cast<long long>(j + uint64_t(INT64_MIN)));
+        }
+        EXPECT_EQ(random.seed, model.seed);
+    }
+    // The whole range, and every pair of a three-value range, come up.
+    const std::vector<int> all = random.distinctValues(10, 1, 10);
+    EXPECT_EQ(all, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    std::set<std::vector<int>> pairs;
+    for (int i = 0; i < 200; ++i) pairs.insert(random.distinctValues(2, 0, 2));
+    EXPECT_EQ(pairs.size(), 3u);
 }
 
 }  // namespace

@@ -125,6 +125,30 @@ TEST(Registration, MissingOutputGoesToXmlResultFile) {
               "</result>\n");
 }
 
+// A usage failure that names a result file leaves no verdict of an earlier run there.
+TEST(Registration, UsageFailureLeavesNoStaleResultFile) {
+    const std::string dir = harness::makeTempDir();
+    harness::writeFile(dir + "/report", "accepted earlier");
+    const harness::Result result = harness::run(
+        DRIVER_PATH, {"checker", "input", "output", "answer", "report", "-Appes"}, "", dir);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "FAIL " + kUsage + "\n");
+    EXPECT_FALSE(harness::fileExists(dir + "/report"));
+}
+
+// A read before any registration says so; after a generator's, which binds no stream, the
+// read fails as an unbound stream does.
+TEST(Registration, ReadsBeforeAnyRegistration) {
+    const harness::Result before = harness::run(DRIVER_PATH, {"unregistered-read"}, "5\n");
+    EXPECT_EQ(before.status, 3);
+    EXPECT_EQ(before.out,
+              "FAIL The program reads before any registration: call registerValidation(), "
+              "registerGen(argc, argv) or registerChecker(argc, argv) first\n");
+    const harness::Result generator = harness::run(DRIVER_PATH, {"generator-read", "1"}, "5\n");
+    EXPECT_EQ(generator.status, 3);
+    EXPECT_EQ(generator.out, "FAIL Unexpected end of file - int32 expected ()\n");
+}
+
 TEST(Registration, StartTestMovesOutputToTestFiles) {
     const std::string dir = harness::makeTempDir();
     const harness::Result result =
