@@ -46,10 +46,39 @@ rlimit atMostCurrent(int resource, rlimit wanted) {
     return wanted;
 }
 
-[[noreturn]] void failInChild(int report_fd, int error) {
-    ssize_t written = write(report_fd, &error, sizeof error);
+// What the child was doing when it failed before the program started.
+enum Step : int { openStdin, openStdout, openStderr, bindStreams, enterFolder, setLimits, execute };
+
+struct ChildFailure {
+    int step;
+    int error;
+};
+
+[[noreturn]] void failInChild(int report_fd, Step step) {
+    const ChildFailure failure{step, errno};
+    ssize_t written = write(report_fd, &failure, sizeof failure);
     (void)written;
     _exit(127);
+}
+
+std::string describeFailure(const ChildFailure& failure, const std::vector<std::string>& argv,
+                            const std::string& cwd, const Redirects& redirects) {
+    const std::string program = argv[0], error = std::strerror(failure.error);
+    switch (failure.step) {
+    case openStdin:
+        return "cannot open standard input " + redirects.stdin_path + " for " + program + ": " +
+               error;
+    case openStdout:
+        return "cannot open standard output " + redirects.stdout_path + " for " + program + ": " +
+               error;
+    case openStderr:
+        return "cannot open standard error " + redirects.stderr_path + " for " + program + ": " +
+               error;
+    case bindStreams: return "cannot bind the standard streams of " + program + ": " + error;
+    case enterFolder: return "cannot enter the folder " + cwd + " for " + program + ": " + error;
+    case setLimits: return "cannot set the limits of " + program + ": " + error;
+    default: return "cannot run " + program + ": " + error;
+    }
 }
 
 }  // namespace
@@ -97,28 +126,31 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
         close(report[0]);
         setpgid(0, 0);
         int in = open(redirects.stdin_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) failInChild(report[1], openStdin);
         int out = open(redirects.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0) failInChild(report[1], openStdout);
         int err = open(redirects.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (in < 0 || out < 0 || err < 0) failInChild(report[1], errno);
-        if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) failInChild(report[1], errno);
-        if (chdir(cwd.c_str()) != 0) failInChild(report[1], errno);
+        if (err < 0) failInChild(report[1], openStderr);
+        if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            failInChild(report[1], bindStreams);
+        if (chdir(cwd.c_str()) != 0) failInChild(report[1], enterFolder);
         if (setrlimit(RLIMIT_CPU, &cpu_limit) != 0 || setrlimit(RLIMIT_AS, &memory_limit) != 0 ||
             setrlimit(RLIMIT_FSIZE, &file_limit) != 0)
-            failInChild(report[1], errno);
+            failInChild(report[1], setLimits);
         execv(args[0], args.data());
-        failInChild(report[1], errno);
+        failInChild(report[1], execute);
     }
     setpgid(pid, pid);  // also here, so that a kill never misses the group
     close(report[1]);
-    int child_error = 0;
-    ssize_t got = read(report[0], &child_error, sizeof child_error);
+    ChildFailure failure{};
+    ssize_t got = read(report[0], &failure, sizeof failure);
     close(report[0]);
 
     int status = 0;
     rusage usage{};
-    if (got == static_cast<ssize_t>(sizeof child_error)) {
+    if (got == static_cast<ssize_t>(sizeof failure)) {
         wait4(pid, &status, 0, &usage);
-        outcome.error = "cannot run " + argv[0] + ": " + std::strerror(child_error);
+        outcome.error = describeFailure(failure, argv, cwd, redirects);
         return outcome;
     }
     outcome.started = true;

@@ -1,6 +1,6 @@
 // A program with known behaviour for the tests of runs under limits: it spins, sleeps, exits with
 // a code, aborts, allocates, writes a large file, copies standard input to standard output, or
-// starts processes.
+// starts processes (children, grandchildren).
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -91,6 +91,24 @@ int main(int argc, char** argv) {
             _exit(0);
         }
         return 0;
+    }
+    if (mode == "family") {
+        // A child and a grandchild in this process's group, all waiting for a signal; the
+        // grandchild names itself in the file "grandchild". Each ends by its own alarm at the
+        // latest, so that a runner that misses them leaves nothing behind for long.
+        alarm(20);
+        if (fork() == 0) {
+            if (fork() == 0) {
+                std::FILE* file = std::fopen("grandchild.part", "w");
+                if (file) {
+                    std::fprintf(file, "%d", static_cast<int>(getpid()));
+                    std::fclose(file);
+                    std::rename("grandchild.part", "grandchild");
+                }
+            }
+            for (;;) pause();
+        }
+        for (;;) pause();
     }
     return 100;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -82,12 +83,76 @@ TEST(LimitedRun, BindsTheStreamsAndWorksInItsFolder) {
     EXPECT_TRUE(harness::fileExists(cwd + "/marker"));
 }
 
-TEST(LimitedRun, ReportsAProgramThatCannotStart) {
-    const std::string missing = harness::makeTempDir() + "/no_such_program";
-    RunOutcome run = runLimited({missing}, harness::makeTempDir(), Redirects{}, {1, 2, 0});
-    EXPECT_FALSE(run.started);
-    EXPECT_FALSE(run.endedWell());
-    EXPECT_EQ(run.error, "cannot run " + missing + ": No such file or directory");
+// The state letter of a process from /proc, or 0 when it is gone.
+char processState(const std::string& pid) {
+    const std::string stat = harness::readFile("/proc/" + pid + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+TEST(LimitedRun, KillsTheWholeProcessGroupAtTheTimeLimit) {
+    const std::string cwd = harness::makeTempDir();
+    RunOutcome run = runLimited({RUN_TARGET, "family"}, cwd, Redirects{}, {5, 0.5, 0});
+    EXPECT_TRUE(run.wall_exceeded);
+    EXPECT_EQ(run.signal, SIGKILL);
+    const std::string grandchild = harness::readFile(cwd + "/grandchild");
+    ASSERT_FALSE(grandchild.empty()) << "the grandchild never started";
+    // Gone, or a zombie that only waits for init to reap it: in no case still running.
+    char state = processState(grandchild);
+    for (int wait = 0; wait < 200 && state != 0 && state != 'Z'; ++wait) {
+        usleep(10000);
+        state = processState(grandchild);
+    }
+    EXPECT_TRUE(state == 0 || state == 'Z') << "grandchild " << grandchild << " in state " << state;
+}
+
+TEST(LimitedRun, SaysWhatKeptAProgramFromStarting) {
+    const std::string dir = harness::makeTempDir(), missing = dir + "/none";
+    const std::string io = harness::makeTempDir();
+    harness::writeFile(io + "/in", "");
+    struct Case {
+        const char* name;
+        std::string program, cwd;
+        Redirects streams;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing program",
+         missing,
+         dir,
+         {},
+         "cannot run " + missing + ": No such file or directory"},
+        {"missing standard input",
+         RUN_TARGET,
+         dir,
+         {missing, io + "/out", io + "/err"},
+         "cannot open standard input " + missing +
+             " for " RUN_TARGET ": No such file or directory"},
+        {"standard output in a missing folder",
+         RUN_TARGET,
+         dir,
+         {io + "/in", missing + "/out", io + "/err"},
+         "cannot open standard output " + missing +
+             "/out for " RUN_TARGET ": No such file or directory"},
+        {"standard error in a missing folder",
+         RUN_TARGET,
+         dir,
+         {io + "/in", io + "/out", missing + "/err"},
+         "cannot open standard error " + missing +
+             "/err for " RUN_TARGET ": No such file or directory"},
+        {"missing working folder",
+         RUN_TARGET,
+         missing,
+         {},
+         "cannot enter the folder " + missing + " for " RUN_TARGET ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOutcome run = runLimited({c.program, "exit", "0"}, c.cwd, c.streams, {1, 2, 0});
+        EXPECT_FALSE(run.started);
+        EXPECT_FALSE(run.endedWell());
+        EXPECT_EQ(run.error, c.error);
+    }
 }
 
 }  // namespace
