@@ -36,6 +36,14 @@ std::string readOrThrow(const fs::path& path) {
     return *bytes;
 }
 
+// Writes bytes to the file at path, checking every write: a full disk must stop the build, not
+// leave a program reading a cut-off file.
+void writeOrThrow(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) throw BuildError("cannot write " + path.string());
+}
+
 std::string testName(int test) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d", test);
@@ -275,7 +283,7 @@ int scoreWithValuer(Build& build, const std::string& solver, const std::vector<R
         input += std::to_string(valuerStatus(run.verdict)) + " 0 " +
                  std::to_string(static_cast<long>(run.cpu_seconds * 1000)) + "\n";
     fs::path base = build.work() / ("valuer-" + solver);
-    std::ofstream(base.string() + ".in", std::ios::binary) << input;
+    writeOrThrow(base.string() + ".in", input);
     Redirects streams;
     streams.stdin_path = base.string() + ".in";
     streams.stdout_path = base.string() + ".out";
@@ -323,13 +331,8 @@ Settings settingsOf(const Build& build) {
 }
 
 void writeReport(const Build& build, const Report& report) {
-    const std::pair<fs::path, std::string> files[] = {{build.reportPath(), formatJson(report)},
-                                                      {build.pagePath(), formatHtml(report)}};
-    for (const auto& [path, text] : files) {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-        if (!out.flush()) throw BuildError("cannot write " + path.string());
-    }
+    writeOrThrow(build.reportPath(), formatJson(report));
+    writeOrThrow(build.pagePath(), formatHtml(report));
 }
 
 int printResults(const Build& build, const Report& report) {
