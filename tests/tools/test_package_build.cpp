@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "json_reader.h"
 #include "problem/test_plan.h"
 #include "report_page.h"
 
@@ -130,18 +131,17 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
         const char* checker;
         int status;
         std::vector<std::string> lines;  // lines the output must hold
-        const char* as_expected;
+        bool as_expected;
     };
     const Case cases[] = {
-        {"exit 0", 0,
-         {"as expected: 35 tests and answers in "},
-         "\"as_expected\": true"},
-        {"echo 'wrong answer 1st numbers differ' >&2; exit 1", 1,
+        {"exit 0", 0, {"as expected: 35 tests and answers in "}, true},
+        {"echo 'wrong answer 1st numbers differ' >&2; exit 1",
+         1,
          {"MISMATCH solve_sweep_set, group 1 (test 1): expected OK, got WA [1:WA]",
           "MISMATCH solve_sweep_set, group 4 (tests 28-35): expected OK, got WA "
           "[28:WA 29:WA 30:WA 31:WA 32:WA 33:WA 34:WA 35:WA]",
           "MISMATCH solve_sweep_set: score 0, expected 100", "NOT as expected: 35 tests"},
-         "\"as_expected\": false"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.checker);
@@ -153,10 +153,18 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
             cwd);
         EXPECT_EQ(result.status, c.status) << result.err;
         for (const std::string& line : c.lines) EXPECT_NE(result.out.find(line), std::string::npos) << line;
-        std::string report = harness::readFile(out + "/report.json");
+        const std::string report_text = harness::readFile(out + "/report.json");
         // The page beside it shows the same runs, verdicts and figures.
-        report_page::expectPageMatchesJson(harness::readFile(out + "/report.html"), report);
-        EXPECT_NE(report.find(c.as_expected), std::string::npos);
+        report_page::expectPageMatchesJson(harness::readFile(out + "/report.html"), report_text);
+        const package_build::Json report = package_build::parseJson(report_text);
+        EXPECT_EQ(report["as_expected"].kind, package_build::Json::Bool);
+        EXPECT_EQ(report["as_expected"].boolean, c.as_expected);
+        ASSERT_EQ(report["tests"].items.size(), static_cast<size_t>(test_plan::kTestCount));
+        EXPECT_EQ(report["tests"][11]["source"].text, "generator 12 0 1 0");
+        EXPECT_EQ(report["tests"][11]["segments"].text, "2");
+        ASSERT_EQ(report["solvers"].items.size(), 1u);
+        EXPECT_EQ(report["solvers"][0]["runs"].items.size(),
+                  static_cast<size_t>(test_plan::kTestCount));
 
         EXPECT_EQ(harness::readFile(out + "/tests/001.dat"), kExample);
         EXPECT_EQ(harness::readFile(out + "/tests/001.ans"), "0\n0\n2\n3\n0\n");

@@ -97,6 +97,43 @@ std::vector<RunRecord> runsWith(const std::vector<std::pair<int, Verdict>>& exce
     return runs;
 }
 
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+std::vector<std::string> keys(const Json& object) {
+    std::vector<std::string> names;
+    for (const auto& member : object.members) names.push_back(member.first);
+    return names;
+}
+
+// A number or a string as written, true, false or null.
+std::string scalar(const Json& value) {
+    if (value.kind == Json::Bool) return value.boolean ? "true" : "false";
+    if (value.kind == Json::Null) return "null";
+    return value.text;
+}
+
+// The members of an object that are neither arrays nor objects, in order.
+Fields scalars(const Json& object) {
+    Fields fields;
+    for (const auto& [name, value] : object.members)
+        if (value.kind != Json::Array && value.kind != Json::Object)
+            fields.push_back({name, scalar(value)});
+    return fields;
+}
+
+// OK everywhere except TL on every test of group 4.
+std::vector<RunRecord> allTimedOutInGroup4(double seconds = 0.01) {
+    return runsWith({{28, Verdict::TL},
+                     {29, Verdict::TL},
+                     {30, Verdict::TL},
+                     {31, Verdict::TL},
+                     {32, Verdict::TL},
+                     {33, Verdict::TL},
+                     {34, Verdict::TL},
+                     {35, Verdict::TL}},
+                    seconds);
+}
+
 class SolverReport : public ::testing::Test {
 protected:
     Manifest manifest = parseManifest(
@@ -106,9 +143,7 @@ protected:
 };
 
 TEST_F(SolverReport, SummaryGroupsTheRunsAndNamesEachDifference) {
-    std::vector<RunRecord> good_runs = runsWith({{28, Verdict::TL}, {29, Verdict::TL}, {30, Verdict::TL},
-                                                 {31, Verdict::TL}, {32, Verdict::TL}, {33, Verdict::TL},
-                                                 {34, Verdict::TL}, {35, Verdict::TL}});
+    std::vector<RunRecord> good_runs = allTimedOutInGroup4();
     good_runs[34].cpu_seconds = 1.02;
     good_runs[19].cpu_seconds = 0.75;
     SolverResult good = summarize(manifest.solvers[0], good_runs, 60);
@@ -138,10 +173,7 @@ TEST_F(SolverReport, SummaryGroupsTheRunsAndNamesEachDifference) {
 
 TEST_F(SolverReport, TableShowsVerdictsTimesScoresAndMismatches) {
     std::vector<SolverResult> results = {
-        summarize(manifest.solvers[0], runsWith({{28, Verdict::TL}, {29, Verdict::TL}, {30, Verdict::TL},
-                                                 {31, Verdict::TL}, {32, Verdict::TL}, {33, Verdict::TL},
-                                                 {34, Verdict::TL}, {35, Verdict::TL}}, 0.5),
-                  60),
+        summarize(manifest.solvers[0], allTimedOutInGroup4(0.5), 60),
         summarize(manifest.solvers[1], runsWith({{12, Verdict::TL}}), 30)};
     const std::string expected =
         "solver      test 1   tests 2-11  tests 12-27  tests 28-35  MiB  score  expected  result\n"
@@ -161,25 +193,20 @@ TEST_F(SolverReport, TableShowsVerdictsTimesScoresAndMismatches) {
 
 TEST_F(SolverReport, SectionsJoinTheJsonAndDecideWithTheSolvers) {
     Report report;
-    report.solvers = {summarize(manifest.solvers[0],
-                                runsWith({{28, Verdict::TL},
-                                          {29, Verdict::TL},
-                                          {30, Verdict::TL},
-                                          {31, Verdict::TL},
-                                          {32, Verdict::TL},
-                                          {33, Verdict::TL},
-                                          {34, Verdict::TL},
-                                          {35, Verdict::TL}}),
-                                60)};
+    report.solvers = {summarize(manifest.solvers[0], allTimedOutInGroup4(), 60)};
     report.sections.push_back({"checks", true, "checks: all passed", "{\"failed\": 0}"});
     EXPECT_TRUE(report.asExpected());
-    EXPECT_NE(formatJson(report).find("\"as_expected\": true,"), std::string::npos);
+    EXPECT_EQ(scalar(parseJson(formatJson(report))["as_expected"]), "true");
     report.sections.push_back({"exports", false, "exports: 1 differs", "[1, 2]"});
     EXPECT_FALSE(report.asExpected());
-    const std::string json = formatJson(report);
-    EXPECT_NE(json.find("\"as_expected\": false,"), std::string::npos);
-    const std::string tail = "\n  ],\n  \"checks\": {\"failed\": 0},\n  \"exports\": [1, 2]\n}\n";
-    EXPECT_EQ(json.substr(json.size() - tail.size()), tail);
+    const Json json = parseJson(formatJson(report));
+    EXPECT_EQ(scalar(json["as_expected"]), "false");
+    EXPECT_EQ(keys(json), (std::vector<std::string>{"time_limit_seconds", "memory_limit_bytes",
+                                                    "jobs", "wall_seconds", "as_expected", "groups",
+                                                    "tests", "solvers", "checks", "exports"}));
+    EXPECT_EQ(scalars(json["checks"]), (Fields{{"failed", "0"}}));
+    ASSERT_EQ(json["exports"].kind, Json::Array);
+    EXPECT_EQ(json["exports"].items.size(), 2u);
 }
 
 TEST(Json, StringsAreEscaped) {
@@ -219,9 +246,12 @@ TEST(Json, ReaderGivesBackWhatTheReportWrites) {
         EXPECT_THROW(parseJson(bad), JsonError) << bad;
 }
 
+// report.json read back as JSON: every member in its place with its value, so that a missing
+// comma or a member out of place fails, not only a missing text.
 TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
     std::vector<RunRecord> runs = runsWith({{3, Verdict::WA}});
     runs[2].message = "wrong answer segment 2: \"7\"";
+    runs[3].message = std::string("bytes \x01\xff", 8);
     Report report;
     report.solvers = {summarize(manifest.solvers[0], runs, 0)};
     report.tests = {{1, "tools/tests/001.dat", 5, 30}, {2, "generator 2 1 0 0", 10, 112}};
@@ -229,26 +259,60 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
     report.settings.memory_limit_bytes = 268435456;
     report.settings.jobs = 4;
     report.settings.wall_seconds = 12.25;
-    std::string json = formatJson(report);
-    for (
-        const char* part : {
-            "\"time_limit_seconds\": 1.500,",
-            "\"memory_limit_bytes\": 268435456,",
-            "\"jobs\": 4,",
-            "\"wall_seconds\": 12.250,",
-            "\"as_expected\": false,",
-            "{\"group\": 2, \"first\": 2, \"last\": 11}",
-            "{\"test\": 1, \"source\": \"tools/tests/001.dat\", \"segments\": 5, \"bytes\": 30}",
-            "{\"test\": 2, \"source\": \"generator 2 1 0 0\", \"segments\": 10, \"bytes\": 112}",
-            "\"solver\": \"solve_good\",",
-            "\"score\": 0,",
-            "\"expected_score\": \"60\",",
-            "{\"group\": 2, \"verdicts\": \"OK+WA\", \"expected\": \"OK\", \"as_expected\": false, "
-            "\"slowest_seconds\": 0.010}",
-            "{\"test\": 3, \"verdict\": \"WA\", \"cpu_seconds\": 0.010, \"peak_kib\": 1003, "
-            "\"exit_code\": -1, \"signal\": 0, \"message\": \"wrong answer segment 2: \\\"7\\\"\"}",
-        })
-        EXPECT_NE(json.find(part), std::string::npos) << part;
+    const Json json = parseJson(formatJson(report));
+
+    EXPECT_EQ(keys(json), (std::vector<std::string>{"time_limit_seconds", "memory_limit_bytes",
+                                                    "jobs", "wall_seconds", "as_expected", "groups",
+                                                    "tests", "solvers"}));
+    EXPECT_EQ(scalars(json), (Fields{{"time_limit_seconds", "1.500"},
+                                     {"memory_limit_bytes", "268435456"},
+                                     {"jobs", "4"},
+                                     {"wall_seconds", "12.250"},
+                                     {"as_expected", "false"}}));
+    ASSERT_EQ(json["groups"].items.size(), std::size(test_plan::kGroups));
+    for (size_t g = 0; g < std::size(test_plan::kGroups); ++g) {
+        const test_plan::Group& group = test_plan::kGroups[g];
+        EXPECT_EQ(scalars(json["groups"][g]), (Fields{{"group", std::to_string(group.number)},
+                                                      {"first", std::to_string(group.first)},
+                                                      {"last", std::to_string(group.last)}}));
+    }
+    ASSERT_EQ(json["tests"].items.size(), 2u);
+    EXPECT_EQ(
+        scalars(json["tests"][0]),
+        (Fields{
+            {"test", "1"}, {"source", "tools/tests/001.dat"}, {"segments", "5"}, {"bytes", "30"}}));
+    EXPECT_EQ(
+        scalars(json["tests"][1]),
+        (Fields{
+            {"test", "2"}, {"source", "generator 2 1 0 0"}, {"segments", "10"}, {"bytes", "112"}}));
+
+    ASSERT_EQ(json["solvers"].items.size(), 1u);
+    const Json& solver = json["solvers"][0];
+    EXPECT_EQ(keys(solver),
+              (std::vector<std::string>{"solver", "score", "expected_score", "as_expected",
+                                        "peak_kib", "groups", "runs"}));
+    EXPECT_EQ(scalars(solver), (Fields{{"solver", "solve_good"},
+                                       {"score", "0"},
+                                       {"expected_score", "60"},
+                                       {"as_expected", "false"},
+                                       {"peak_kib", "1035"}}));
+    EXPECT_EQ(solver["expected_score"].kind, Json::String);
+    ASSERT_EQ(solver["groups"].items.size(), std::size(test_plan::kGroups));
+    EXPECT_EQ(scalars(solver["groups"][1]), (Fields{{"group", "2"},
+                                                    {"verdicts", "OK+WA"},
+                                                    {"expected", "OK"},
+                                                    {"as_expected", "false"},
+                                                    {"slowest_seconds", "0.010"}}));
+    ASSERT_EQ(solver["runs"].items.size(), static_cast<size_t>(test_plan::kTestCount));
+    EXPECT_EQ(scalars(solver["runs"][2]), (Fields{{"test", "3"},
+                                                  {"verdict", "WA"},
+                                                  {"cpu_seconds", "0.010"},
+                                                  {"peak_kib", "1003"},
+                                                  {"exit_code", "-1"},
+                                                  {"signal", "0"},
+                                                  {"message", "wrong answer segment 2: \"7\""}}));
+    // Bytes that are not text come back as they were.
+    EXPECT_EQ(solver["runs"][3]["message"].text, runs[3].message);
 }
 
 }  // namespace
