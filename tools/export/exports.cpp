@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "pdf.h"
+#include "read_file.h"
 #include "statement.h"
 #include "valuer/valuer.h"
 
@@ -18,11 +19,9 @@ namespace package_export {
 namespace {
 
 std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ExportError("cannot read " + path.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::optional<std::string> bytes = runner::readFile(path.string());
+    if (!bytes) throw ExportError("cannot read " + path.string());
+    return *bytes;
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) {
