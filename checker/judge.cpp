@@ -22,7 +22,7 @@ std::string segmentText(const std::vector<Segment>& segments, size_t k) {
     return "segment " + numbered(segments, k);
 }
 
-// Segment indices ordered by one end, ties by index: a stable radix sort, one byte per pass,
+// Segment indices ordered by one end, ties by index: a stable radix sort, 11 bits per pass,
 // of 64-bit items holding the end (shifted to unsigned order) above the index. Much faster
 // than a comparison sort on 10^5 segments.
 std::vector<uint32_t> orderBy(const std::vector<Segment>& segments, int32_t Segment::*end) {
@@ -30,11 +30,11 @@ std::vector<uint32_t> orderBy(const std::vector<Segment>& segments, int32_t Segm
     std::vector<uint64_t> items(n), next(n);
     for (size_t k = 0; k < n; k++)
         items[k] = (uint64_t{static_cast<uint32_t>(segments[k].*end) ^ 0x80000000u} << 32) | k;
-    for (int shift = 32; shift < 64; shift += 8) {
-        size_t start[257] = {};
-        for (uint64_t item : items) start[((item >> shift) & 0xFF) + 1]++;
-        for (int b = 0; b < 256; b++) start[b + 1] += start[b];
-        for (uint64_t item : items) next[start[(item >> shift) & 0xFF]++] = item;
+    for (int shift = 32; shift < 64; shift += 11) {
+        uint32_t start[2049] = {};
+        for (uint64_t item : items) start[((item >> shift) & 0x7FF) + 1]++;
+        for (int b = 0; b < 2048; b++) start[b + 1] += start[b];
+        for (uint64_t item : items) next[start[(item >> shift) & 0x7FF]++] = item;
         items.swap(next);
     }
     std::vector<uint32_t> order(n);
@@ -161,6 +161,9 @@ Finding Judge::check(const std::vector<int64_t>& answers,
         } else {
             const Info& c = info_[static_cast<size_t>(a - 1)];
             if (c.l <= s.l && s.r <= c.r) {
+                // Only i and j have a left end from l_j to l_i: nothing can lie between them,
+                // and nothing needs counting. That settles every answer of a nested chain.
+                if (s.upTo - c.leftOf == 2) continue;
                 firstQuery[i] = static_cast<uint32_t>(queries.size());
                 queries.push_back({s.upTo, s.rank, c.rank});
                 queries.push_back({c.leftOf, s.rank, c.rank});

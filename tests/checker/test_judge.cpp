@@ -122,7 +122,7 @@ judge::Finding bruteFinding(const segtest::Segments& s, const std::vector<int64_
 
 // The same segments with every coordinate c replaced by the c-th of a sorted set of different
 // values drawn over the whole 32-bit range, its two ends included: containment, shared ends and
-// the order of ends stay as they were, while the judge's byte-wise sorts see every byte vary.
+// the order of ends stay as they were, while every digit of the judge's radix sorts varies.
 segtest::Segments spread(std::mt19937& gen, const segtest::Segments& s) {
     int32_t top = 0;
     for (const auto& p : s) top = std::max(top, p.second);
