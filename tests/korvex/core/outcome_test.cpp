@@ -147,8 +147,9 @@ TEST(CoreQuit, FormattedMessageIsCutAtTheBuffer) {
     struct Row {
         size_t length, shown;
     };
-    for (Row row : {Row{10, 10}, Row{kLongest, kLongest}, Row{kLongest + 1, kLongest},
-                    Row{3000000, kLongest}}) {
+    // Texts up to 511 bytes are formatted on the stack, longer ones in a buffer of their size.
+    for (Row row : {Row{10, 10}, Row{511, 511}, Row{512, 512}, Row{513, 513},
+                    Row{kLongest, kLongest}, Row{kLongest + 1, kLongest}, Row{3000000, kLongest}}) {
         core_cases::check({"long quitf", "", {"quitf-long", "3", std::to_string(row.length)},
                            "FAIL " + std::string(row.shown, 'x') + "\n", 3});
     }
