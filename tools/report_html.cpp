@@ -352,8 +352,10 @@ std::string decadeLabel(int exponent) {
 void writePlot(Page& page, const Settings& settings, const std::vector<SolverResult>& results,
                const std::map<int, const TestRecord*>& tests) {
     const double limit = settings.time_limit;
-    const double width = 1200, height = 520;
-    const double left = 64, right = 960, top = 16, bottom = 470;
+    // The legend beside the plot has a line per solver; the plot grows with it.
+    const double legend = 20 + 20 * static_cast<double>(results.size());
+    const double width = 1200, height = std::max(520.0, legend + 50);
+    const double left = 64, right = 960, top = 16, bottom = height - 50;
 
     // Log scales: n over whole decades, time from the decade below the fastest run to well
     // above the limit, so that the runs that reached it sit on a line of their own.
