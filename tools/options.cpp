@@ -26,6 +26,7 @@ const char* const kUsage =
     "  --manifest FILE     expected results (default: <source>/tools/manifest.txt)\n"
     "  --bin DIR           the package's programs (default: this program's folder)\n"
     "  --source DIR        the repository, for tools/tests and the manifest\n"
+    "  --stress N          also judge the solvers on tests of N further generator seeds\n"
     "Exit status: 0 all as expected, 1 a result differs from the manifest, 2 build failure.\n";
 
 double parseNumber(const std::string& option, const std::string& text, double low, double high) {
@@ -79,6 +80,8 @@ Options parseOptions(int argc, char** argv) {
             options.memory_mib = static_cast<uint64_t>(parseNumber(arg, value, 0, 1 << 20));
         else if (arg == "--jobs")
             options.jobs = static_cast<int>(parseNumber(arg, value, 1, 1024));
+        else if (arg == "--stress")
+            options.stress_seeds = static_cast<int>(parseNumber(arg, value, 0, 100000));
         else
             throw BuildError("unknown option " + arg + " (see --help)");
     }

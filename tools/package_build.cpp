@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "options.h"
+#include "package_checks.h"
 #include "pipeline.h"
 
 using namespace package_build;
@@ -25,8 +27,11 @@ int main(int argc, char** argv) {
         Report report;
         report.tests = makeTests(build);
         validateTests(build);
+        report.sections = checkTests(build, report.tests);
         makeAnswers(build);
         report.solvers = judgeSolvers(build);
+        for (ReportSection& section : checkRuns(build, report.solvers))
+            report.sections.push_back(std::move(section));
         report.settings = settingsOf(build);
 
         writeReport(build, report);

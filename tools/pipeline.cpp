@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -48,22 +49,6 @@ std::string testName(int test) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d", test);
     return name;
-}
-
-// Runs body(0) ... body(count - 1) on the build's jobs, showing the stage's progress.
-void inParallel(Build& build, const std::string& stage, size_t count,
-                const std::function<void(size_t)>& body) {
-    build.progress.start(stage, count);
-    try {
-        parallelFor(count, build.options.jobs, [&](size_t item) {
-            body(item);
-            build.progress.tick();
-        });
-    } catch (...) {
-        build.progress.finish();
-        throw;
-    }
-    build.progress.finish();
 }
 
 std::vector<std::string> splitWords(const std::string& text) {
@@ -119,11 +104,11 @@ void generateTests(Build& build, const test_plan::Source& source, std::vector<Te
 
 // Runs a solver on a test in a folder of its own that holds nothing but segments.in; its
 // standard error goes to *err.
-RunOutcome runSolver(Build& build, const std::string& solver, int test, const fs::path& folder,
-                     std::string* err) {
+RunOutcome runSolver(Build& build, const std::string& solver, const fs::path& test,
+                     const fs::path& folder, std::string* err) {
     fs::path cwd = folder / "work";
     fs::create_directories(cwd);
-    fs::copy_file(build.testPath(test), cwd / "segments.in");
+    fs::copy_file(test, cwd / "segments.in");
     Redirects streams;
     streams.stdout_path = (folder / "stdout").string();
     streams.stderr_path = (folder / "stderr").string();
@@ -162,10 +147,27 @@ Build::~Build() {
 
 fs::path Build::program(const std::string& name) const { return options.bin / name; }
 fs::path Build::testsFolder() const { return options.out / "tests"; }
+fs::path Build::checksFolder() const { return options.out / "checks"; }
 fs::path Build::reportPath() const { return options.out / "report.json"; }
 fs::path Build::pagePath() const { return options.out / "report.html"; }
 fs::path Build::testPath(int test) const { return testsFolder() / (testName(test) + ".dat"); }
 fs::path Build::answerPath(int test) const { return testsFolder() / (testName(test) + ".ans"); }
+
+// Runs body(0) ... body(count - 1) on the build's jobs, showing the stage's progress.
+void inParallel(Build& build, const std::string& stage, size_t count,
+                const std::function<void(size_t)>& body) {
+    build.progress.start(stage, count);
+    try {
+        parallelFor(count, build.options.jobs, [&](size_t item) {
+            body(item);
+            build.progress.tick();
+        });
+    } catch (...) {
+        build.progress.finish();
+        throw;
+    }
+    build.progress.finish();
+}
 
 Manifest readManifest(const fs::path& path) {
     try {
@@ -186,6 +188,7 @@ void checkPrograms(const Build& build) {
 
 void clearOutput(const Build& build) {
     fs::remove_all(build.testsFolder());
+    fs::remove_all(build.checksFolder());
     fs::remove(build.reportPath());
     fs::remove(build.pagePath());
     fs::create_directories(build.testsFolder());
@@ -205,47 +208,76 @@ std::vector<TestRecord> makeTests(Build& build) {
     return tests;
 }
 
+RunOutcome runValidator(Build& build, const fs::path& test, std::string* said) {
+    static std::atomic<unsigned> runs{0};
+    const fs::path base = build.work() / ("validator-" + std::to_string(runs++));
+    Redirects streams;
+    streams.stdin_path = test.string();
+    streams.stdout_path = base.string() + ".out";
+    streams.stderr_path = base.string() + ".err";
+    RunOutcome run = runLimited({build.program("validator").string()}, build.work().string(),
+                                streams, build.tool_limits);
+    *said = readOrThrow(streams.stdout_path) + readOrThrow(streams.stderr_path);
+    fs::remove(streams.stdout_path);
+    fs::remove(streams.stderr_path);
+    return run;
+}
+
 void validateTests(Build& build) {
     std::vector<std::string> problems(test_plan::kTestCount + 1);
     inParallel(build, "validating", test_plan::kTestCount, [&](size_t item) {
         int test = static_cast<int>(item) + 1;
-        Redirects streams;
-        streams.stdin_path = build.testPath(test).string();
-        streams.stdout_path = (build.work() / ("validator-" + testName(test) + ".out")).string();
-        streams.stderr_path = (build.work() / ("validator-" + testName(test) + ".err")).string();
-        RunOutcome run = runLimited({build.program("validator").string()}, build.work().string(),
-                                    streams, build.tool_limits);
-        if (!run.endedWell())
-            problems[test] = describeEnd(
-                run, readOrThrow(streams.stderr_path) + readOrThrow(streams.stdout_path));
+        std::string said;
+        RunOutcome run = runValidator(build, build.testPath(test), &said);
+        if (!run.endedWell()) problems[test] = describeEnd(run, said);
     });
+    // Every invalid test, one to a line.
+    std::string invalid;
     for (int test = 1; test <= test_plan::kTestCount; ++test)
         if (!problems[test].empty())
-            throw BuildError("test " + std::to_string(test) + " is invalid: validator " +
-                             problems[test]);
+            invalid += (invalid.empty() ? "" : "\n") + std::string("test ") + std::to_string(test) +
+                       " is invalid: validator " + problems[test];
+    if (!invalid.empty()) throw BuildError(invalid);
+}
+
+std::string writeAnswer(Build& build, const fs::path& test, const fs::path& answer,
+                        const std::string& name) {
+    fs::path folder = build.work() / ("answer-" + name);
+    std::string err;
+    RunOutcome run = runSolver(build, kReferenceSolver, test, folder, &err);
+    if (run.endedWell())
+        fs::copy_file(folder / "work" / "segments.out", answer,
+                      fs::copy_options::overwrite_existing);
+    fs::remove_all(folder);
+    return run.endedWell() ? "" : describeEnd(run, err);
 }
 
 void makeAnswers(Build& build) {
     inParallel(build, "answers", test_plan::kTestCount, [&](size_t item) {
         int test = static_cast<int>(item) + 1;
-        fs::path folder = build.work() / ("answer-" + testName(test));
-        std::string err;
-        RunOutcome run = runSolver(build, kReferenceSolver, test, folder, &err);
-        if (!run.endedWell())
+        std::string failed =
+            writeAnswer(build, build.testPath(test), build.answerPath(test), testName(test));
+        if (!failed.empty())
             throw BuildError(std::string(kReferenceSolver) + " failed on test " +
-                             std::to_string(test) + ": " + describeEnd(run, err));
-        fs::copy_file(folder / "work" / "segments.out", build.answerPath(test),
-                      fs::copy_options::overwrite_existing);
-        fs::remove_all(folder);
+                             std::to_string(test) + ": " + failed);
     });
 }
 
 RunRecord runAndCheck(Build& build, const std::string& solver, int test) {
-    fs::path folder = build.work() / ("run-" + solver + "-" + testName(test));
+    RunRecord record = runAndCheck(build, solver, build.testPath(test), build.answerPath(test),
+                                   "test " + std::to_string(test));
+    record.test = test;
+    return record;
+}
+
+RunRecord runAndCheck(Build& build, const std::string& solver, const fs::path& test,
+                      const fs::path& answer, const std::string& name) {
+    std::string folder_name = "run-" + solver + "-" + name;
+    std::replace(folder_name.begin(), folder_name.end(), ' ', '-');
+    fs::path folder = build.work() / folder_name;
     std::string err;
     RunOutcome run = runSolver(build, solver, test, folder, &err);
     RunRecord record;
-    record.test = test;
     record.cpu_seconds = run.cpu_seconds;
     record.peak_kib = run.peak_kib;
     record.exit_code = run.exit_code;
@@ -258,16 +290,16 @@ RunRecord runAndCheck(Build& build, const std::string& solver, int test) {
         streams.stdout_path = (folder / "checker.out").string();
         streams.stderr_path = (folder / "checker.err").string();
         // The checker reads the pristine test, whatever the solver did to its copy.
-        RunOutcome check = runLimited(
-            {build.program("checker").string(), build.testPath(test).string(),
-             (folder / "work" / "segments.out").string(), build.answerPath(test).string()},
-            folder.string(), streams, build.tool_limits);
+        RunOutcome check =
+            runLimited({build.program("checker").string(), test.string(),
+                        (folder / "work" / "segments.out").string(), answer.string()},
+                       folder.string(), streams, build.tool_limits);
         std::string said =
             runner::firstLine(readOrThrow(streams.stderr_path) + readOrThrow(streams.stdout_path));
         std::optional<Verdict> judged = verdictOfChecker(check);
         if (!judged)
-            throw BuildError("checker failed on test " + std::to_string(test) + " judging " +
-                             solver + ": " + describeEnd(check, said));
+            throw BuildError("checker failed on " + name + " judging " + solver + ": " +
+                             describeEnd(check, said));
         record.verdict = *judged;
         record.message = said;
     }
@@ -338,6 +370,8 @@ void writeReport(const Build& build, const Report& report) {
 int printResults(const Build& build, const Report& report) {
     std::cout << formatTable(report.solvers, report.settings.time_limit, isatty(1));
     for (const ReportSection& section : report.sections) std::cout << section.summary << "\n";
+    for (const ReportSection& section : report.sections)
+        for (const std::string& line : section.lines) std::cout << line << "\n";
     std::cout.flush();
     const bool as_expected = report.asExpected();
     std::printf("%s: %d tests and answers in %s, report %s; %zu solvers, %d jobs, %.1f s\n",

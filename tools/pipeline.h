@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ public:
 
     std::filesystem::path program(const std::string& name) const;  // in --bin
     std::filesystem::path testsFolder() const;                     // <out>/tests
+    std::filesystem::path checksFolder() const;                    // <out>/checks
     std::filesystem::path reportPath() const;                      // <out>/report.json
     std::filesystem::path pagePath() const;                        // <out>/report.html
     std::filesystem::path testPath(int test) const;                // <out>/tests/NNN.dat
@@ -40,6 +42,10 @@ public:
 private:
     std::filesystem::path work_;
 };
+
+// Runs body(0) ... body(count - 1) on the build's jobs, showing the stage's progress.
+void inParallel(Build& build, const std::string& stage, size_t count,
+                const std::function<void(size_t)>& body);
 
 // Reads the manifest file; a defect throws BuildError naming the file and the line.
 Manifest readManifest(const std::filesystem::path& path);
@@ -55,14 +61,26 @@ void clearOutput(const Build& build);
 // generator for the rest. Returns the tests in test order.
 std::vector<TestRecord> makeTests(Build& build);
 
-// Runs the validator on every test; the first invalid test stops the build.
+// Runs the validator on a test file; what it printed (standard output, then error) goes to *said.
+runner::RunOutcome runValidator(Build& build, const std::filesystem::path& test, std::string* said);
+
+// Runs the validator on every test; invalid tests stop the build, all of them named.
 void validateTests(Build& build);
+
+// Writes a test's reference answer with the reference solver; name keeps its run folder apart.
+// Returns "" or how the solver's run ended badly.
+std::string writeAnswer(Build& build, const std::filesystem::path& test,
+                        const std::filesystem::path& answer, const std::string& name);
 
 // Writes every test's reference answer with the reference solver.
 void makeAnswers(Build& build);
 
 // Runs one solver on one test and, when the run ended well, the checker on its answer.
 RunRecord runAndCheck(Build& build, const std::string& solver, int test);
+// The same on any test file with its answer; name ("test 12") keeps the run folder apart and
+// names the test in a failure.
+RunRecord runAndCheck(Build& build, const std::string& solver, const std::filesystem::path& test,
+                      const std::filesystem::path& answer, const std::string& name);
 
 // The valuer's score for one solver's runs, one per test in test order.
 int scoreWithValuer(Build& build, const std::string& solver, const std::vector<RunRecord>& runs);

@@ -69,6 +69,7 @@ struct ReportSection {
     bool ok = true;       // false makes the whole report not as expected
     std::string summary;  // one line for the terminal
     std::string json;     // the section's value, a JSON text
+    std::vector<std::string> lines = {};  // further lines for the terminal, after every summary
 };
 
 // Everything the build found, in one place: the table, report.json and any other view of the

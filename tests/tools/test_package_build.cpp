@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -18,13 +20,14 @@ namespace {
 const char* const kExample = "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n";
 const char* const kHeader = "solver group1 group2 group3 group4 score\n";
 
-// Writes as many tests as the real generator does for each command line of the test plan: two
-// segments each, (-1, t) and (0, 1) in test t.
+// Writes as many tests as the real generator does for each command line of the test plan (a
+// fifth argument, a further seed, changes nothing here): two segments each, (-1, t) and (0, 1) in
+// test t.
 std::string standInGenerator() {
     std::string script = "count=0\n";
     for (const test_plan::Source& source : test_plan::kSources)
         if (source.generator)
-            script += "[ \"$*\" = \"" + std::string(source.generator) +
+            script += "[ \"$1 $2 $3 $4\" = \"" + std::string(source.generator) +
                       "\" ] && count=" + std::to_string(source.last - source.first + 1) + "\n";
     return script +
            "test=$1\n"
@@ -58,17 +61,22 @@ std::string handMadeFile(int test) {
     return name;
 }
 
-// A copy of the repository's hand-made tests, with one file replaced when bytes are given.
-std::string sourceWith(int test = 0, const std::string& bytes = "") {
+// A copy of the repository's hand-made tests and invalid tests, with the files given by their
+// path in the repository replaced.
+std::string sourceWith(const std::vector<std::pair<std::string, std::string>>& replaced = {}) {
     const std::string source = harness::makeTempDir();
-    EXPECT_EQ(mkdir((source + "/tools").c_str(), 0755), 0);
-    EXPECT_EQ(mkdir((source + "/tools/tests").c_str(), 0755), 0);
+    for (const char* folder : {"/tools", "/tools/tests", "/tools/tests/invalid"})
+        EXPECT_EQ(mkdir((source + folder).c_str(), 0755), 0);
     for (const test_plan::Source& plan : test_plan::kSources)
         for (int number = plan.first; !plan.generator && number <= plan.last; ++number) {
             const std::string file = handMadeFile(number);
             harness::writeFile(source + file, harness::readFile(std::string(SOURCE_DIR) + file));
         }
-    if (test) harness::writeFile(source + handMadeFile(test), bytes);
+    const std::string invalid = std::string(SOURCE_DIR) + "/tools/tests/invalid";
+    for (const auto& entry : std::filesystem::directory_iterator(invalid))
+        harness::writeFile(source + "/tools/tests/invalid/" + entry.path().filename().string(),
+                           harness::readFile(entry.path().string()));
+    for (const auto& [file, bytes] : replaced) harness::writeFile(source + file, bytes);
     return source;
 }
 
@@ -92,6 +100,8 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
     const std::string short_row = writeManifest("solve_sweep_set OK OK OK 100\n");
     const std::string unknown_solver = writeManifest("solve_nothing OK OK OK OK 100\n");
     const std::string no_tests = harness::makeTempDir();
+    const std::string no_invalid = sourceWith();
+    std::filesystem::remove_all(no_invalid + "/tools/tests/invalid");
     const std::string failing_checker = binWithChecker("echo 'FAIL answer file is wrong' >&2; exit 3");
     struct Case {
         const char* name;
@@ -107,9 +117,14 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
          "program " + ok_checker + "/solve_nothing is missing"},
         {"missing hand-made test", {"--manifest", manifest, "--bin", ok_checker, "--source", no_tests},
          "test 1: " + no_tests + "/tools/tests/001.dat is missing"},
-        {"invalid hand-made test",
-         {"--manifest", manifest, "--bin", ok_checker, "--source", sourceWith(9, "2\r\n1 5\r\n1 5\r\n")},
-         "test 9 is invalid: validator exit code 3: FAIL Segments is not different"},
+        {"invalid hand-made tests, every one named",
+         {"--manifest", manifest, "--bin", ok_checker, "--source",
+          sourceWith({{handMadeFile(9), "2\r\n1 5\r\n1 5\r\n"}, {handMadeFile(11), "1\n1 5\n"}})},
+         "test 9 is invalid: validator exit code 3: FAIL Segments is not different\n"
+         "test 11 is invalid: validator exit code 3: FAIL Expected EOLN (stdin)"},
+        {"no index of the invalid tests",
+         {"--manifest", manifest, "--bin", ok_checker, "--source", no_invalid},
+         "cannot read " + no_invalid + "/tools/tests/invalid/expected.txt"},
         {"checker fails",
          {"--manifest", manifest, "--bin", failing_checker, "--source", sourceWith(), "--jobs", "1"},
          "checker failed on test 35 judging solve_sweep_set: exit code 3: FAIL answer file is wrong"},
@@ -134,7 +149,11 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
         bool as_expected;
     };
     const Case cases[] = {
-        {"exit 0", 0, {"as expected: 35 tests and answers in "}, true},
+        {"exit 0",
+         0,
+         {"as expected: 35 tests and answers in ", "check  invalid tests   ok ",
+          "check  stress          off "},
+         true},
         {"echo 'wrong answer 1st numbers differ' >&2; exit 1",
          1,
          {"MISMATCH solve_sweep_set, group 1 (test 1): expected OK, got WA [1:WA]",
@@ -180,6 +199,46 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
         EXPECT_EQ(harness::readFile(out + "/tests/012.dat"), "2\r\n-1 12\r\n0 1\r\n");
         EXPECT_EQ(harness::readFile(out + "/tests/035.ans"), "0\n1\n");
     }
+}
+
+// Every check runs in the build and every problem fails it (status 1) with a line of its own and
+// a command that reproduces it; warnings are shown and leave the status alone.
+TEST(PackageBuild, RunsEveryCheckAndReportsEachFinding) {
+    const std::string manifest = writeManifest("solve_sweep_set OK OK OK OK 100\n");
+    std::string index =
+        harness::readFile(std::string(SOURCE_DIR) + "/tools/tests/invalid/expected.txt");
+    const std::string right = "lone_cr.dat FAIL Expected EOLN (stdin)\n";
+    ASSERT_NE(index.find(right), std::string::npos);
+    index.replace(index.find(right), right.size(), "lone_cr.dat FAIL Expected EOF (stdin)\n");
+    const std::string source = sourceWith({{"/tools/tests/invalid/expected.txt", index}});
+    const std::string out = harness::makeTempDir() + "/package";
+    const std::string bin = binWithChecker("exit 0");
+    const harness::Result result = build(
+        {"--manifest", manifest, "--bin", bin, "--source", source, "--out", out, "--stress", "1"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::vector<std::string> lines = {
+        "check  invalid tests   FAILED 1  33 of 34 invalid tests rejected with the expected line",
+        "check  mutations       ok        ",
+        // The stand-in generator's tests have two segments: nothing reaches n = 100000.
+        "check  limits reached  warning ",
+        "WARNING limits reached: no test reaches n = 100000",
+        "check  time margins    ok        ",
+        "check  stress          ok        13 new tests of 1 seed, 13 runs; 0 of 0 faulty builds "
+        "caught",
+        "PROBLEM invalid tests: lone_cr.dat: expected \"FAIL Expected EOF (stdin)\", but "
+        "\"rejected: FAIL Expected EOLN (stdin)\"",
+        "    reproduce: " + bin + "/validator < " + source + "/tools/tests/invalid/lone_cr.dat",
+        "NOT as expected: 35 tests",
+    };
+    for (const std::string& line : lines)
+        EXPECT_NE(result.out.find("\n" + line), std::string::npos) << line << "\n" << result.out;
+    const std::string report = harness::readFile(out + "/report.json");
+    for (const char* key :
+         {"invalid_tests", "mutations", "limits_reached", "time_margins", "stress"})
+        EXPECT_NE(report.find(std::string("\n  \"") + key + "\": {\n    \"title\""),
+                  std::string::npos)
+            << key;
+    EXPECT_NE(report.find("\"status\": \"FAILED\""), std::string::npos);
 }
 
 }  // namespace

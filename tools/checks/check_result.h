@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "limited_run.h"
+#include "report.h"
 
 namespace package_build {
 
@@ -23,22 +24,19 @@ struct CheckResult {
     std::string summary;  // what was checked, in one line
     std::vector<CheckFinding> problems;  // each fails the build
     std::vector<CheckFinding> warnings;  // shown and reported, the build still passes
-    // The check's own JSON members ("\"cases\": [...]"), "" for none; its lines start with six
-    // blanks, as members of the section do.
+    // The check's own JSON members ("\"cases\": [...]"), "" for none, indented as members of a
+    // section of the report: four blanks, six for the items of an array.
     std::string details;
 
     bool passed() const { return problems.empty(); }
     std::string status() const;  // "ok", "warning", "FAILED" or "off"
 };
 
-// The checks' part of the summary table: one line per check with its status and summary, then
-// every problem and warning on a line of its own with the command that reproduces it.
-std::string formatChecksTable(const std::vector<CheckResult>& checks);
-
-// The members of report.json's "checks" object, one per check by key, each with status,
-// summary, problems, warnings and the check's details, indented for a member of the report's
-// top level.
-std::string formatChecksJson(const std::vector<CheckResult>& checks);
+// The check as a section of the report: passed or not; for the terminal its line
+// ("check  invalid tests    ok        34 of 34 ...") and a line for every problem and warning with
+// the command that reproduces it; as JSON its title, status, summary, problems, warnings and
+// details.
+ReportSection sectionOf(const CheckResult& check);
 
 // How a check runs the package's programs, so that the pipeline can bring its limits and
 // threads and a test can bring a faulty program. A finished run with what it printed on
@@ -57,12 +55,6 @@ void forEachInTurn(size_t count, const std::function<void(size_t)>& body);
 std::string validatorEnd(const ProgramRun& run);
 // A rejection is exit code 3 with a verdict line; a crash or a time-out is not one.
 bool rejected(const ProgramRun& run);
-
-// A number with a fixed count of decimals: "0.520".
-std::string decimals(double value, int count);
-
-// The bytes of a file; false when it cannot be read.
-bool readBytes(const std::string& path, std::string* bytes);
 
 // A shell command that feeds the file to the program: "/x/validator < /y/test.dat", with paths
 // quoted where the shell needs it.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "report.h"
+#include "read_file.h"
 
 namespace package_build {
 namespace {
@@ -84,12 +84,11 @@ std::vector<InvalidCase> parseInvalidIndex(const std::string& text) {
 
 CheckResult checkInvalidTests(const std::string& folder, const std::string& validator,
                               const RunValidator& validate, const ForEach& for_each) {
-    std::string index;
-    if (!readBytes(folder + "/" + kIndex, &index))
-        throw IndexError("cannot read " + folder + "/" + kIndex);
+    const std::optional<std::string> index = runner::readFile(folder + "/" + kIndex);
+    if (!index) throw IndexError("cannot read " + folder + "/" + kIndex);
     std::vector<InvalidCase> cases;
     try {
-        cases = parseInvalidIndex(index);
+        cases = parseInvalidIndex(*index);
     } catch (const IndexError& error) {
         throw IndexError(folder + "/" + kIndex + ": " + error.what());
     }
@@ -98,11 +97,10 @@ CheckResult checkInvalidTests(const std::string& folder, const std::string& vali
     result.key = "invalid_tests";
     result.title = "invalid tests";
     std::vector<std::string> got(cases.size());
-    std::vector<bool> present(cases.size());
+    std::vector<char> present(cases.size());  // not vector<bool>: threads set neighbours
     for_each(cases.size(), [&](size_t i) {
         const std::string path = folder + "/" + cases[i].file;
-        std::string bytes;
-        present[i] = readBytes(path, &bytes);
+        present[i] = runner::readFile(path).has_value();
         if (present[i]) got[i] = validatorEnd(validate(path));
     });
 

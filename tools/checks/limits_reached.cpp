@@ -117,21 +117,20 @@ CheckResult checkLimitsReached(const std::vector<TestShape>& shapes) {
                 {std::string("no test reaches ") + kBounds[b].description, ""});
         else
             ++reached;
-        json += std::string(b ? "," : "") + "\n        {\"bound\": " + jsonString(kBounds[b].key) +
+        json += std::string(b ? "," : "") + "\n      {\"bound\": " + jsonString(kBounds[b].key) +
                 ", \"description\": " + jsonString(kBounds[b].description) + ", \"tests\": [" +
                 tests + "]}";
     }
-    json += "\n      ],\n      \"tests\": [";
+    json += "\n    ],\n    \"tests\": [";
     int deepest = 0;
     for (size_t t = 0; t < shapes.size(); ++t) {
         deepest = std::max(deepest, shapes[t].depth);
-        json += std::string(t ? "," : "") +
-                "\n        {\"test\": " + std::to_string(shapes[t].test) +
+        json += std::string(t ? "," : "") + "\n      {\"test\": " + std::to_string(shapes[t].test) +
                 ", \"segments\": " + std::to_string(shapes[t].segments) +
                 ", \"depth\": " + std::to_string(shapes[t].depth) +
                 ", \"outermost\": " + std::to_string(shapes[t].outermost) + "}";
     }
-    json += "\n      ]";
+    json += "\n    ]";
     result.details = json;
     result.summary = std::to_string(reached) + " of " + std::to_string(kBounds.size()) +
                      " bounds reached; deepest nesting " + std::to_string(deepest);

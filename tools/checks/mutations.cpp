@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "read_file.h"
 #include "report.h"
 
 namespace package_build {
@@ -184,52 +185,58 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::s
     CheckResult result;
     result.key = "mutations";
     result.title = "mutations";
-    std::vector<std::optional<ParsedTest>> parsed(tests.size());
-    for_each(tests.size(), [&](size_t t) {
-        std::string bytes;
-        if (readBytes(tests[t].path, &bytes)) parsed[t] = parseValidTest(bytes);
-    });
     struct Item {
         size_t test, rule;
         int line;
         std::string name, got;  // the variant's file name, how the validator ended
         bool must_accept = false, ok = false;
     };
+    // One test at a time on each thread, its variants in turn: every run starts a process, and
+    // that costs more the more memory this one holds, so no more than a few tests are held.
+    std::vector<std::vector<Item>> per_test(tests.size());
+    std::vector<char> laid_out(tests.size());  // not vector<bool>: threads set neighbours
+    // The largest tests come last in the plan: taking them first lets the threads end together.
+    for_each(tests.size(), [&](size_t item) {
+        const size_t t = tests.size() - 1 - item;
+        std::optional<ParsedTest> parsed;
+        if (std::optional<std::string> bytes = runner::readFile(tests[t].path))
+            parsed = parseValidTest(*bytes);
+        laid_out[t] = parsed.has_value();
+        if (!parsed) return;
+        for (size_t rule = 0; rule < kRules.size(); ++rule) {
+            for (int line : mutationLines(*parsed, rule, static_cast<unsigned>(tests[t].number))) {
+                Item item{t, rule, line, "", "", false, false};
+                const Variant variant = mutate(*parsed, rule, line);
+                char name[128];
+                std::snprintf(name, sizeof name, "%03d-%s-line%d.dat", tests[t].number,
+                              kRules[rule].key, line);
+                item.name = name;
+                item.must_accept = variant.must_accept;
+                const std::string path = work_dir + "/" + item.name;
+                std::ofstream(path, std::ios::binary) << variant.bytes;
+                const ProgramRun run = validate(path);
+                item.got = validatorEnd(run);
+                item.ok = variant.must_accept ? item.got == "accepted" : rejected(run);
+                std::error_code ignored;
+                if (item.ok) {
+                    std::filesystem::remove(path, ignored);
+                } else {
+                    std::filesystem::create_directories(keep_dir, ignored);
+                    std::filesystem::rename(path, keep_dir + "/" + item.name, ignored);
+                }
+                per_test[t].push_back(item);
+            }
+        }
+    });
     std::vector<Item> items;
     for (size_t t = 0; t < tests.size(); ++t) {
-        if (!parsed[t]) {
+        if (!laid_out[t])
             result.problems.push_back(
                 {"test " + std::to_string(tests[t].number) +
                      " is not laid out as a valid test, so it has no variants",
                  ""});
-            continue;
-        }
-        for (size_t rule = 0; rule < kRules.size(); ++rule)
-            for (int line : mutationLines(*parsed[t], rule, static_cast<unsigned>(tests[t].number)))
-                items.push_back({t, rule, line, "", "", false, false});
+        items.insert(items.end(), per_test[t].begin(), per_test[t].end());
     }
-
-    for_each(items.size(), [&](size_t i) {
-        Item& item = items[i];
-        const Variant variant = mutate(*parsed[item.test], item.rule, item.line);
-        char name[128];
-        std::snprintf(name, sizeof name, "%03d-%s-line%d.dat", tests[item.test].number,
-                      kRules[item.rule].key, item.line);
-        item.name = name;
-        item.must_accept = variant.must_accept;
-        const std::string path = work_dir + "/" + item.name;
-        { std::ofstream(path, std::ios::binary) << variant.bytes; }
-        const ProgramRun run = validate(path);
-        item.got = validatorEnd(run);
-        item.ok = variant.must_accept ? item.got == "accepted" : rejected(run);
-        std::error_code ignored;
-        if (item.ok) {
-            std::filesystem::remove(path, ignored);
-        } else {
-            std::filesystem::create_directories(keep_dir, ignored);
-            std::filesystem::rename(path, keep_dir + "/" + item.name, ignored);
-        }
-    });
 
     std::vector<size_t> variants(kRules.size()), as_expected(kRules.size());
     size_t ok_count = 0;
@@ -246,14 +253,14 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::s
                  (item.must_accept ? "must be accepted, " : "must be rejected, ") + item.got,
              feedCommand(validator, keep_dir + "/" + item.name)});
     }
-    std::string json = "\"variants\": " + std::to_string(items.size()) + ",\n      \"rules\": [";
+    std::string json = "\"variants\": " + std::to_string(items.size()) + ",\n    \"rules\": [";
     for (size_t rule = 0; rule < kRules.size(); ++rule)
         json += std::string(rule ? "," : "") +
-                "\n        {\"rule\": " + jsonString(kRules[rule].key) +
+                "\n      {\"rule\": " + jsonString(kRules[rule].key) +
                 ", \"description\": " + jsonString(kRules[rule].description) +
                 ", \"variants\": " + std::to_string(variants[rule]) +
                 ", \"as_expected\": " + std::to_string(as_expected[rule]) + "}";
-    json += "\n      ]";
+    json += "\n    ]";
     result.details = json;
     result.summary = std::to_string(ok_count) + " of " + std::to_string(items.size()) +
                      " variants of " + std::to_string(tests.size()) +

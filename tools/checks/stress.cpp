@@ -2,17 +2,27 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 namespace package_build {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The small tests with unique answers and the 5000-segment series (the first eight files of the
-// generator's group-2 run; its 10000-segment series would only make the check slower).
+// The first files of one generator run of the test plan, judged by the group they fall in.
+StressSeries seriesOf(const char* name, const test_plan::Source& source, int files) {
+    StressSeries series{name, {}, source.first, source.first + files - 1, 0};
+    std::istringstream words(source.generator);
+    for (std::string word; words >> word;) series.args.push_back(word);
+    while (test_plan::kGroups[series.group].last < source.first) ++series.group;
+    return series;
+}
+
+// The small tests with unique answers, and the 5000-segment series: the first eight files of
+// the run that also writes the 10000-segment one, which would only make the check slower.
 const std::vector<StressSeries> kSeries = {
-    {"small", {"2", "1", "0", "0"}, 2, 6, 1},
-    {"5000 segments", {"12", "0", "1", "0"}, 12, 19, 2},
+    seriesOf("small", test_plan::kSources[1], 5),
+    seriesOf("5000 segments", test_plan::kSources[3], 8),
 };
 
 bool expectsWrongAnswers(const SolverExpectation& expected) {
@@ -130,8 +140,8 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
             first_failure[j.solver] = &j;
     }
     std::string json = "\"seeds\": " + std::to_string(seeds) +
-                       ",\n      \"tests\": " + std::to_string(tests.size()) +
-                       ",\n      \"solvers\": [";
+                       ",\n    \"tests\": " + std::to_string(tests.size()) +
+                       ",\n    \"solvers\": [";
     size_t caught = 0, faulty = 0;
     bool first_row = true;
     for (size_t s = 0; s < manifest.solvers.size(); ++s) {
@@ -176,17 +186,17 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
                                        ""});
         }
         json += std::string(first_row ? "" : ",") +
-                "\n        {\"solver\": " + jsonString(expected.solver) +
+                "\n      {\"solver\": " + jsonString(expected.solver) +
                 ", \"faulty\": " + (faulty_build ? "true" : "false") +
                 ", \"runs\": " + std::to_string(judged_count[s]) +
                 ", \"first_failure\": " + failure + "}";
         first_row = false;
     }
-    json += "\n      ]";
+    json += "\n    ]";
     result.details = json;
     result.summary = std::to_string(tests.size()) + " new tests of " + std::to_string(seeds) +
-                     " seeds, " + std::to_string(judged.size()) + " runs; " +
-                     std::to_string(caught) + " of " + std::to_string(faulty) +
+                     (seeds == 1 ? " seed, " : " seeds, ") + std::to_string(judged.size()) +
+                     " runs; " + std::to_string(caught) + " of " + std::to_string(faulty) +
                      " faulty builds caught";
     return result;
 }

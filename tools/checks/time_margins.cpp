@@ -5,7 +5,7 @@
 namespace package_build {
 namespace {
 
-std::string seconds(double value) { return decimals(value, 2) + " s"; }
+std::string seconds(double value) { return fixed(value, 2) + " s"; }
 
 // Expected to pass every test: OK and nothing else, in every group.
 bool expectedAccepted(const SolverExpectation& expected) {
@@ -55,19 +55,19 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
         }
     }
     std::string json = "\"factor\": " + std::to_string(static_cast<int>(kMarginFactor)) +
-                       ",\n      \"fixed_runs\": " + std::to_string(checked) +
-                       ",\n      \"stopped_at_limit\": " + std::to_string(stopped);
+                       ",\n    \"fixed_runs\": " + std::to_string(checked) +
+                       ",\n    \"stopped_at_limit\": " + std::to_string(stopped);
     result.summary = std::to_string(checked) + " runs of fixed groups checked";
     if (stopped)
         result.summary +=
             " (" + std::to_string(stopped) + " stopped at the limit, time above it not measured)";
     if (slowest) {
-        json += ",\n      \"slowest_accepted\": {\"solver\": " +
+        json += ",\n    \"slowest_accepted\": {\"solver\": " +
                 jsonString(slowest_solver->expected->solver) +
                 ", \"test\": " + std::to_string(slowest->test) +
-                ", \"cpu_seconds\": " + decimals(slowest->cpu_seconds, 3) +
-                "},\n      \"suggested_limit_seconds\": " +
-                decimals(slowest->cpu_seconds * kMarginFactor, 3);
+                ", \"cpu_seconds\": " + fixed(slowest->cpu_seconds, 3) +
+                "},\n    \"suggested_limit_seconds\": " +
+                fixed(slowest->cpu_seconds * kMarginFactor, 3);
         result.summary += "; slowest accepted run " + slowest_solver->expected->solver +
                           " on test " + std::to_string(slowest->test) + " " +
                           seconds(slowest->cpu_seconds) +

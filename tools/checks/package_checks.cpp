@@ -1,0 +1,120 @@
+#include "package_checks.h"
+
+#include <filesystem>
+
+#include "build_error.h"
+#include "invalid_tests.h"
+#include "limits_reached.h"
+#include "mutations.h"
+#include "read_file.h"
+#include "stress.h"
+#include "time_margins.h"
+
+namespace fs = std::filesystem;
+
+namespace package_build {
+namespace {
+
+RunValidator validatorOf(Build& build) {
+    return [&build](const std::string& test) {
+        ProgramRun run;
+        run.run = runValidator(build, test, &run.output);
+        return run;
+    };
+}
+
+ForEach forEachOf(Build& build, const std::string& stage) {
+    return [&build, stage](size_t count, const std::function<void(size_t)>& body) {
+        inParallel(build, stage, count, body);
+    };
+}
+
+std::string shapesFailure(int test) {
+    return "test " + std::to_string(test) + " cannot be read back as a valid test";
+}
+
+}  // namespace
+
+std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord>& tests) {
+    const std::string validator = build.program("validator").string();
+    std::vector<ReportSection> sections;
+    try {
+        sections.push_back(sectionOf(
+            checkInvalidTests((build.options.source / "tools" / "tests" / "invalid").string(),
+                              validator, validatorOf(build), forEachOf(build, "invalid tests"))));
+    } catch (const IndexError& error) {
+        throw BuildError(error.what());
+    }
+
+    std::vector<MutationInput> inputs;
+    for (const TestRecord& test : tests)
+        inputs.push_back({test.number, build.testPath(test.number).string()});
+    const fs::path work = build.work() / "mutations";
+    fs::create_directories(work);
+    sections.push_back(sectionOf(
+        checkMutations(inputs, work.string(), (build.checksFolder() / "mutations").string(),
+                       validator, validatorOf(build), forEachOf(build, "mutations"))));
+
+    std::vector<TestShape> shapes(tests.size());
+    inParallel(build, "limits", tests.size(), [&](size_t t) {
+        const int number = tests[t].number;
+        std::optional<std::string> bytes = runner::readFile(build.testPath(number).string());
+        std::optional<ParsedTest> parsed = bytes ? parseValidTest(*bytes) : std::nullopt;
+        if (!parsed) throw BuildError(shapesFailure(number));
+        std::vector<SegmentEnds> segments;
+        for (const auto& [l, r] : parsed->segments)
+            segments.push_back({static_cast<int32_t>(l), static_cast<int32_t>(r)});
+        shapes[t] = shapeOf(number, segments);
+    });
+    sections.push_back(sectionOf(checkLimitsReached(shapes)));
+    return sections;
+}
+
+std::vector<ReportSection> checkRuns(Build& build, const std::vector<SolverResult>& results) {
+    std::vector<ReportSection> sections;
+    sections.push_back(sectionOf(checkTimeMargins(
+        results, build.options.time_limit, [&build](const std::string& solver, int test) {
+            return "cd \"$(mktemp -d)\" && cp " + build.testPath(test).string() +
+                   " segments.in && time " + build.program(solver).string();
+        })));
+
+    if (build.options.stress_seeds == 0) {
+        sections.push_back(sectionOf(stressOff()));
+        return sections;
+    }
+    StressHooks hooks;
+    hooks.generate = [&build](const std::vector<std::string>& args, const std::string& folder) {
+        std::vector<std::string> argv = {build.program("generator").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        runner::Redirects streams;
+        streams.stderr_path = folder + ".err";
+        runner::RunOutcome run = runner::runLimited(argv, folder, streams, build.tool_limits);
+        return run.endedWell()
+                   ? std::string()
+                   : runner::describeEnd(run, runner::readFile(streams.stderr_path).value_or(""));
+    };
+    hooks.validate = [&build](const std::string& test) {
+        std::string said;
+        runner::RunOutcome run = runValidator(build, test, &said);
+        return run.endedWell() ? std::string() : runner::describeEnd(run, said);
+    };
+    hooks.answer = [&build](const std::string& test, const std::string& answer) {
+        return writeAnswer(build, test, answer,
+                           fs::path(test).parent_path().filename().string() + "-" +
+                               fs::path(test).filename().string());
+    };
+    hooks.judge = [&build](const std::string& solver, const std::string& test,
+                           const std::string& answer) {
+        return runAndCheck(build, solver, test, answer,
+                           "stress " + fs::path(test).parent_path().filename().string() + " " +
+                               fs::path(test).filename().string());
+    };
+    const fs::path work = build.work() / "stress";
+    fs::create_directories(work);
+    sections.push_back(sectionOf(
+        checkStress(build.options.stress_seeds, build.manifest, hooks, work.string(),
+                    (build.checksFolder() / "stress").string(), forEachOf(build, "stress"))));
+    return sections;
+}
+
+}  // namespace package_build
