@@ -232,13 +232,22 @@ TEST(PackageBuild, RunsEveryCheckAndReportsEachFinding) {
     };
     for (const std::string& line : lines)
         EXPECT_NE(result.out.find("\n" + line), std::string::npos) << line << "\n" << result.out;
-    const std::string report = harness::readFile(out + "/report.json");
-    for (const char* key :
-         {"invalid_tests", "mutations", "limits_reached", "time_margins", "stress"})
-        EXPECT_NE(report.find(std::string("\n  \"") + key + "\": {\n    \"title\""),
-                  std::string::npos)
-            << key;
-    EXPECT_NE(report.find("\"status\": \"FAILED\""), std::string::npos);
+    // Each check is a section of report.json, with its findings and the check's own figures.
+    const package_build::Json report =
+        package_build::parseJson(harness::readFile(out + "/report.json"));
+    EXPECT_FALSE(report["as_expected"].boolean);
+    const std::pair<const char*, const char*> statuses[] = {
+        {"invalid_tests", "FAILED"}, {"mutations", "ok"}, {"limits_reached", "warning"},
+        {"time_margins", "ok"},      {"stress", "ok"},
+    };
+    for (const auto& [key, status] : statuses) EXPECT_EQ(report[key]["status"].text, status) << key;
+    const package_build::Json& problem = report["invalid_tests"]["problems"][0];
+    EXPECT_EQ(problem["reproduce"].text,
+              bin + "/validator < " + source + "/tools/tests/invalid/lone_cr.dat");
+    EXPECT_EQ(report["invalid_tests"]["cases"].items.size(), 34u);
+    EXPECT_EQ(report["mutations"]["rules"].items.size(), 17u);
+    EXPECT_EQ(report["limits_reached"]["bounds"][0]["tests"][0].text, "7");  // n = 1
+    EXPECT_EQ(report["stress"]["solvers"][0]["first_failure"].kind, package_build::Json::Null);
 }
 
 }  // namespace
