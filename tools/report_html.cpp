@@ -35,7 +35,6 @@ body { font: 14px/1.4 system-ui, sans-serif; color: #1a1a1a; background: #fff;
        max-width: 1216px; margin: 16px auto; padding: 0 16px; }
 h1 { font-size: 22px; margin: 0 0 8px; }
 h2 { font-size: 17px; margin: 28px 0 8px; }
-h3 { font-size: 15px; margin: 16px 0 4px; }
 .badge { font-size: 12px; padding: 1px 8px; border-radius: 3px; color: #fff; }
 table.json { font-size: 13px; }
 table.json table.json { margin: -3px -8px; }
@@ -44,6 +43,11 @@ p.note { color: #444; margin: 4px 0 8px; max-width: 900px; }
           color: #fff; }
 .good { background: #0072b2; }
 .bad { background: #d55e00; }
+.badge.mild { background: #e69f00; color: #1a1a1a; }
+.badge.quiet { background: #767676; }
+table.checks th { white-space: nowrap; }
+details { margin: 6px 0; }
+details summary { cursor: pointer; color: #08365c; }
 ul.differences { color: #8a3300; }
 table { border-collapse: collapse; }
 th, td { padding: 3px 8px; text-align: left; vertical-align: top; }
@@ -218,23 +222,55 @@ void writeJson(Page& page, const Json& value) {
     }
 }
 
-// The parts of the build beside the solvers (the package's checks, the exports): each with its
-// state, its line of summary and the figures of its part of report.json.
+// The parts of the build beside the solvers (the package's checks, the exports): a row each with
+// its state and what it checked, then its figures from report.json, folded away unless it failed
+// or warns. A section's own title, status and summary, where its JSON has them, name it best.
 void writeSections(Page& page, const std::vector<ReportSection>& sections) {
     if (sections.empty()) return;
-    page << "<h2>Checks</h2>\n";
+    struct Shown {
+        const ReportSection* section;
+        std::string title, status, summary;
+        Json figures;
+    };
+    std::vector<Shown> shown;
     for (const ReportSection& section : sections) {
-        page << "<div class=\"section\"" << attribute("data-section", section.name) << ">\n<h3>"
-             << htmlText(spaced(section.name)) << " <span class=\"badge "
-             << (section.ok ? "good\">ok" : "bad\">FAILED") << "</span></h3>\n<p>"
-             << htmlText(section.summary) << "</p>\n";
+        Shown s{&section, spaced(section.name), section.ok ? "ok" : "FAILED", section.summary, {}};
         try {
-            writeJson(page, parseJson(section.json));
-        } catch (const JsonError&) {
-            // Still shown, as written, rather than lost.
-            page << "<pre>" << htmlText(section.json) << "</pre>";
+            s.figures = parseJson(section.json);
+        } catch (const JsonError& error) {
+            // report.json, which holds the same text, would be broken as well.
+            throw JsonError("report section " + section.name + ": " + error.what());
         }
-        page << "\n</div>\n";
+        for (auto [key, field] :
+             {std::pair{"title", &s.title}, {"status", &s.status}, {"summary", &s.summary}}) {
+            if (!s.figures.has(key) || s.figures[key].kind != Json::String) continue;
+            *field = s.figures[key].text;
+            auto& members = s.figures.members;
+            members.erase(std::find_if(members.begin(), members.end(),
+                                       [&](const auto& m) { return m.first == key; }));
+        }
+        if (!section.ok && s.status == "ok") s.status = "FAILED";
+        shown.push_back(std::move(s));
+    }
+    page << "<h2>Checks</h2>\n<table class=\"rows checks\">\n<tr><th>check</th><th>result</th>"
+            "<th>what was checked</th></tr>\n";
+    for (const Shown& s : shown) {
+        const char* tone = !s.section->ok      ? "bad"
+                           : s.status == "ok"  ? "good"
+                           : s.status == "off" ? "quiet"
+                                               : "mild";
+        page << "<tr" << attribute("data-section", s.section->name) << "><th>" << htmlText(s.title)
+             << "</th><td><span class=\"badge " << tone << "\">" << htmlText(s.status)
+             << "</span></td><td>" << htmlText(s.summary) << "</td></tr>\n";
+    }
+    page << "</table>\n";
+    for (const Shown& s : shown) {
+        if (s.figures.kind == Json::Object && s.figures.members.empty()) continue;
+        page << "<details" << attribute("data-section", s.section->name)
+             << (s.section->ok && (s.status == "ok" || s.status == "off") ? "" : " open")
+             << "><summary>" << htmlText(s.title) << ": the figures</summary>\n";
+        writeJson(page, s.figures);
+        page << "\n</details>\n";
     }
 }
 

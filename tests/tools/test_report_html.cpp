@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "harness.h"
+#include "json_reader.h"
 #include "limited_run.h"
 #include "report_page.h"
 
@@ -111,6 +113,11 @@ protected:
             {"invalid_tests", false, "1 of 40 invalid tests accepted & not rejected",
              "{\"problems\": [{\"what\": \"lone_cr.dat accepted\", \"reproduce\": "
              "\"validator < 'lone cr.dat'\"}]}"},
+            {"stress", true, "check  stress  warning 1  the terminal's line",
+             "{\"title\": \"stress <tests>\", \"status\": \"warning\", \"summary\": \"2 seeds & "
+             "1 warning\", \"warnings\": [{\"what\": \"slow\", \"reproduce\": \"generator 2 1 0 0 "
+             "7\"}]}"},
+            {"nothing", true, "no figures", "{}"},
         };
         const int scores[] = {100, 0, 100};
         for (size_t s = 0; s < runs.size(); ++s)
@@ -139,23 +146,55 @@ TEST_F(ReportPage, ShowsEverySolverAndRunAsTheJsonReportHasThem) {
         listed.push_back(item->textContent());
     EXPECT_EQ(listed, mismatches(report.solvers[2]));
 
-    // The parts beside the solvers, with their state, summary and figures; long lists cut short.
-    auto sections = document.find("div", "section");
-    ASSERT_EQ(sections.size(), 2u);
-    const std::string margins = sections[0]->textContent(), invalid = sections[1]->textContent();
-    EXPECT_EQ(sections[0]->attribute("data-section"), "time_margins");
-    for (const char* part :
-         {"time margins ok", "slowest accepted run 0.520 s <= 1/3 of the limit",
-          "slowest accepted0.520", "bounds1, 100000", "solve_orders20", "solve_<x>0.41", "1, 2, 3",
-          "40, and 5 more in report.json", "nonenone", "stoppedno"})
-        EXPECT_NE(margins.find(part), std::string::npos) << part << " in " << margins;
-    for (const char* part :
-         {"invalid tests FAILED", "1 of 40 invalid tests accepted & not rejected", "whatreproduce",
-          "lone_cr.dat acceptedvalidator < 'lone cr.dat'"})
-        EXPECT_NE(invalid.find(part), std::string::npos) << part << " in " << invalid;
+    // The parts beside the solvers: a row each with its state and summary (its own where its
+    // figures name them), then the figures, open where a part failed or warns, long lists cut.
+    std::vector<std::vector<std::string>> rows;
+    for (const report_page::Element* row : document.find("tr")) {
+        if (row->attribute("data-section").empty()) continue;
+        rows.push_back({row->attribute("data-section")});
+        for (const report_page::Element& cell : row->children)
+            if (cell.name == "th" || cell.name == "td") rows.back().push_back(cell.textContent());
+    }
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
+                        {"time_margins", "time margins", "ok",
+                         "slowest accepted run 0.520 s <= 1/3 of the limit"},
+                        {"invalid_tests", "invalid tests", "FAILED",
+                         "1 of 40 invalid tests accepted & not rejected"},
+                        {"stress", "stress <tests>", "warning", "2 seeds & 1 warning"},
+                        {"nothing", "nothing", "ok", "no figures"}}));
+    std::map<std::string, std::pair<std::string, bool>> figures;  // section -> text, open
+    for (const report_page::Element* details : document.find("details"))
+        figures[details->attribute("data-section")] = {details->textContent(),
+                                                       details->attributes.count("open") > 0};
+    ASSERT_EQ(figures.size(), 3u);
+    const std::vector<std::pair<std::string, std::vector<const char*>>> shown = {
+        {"time_margins",
+         {"slowest accepted0.520", "bounds1, 100000", "solve_orders20", "solve_<x>0.41", "1, 2, 3",
+          "40, and 5 more in report.json", "nonenone", "stoppedno"}},
+        {"invalid_tests", {"whatreproduce", "lone_cr.dat acceptedvalidator < 'lone cr.dat'"}},
+        {"stress", {"slowgenerator 2 1 0 0 7"}},
+    };
+    for (const auto& [section, parts] : shown)
+        for (const char* part : parts)
+            EXPECT_NE(figures[section].first.find(part), std::string::npos)
+                << part << " in " << figures[section].first;
+    EXPECT_EQ(figures["stress"].first.find("status"), std::string::npos);
+    EXPECT_FALSE(figures["time_margins"].second);
+    EXPECT_TRUE(figures["invalid_tests"].second);
+    EXPECT_TRUE(figures["stress"].second);
+
+    // A part whose figures are not JSON would break report.json too: the page says which.
+    report.sections.push_back({"broken", true, "", "{\"a\": }"});
+    EXPECT_THROW(
+        try { formatHtml(report); } catch (const JsonError& error) {
+            EXPECT_NE(std::string(error.what()).find("report section broken: "), std::string::npos);
+            throw;
+        },
+        JsonError);
+    report.sections.pop_back();
 
     // A page where all is as expected says so, and lists nothing.
-    report.sections.pop_back();
+    report.sections.erase(report.sections.begin() + 1);
     report.solvers.pop_back();
     const std::string good = formatHtml(report);
     report_page::expectPageMatchesJson(good, formatJson(report));
