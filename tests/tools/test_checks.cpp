@@ -1,7 +1,7 @@
 // The package checks on their own: the invalid-test folder and the mutations against the real
-// validator and against a copy that lets an empty line through at the end, the bounds the tests
-// reach against a brute-force model, the time margins and the stress check with stand-ins for
-// the programs.
+// validator and against two copies that each forget one rule (one lets an empty line through at
+// the end, one a repeated segment), the bounds the tests reach against a brute-force model, the
+// time margins and the stress check with stand-ins for the programs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +62,13 @@ TEST(InvalidTests, AValidatorThatForgetsARuleFails) {
               "empty_line_at_end.dat: expected \"FAIL Expected EOF (stdin)\", but \"accepted\"");
     EXPECT_EQ(result.problems[0].reproduce, lax + " < " + kInvalid + "/empty_line_at_end.dat");
     EXPECT_EQ(result.status(), "FAILED");
+
+    const std::string blind = DUPLICATE_BLIND_VALIDATOR;
+    EXPECT_EQ(whats(checkInvalidTests(kInvalid, blind, validatorAt(blind)).problems),
+              (std::vector<std::string>{
+                  "duplicate.dat: expected \"FAIL Segments is not different\", but \"accepted\"",
+                  "duplicate_adjacent.dat: expected \"FAIL Segments is not different\", but "
+                  "\"accepted\""}));
 }
 
 // Every defect of the folder is reported at once: a wrong expectation, a listed file that is
@@ -229,6 +236,20 @@ TEST(Mutations, AValidatorThatForgetsARuleFailsOnEveryTestWithTheVariantKept) {
               harness::readFile(std::string(SOURCE_DIR) + "/tools/tests/001.dat") + "\r\n");
     for (const CheckFinding& problem : result.problems)
         EXPECT_NE(problem.what.find("an empty line appended"), std::string::npos) << problem.what;
+
+    // Without the duplicate check every repeated segment gets through, at every line tried.
+    const std::string blind = DUPLICATE_BLIND_VALIDATOR;
+    const CheckResult repeated =
+        checkMutations(handMadeTests(), harness::makeTempDir(), keep, blind, validatorAt(blind));
+    EXPECT_NE(repeated.details.find("{\"rule\": \"repeated\", \"description\": \"a segment "
+                                    "repeated on the next line, the count one higher\", "
+                                    "\"variants\": 15, \"as_expected\": 0}"),
+              std::string::npos)
+        << repeated.details;
+    ASSERT_EQ(repeated.problems.size(), 15u);
+    EXPECT_EQ(repeated.problems[0].what,
+              "test 1, rule \"a segment repeated on the next line, the count one higher\", line 2: "
+              "must be rejected, accepted");
 }
 
 // The bounds by their definitions, at any cost: the model that shapeOf must agree with.
