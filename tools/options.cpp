@@ -27,6 +27,8 @@ const char* const kUsage =
     "  --bin DIR           the package's programs (default: this program's folder)\n"
     "  --source DIR        the repository, for tools/tests and the manifest\n"
     "  --stress N          also judge the solvers on tests of N further generator seeds\n"
+    "  --margin-reruns 1   run the time-outs of fixed groups again under three times the\n"
+    "                      limit, to measure their margin (default: 0, not measured)\n"
     "Exit status: 0 all as expected, 1 a result differs from the manifest, 2 build failure.\n";
 
 double parseNumber(const std::string& option, const std::string& text, double low, double high) {
@@ -82,6 +84,8 @@ Options parseOptions(int argc, char** argv) {
             options.jobs = static_cast<int>(parseNumber(arg, value, 1, 1024));
         else if (arg == "--stress")
             options.stress_seeds = static_cast<int>(parseNumber(arg, value, 0, 100000));
+        else if (arg == "--margin-reruns")
+            options.margin_reruns = parseNumber(arg, value, 0, 1) != 0;
         else
             throw BuildError("unknown option " + arg + " (see --help)");
     }

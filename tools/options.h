@@ -15,6 +15,7 @@ struct Options {
     uint64_t memory_mib = 256;  // address space per solver run, 0 for none
     int jobs = 0;
     int stress_seeds = 0;  // further generator seeds to judge the solvers on; 0 for none
+    bool margin_reruns = false;  // time-outs of fixed groups run again under three times the limit
 };
 
 // Reads the command line: on --help prints the usage and exits with 0; a bad option throws

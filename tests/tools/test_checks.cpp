@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <random>
 #include <set>
 
@@ -405,6 +406,26 @@ TEST(TimeMargins, ARunNearTheLimitOfAFixedGroupIsAWarning) {
     EXPECT_TRUE(checkTimeMargins(results, 1.5, [](const std::string&, int) {
                     return "";
                 }).warnings.empty());
+
+    // Run again under three times the limit, a time-out of test 31 finishes in 2 s: too close.
+    std::vector<std::string> rerun;
+    std::mutex mutex;
+    const CheckResult measured = checkTimeMargins(
+        results, 1.0, [](const std::string&, int) { return std::string("again"); },
+        [&](const std::string& solver, int test) {
+            std::lock_guard<std::mutex> lock(mutex);
+            rerun.push_back(solver + " " + std::to_string(test));
+            return test == 31 ? 2.0 : 3.5;
+        });
+    EXPECT_EQ(rerun.size(), 8u);
+    ASSERT_EQ(measured.warnings.size(), 2u);
+    EXPECT_EQ(measured.warnings[1].what,
+              "sensitive to the time limit: solve_slow on test 31 needs 2.00 s, less than three "
+              "times the 1.00 s limit, where the manifest fixes TL for group 4");
+    EXPECT_NE(measured.summary.find("8 stopped at the limit, run again under three times it: 1 "
+                                    "finished there"),
+              std::string::npos)
+        << measured.summary;
 }
 
 // Stand-ins: the generator writes one-segment tests whose bytes name seed and file; "solve_good"

@@ -1,6 +1,7 @@
 #include "package_checks.h"
 
 #include <filesystem>
+#include <limits>
 
 #include "build_error.h"
 #include "invalid_tests.h"
@@ -72,11 +73,28 @@ std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord
 
 std::vector<ReportSection> checkRuns(Build& build, const std::vector<SolverResult>& results) {
     std::vector<ReportSection> sections;
-    sections.push_back(sectionOf(checkTimeMargins(
-        results, build.options.time_limit, [&build](const std::string& solver, int test) {
-            return "cd \"$(mktemp -d)\" && cp " + build.testPath(test).string() +
-                   " segments.in && time " + build.program(solver).string();
-        })));
+    auto reproduce = [&build](const std::string& solver, int test) {
+        return "cd \"$(mktemp -d)\" && cp " + build.testPath(test).string() +
+               " segments.in && time " + build.program(solver).string();
+    };
+    if (!build.options.margin_reruns) {
+        sections.push_back(
+            sectionOf(checkTimeMargins(results, build.options.time_limit, reproduce)));
+    } else {
+        // The time-outs once more under three times the limit; the build's limits come back
+        // afterwards.
+        const runner::Limits limits = build.solver_limits;
+        build.solver_limits.cpu_seconds = kMarginFactor * limits.cpu_seconds;
+        build.solver_limits.wall_seconds = 4 * build.solver_limits.cpu_seconds + 4;
+        auto rerun = [&build](const std::string& solver, int test) {
+            const RunRecord record = runAndCheck(build, solver, test);
+            return record.verdict == Verdict::TL ? std::numeric_limits<double>::infinity()
+                                                 : record.cpu_seconds;
+        };
+        sections.push_back(sectionOf(checkTimeMargins(results, build.options.time_limit, reproduce,
+                                                      rerun, forEachOf(build, "time margins"))));
+        build.solver_limits = limits;
+    }
 
     if (build.options.stress_seeds == 0) {
         sections.push_back(sectionOf(stressOff()));

@@ -18,14 +18,31 @@ bool expectedAccepted(const SolverExpectation& expected) {
 }  // namespace
 
 CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double time_limit,
-                             const std::function<std::string(const std::string&, int)>& reproduce) {
+                             const std::function<std::string(const std::string&, int)>& reproduce,
+                             const std::function<double(const std::string&, int)>& rerun,
+                             const ForEach& for_each) {
     CheckResult result;
     result.key = "time_margins";
     result.title = "time margins";
     const auto& groups = test_plan::kGroups;
-    size_t checked = 0, stopped = 0;
+    size_t checked = 0;
     const RunRecord* slowest = nullptr;
     const SolverResult* slowest_solver = nullptr;
+    struct Stopped {
+        const SolverResult* solver;
+        const RunRecord* run;
+        int group;
+        double rerun_seconds = 0;
+    };
+    std::vector<Stopped> stopped;
+    auto warn = [&](const SolverResult& solver, const RunRecord& run, int group,
+                    const std::string& took) {
+        result.warnings.push_back({"sensitive to the time limit: " + solver.expected->solver +
+                                       " on test " + std::to_string(run.test) + " " + took +
+                                       ", where the manifest fixes " + verdictName(run.verdict) +
+                                       " for group " + std::to_string(group),
+                                   reproduce(solver.expected->solver, run.test)});
+    };
     for (const SolverResult& solver : results) {
         const bool accepted = expectedAccepted(*solver.expected);
         for (const RunRecord& run : solver.runs) {
@@ -40,27 +57,40 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
             if (g == std::size(groups) || !solver.expected->groups[g].optional.empty()) continue;
             ++checked;
             // A run stopped at the limit says only that it needs more; how much more is unknown.
-            if (run.verdict == Verdict::TL) {
-                ++stopped;
-                continue;
-            }
-            if (run.cpu_seconds * kMarginFactor > time_limit)
-                result.warnings.push_back(
-                    {"sensitive to the time limit: " + solver.expected->solver + " on test " +
-                         std::to_string(run.test) + " took " + seconds(run.cpu_seconds) +
-                         " of the " + seconds(time_limit) + " limit, where the manifest fixes " +
-                         verdictName(run.verdict) + " for group " +
-                         std::to_string(groups[g].number),
-                     reproduce(solver.expected->solver, run.test)});
+            if (run.verdict == Verdict::TL)
+                stopped.push_back({&solver, &run, groups[g].number});
+            else if (run.cpu_seconds * kMarginFactor > time_limit)
+                warn(solver, run, groups[g].number,
+                     "took " + seconds(run.cpu_seconds) + " of the " + seconds(time_limit) +
+                         " limit");
         }
+    }
+    size_t close_above = 0;
+    if (rerun) {
+        for_each(stopped.size(), [&](size_t i) {
+            stopped[i].rerun_seconds =
+                rerun(stopped[i].solver->expected->solver, stopped[i].run->test);
+        });
+        for (const Stopped& s : stopped)
+            if (s.rerun_seconds < kMarginFactor * time_limit) {
+                ++close_above;
+                warn(*s.solver, *s.run, s.group,
+                     "needs " + seconds(s.rerun_seconds) + ", less than three times the " +
+                         seconds(time_limit) + " limit");
+            }
     }
     std::string json = "\"factor\": " + std::to_string(static_cast<int>(kMarginFactor)) +
                        ",\n    \"fixed_runs\": " + std::to_string(checked) +
-                       ",\n    \"stopped_at_limit\": " + std::to_string(stopped);
+                       ",\n    \"stopped_at_limit\": " + std::to_string(stopped.size()) +
+                       ",\n    \"stopped_measured\": " + (rerun ? "true" : "false");
     result.summary = std::to_string(checked) + " runs of fixed groups checked";
-    if (stopped)
-        result.summary +=
-            " (" + std::to_string(stopped) + " stopped at the limit, time above it not measured)";
+    if (!stopped.empty() && rerun)
+        result.summary += " (" + std::to_string(stopped.size()) +
+                          " stopped at the limit, run again under three times it: " +
+                          std::to_string(close_above) + " finished there)";
+    else if (!stopped.empty())
+        result.summary += " (" + std::to_string(stopped.size()) +
+                          " stopped at the limit, time above it not measured)";
     if (slowest) {
         json += ",\n    \"slowest_accepted\": {\"solver\": " +
                 jsonString(slowest_solver->expected->solver) +

@@ -15,8 +15,12 @@ namespace package_build {
 
 inline constexpr double kMarginFactor = 3;
 
-// reproduce(solver, test) is the command that runs the solver on the test again.
+// reproduce(solver, test) is the command that runs the solver on the test again. A run stopped
+// at the limit tells nothing of its margin above it; given rerun(solver, test), which runs it
+// again under three times the limit and returns its CPU seconds, those runs are measured too.
 CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double time_limit,
-                             const std::function<std::string(const std::string&, int)>& reproduce);
+                             const std::function<std::string(const std::string&, int)>& reproduce,
+                             const std::function<double(const std::string&, int)>& rerun = nullptr,
+                             const ForEach& for_each = forEachInTurn);
 
 }  // namespace package_build
