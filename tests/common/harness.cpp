@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -14,15 +15,25 @@
 namespace harness {
 namespace {
 
-std::vector<std::string>& tempDirs() {
-    static std::vector<std::string> dirs;
+// Each folder with the process that made it: a forked child (a death test) that exits through
+// the exit handlers removes its own folders only, never those its parent still uses.
+struct TempDir {
+    std::string path;
+    pid_t owner;
+};
+std::vector<TempDir>& tempDirs() {
+    static std::vector<TempDir> dirs;
     return dirs;
 }
 
 void removeTempDirs() {
-    for (const std::string& dir : tempDirs()) {
-        std::string command = "rm -rf '" + dir + "'";
-        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", dir.c_str());
+    for (const TempDir& dir : tempDirs()) {
+        if (dir.owner != getpid()) continue;
+        std::error_code error;
+        std::filesystem::remove_all(dir.path, error);
+        if (error)
+            std::fprintf(stderr, "cannot remove %s: %s\n", dir.path.c_str(),
+                         error.message().c_str());
     }
 }
 
@@ -53,7 +64,7 @@ std::string makeTempDir() {
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
-    tempDirs().push_back(buffer.data());
+    tempDirs().push_back({buffer.data(), getpid()});
     return buffer.data();
 }
 
