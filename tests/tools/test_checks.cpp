@@ -430,7 +430,7 @@ TEST(TimeMargins, ARunNearTheLimitOfAFixedGroupIsAWarning) {
 
 // Stand-ins: the generator writes one-segment tests whose bytes name seed and file; "solve_good"
 // gets OK everywhere, "solve_sweep_list_b" (a faulty build) WA from seed 2, "solve_bad" WA on
-// one test of the small series, "solve_faulty_hidden" (expects WA but never shows it) OK, and
+// one test of the small series, "solve_faulty_hidden" (a faulty build no test catches) OK, and
 // "solve_slow" is judged on the small series only (files 12 to 19 end at 1012 to 1019).
 TEST(Stress, JudgesNewSeedsAndReportsTheFirstFailureOfEachSolver) {
     const Manifest manifest = parseManifest(
@@ -485,16 +485,15 @@ TEST(Stress, JudgesNewSeedsAndReportsTheFirstFailureOfEachSolver) {
                                                                 {"2", "1", "0", "0", "1"},
                                                                 {"2", "1", "0", "0", "2"},
                                                                 {"2", "1", "0", "0", "3"}}));
-    ASSERT_EQ(result.problems.size(), 1u);
+    ASSERT_EQ(result.problems.size(), 2u);
     EXPECT_EQ(result.problems[0].what,
               "solve_bad: WA on generator 2 1 0 0 3 (file 4), seed 3 (wrong answer); kept as " +
                   keep + "/solve_bad-seed3-4.dat; the manifest expects OK on group 2");
     EXPECT_EQ(result.problems[0].reproduce, "generator 2 1 0 0 3 (file 4)");
     EXPECT_EQ(harness::readFile(keep + "/solve_bad-seed3-4.dat"), "1\r\n3 1004\r\n");
-    EXPECT_EQ(
-        whats(result.warnings),
-        (std::vector<std::string>{
-            "solve_faulty_hidden is a faulty build, but no stress test of 3 seeds catches it"}));
+    EXPECT_EQ(result.problems[1].what,
+              "solve_faulty_hidden is a faulty build, but no stress test of 3 seeds catches it");
+    EXPECT_EQ(whats(result.warnings), std::vector<std::string>{});
     EXPECT_NE(
         result.details.find("{\"solver\": \"solve_sweep_list_b\", \"faulty\": true, \"runs\": 39, "
                             "\"first_failure\": {\"seed\": 2, \"series\": \"small\", "

@@ -172,7 +172,7 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
                     {what + "; the manifest expects " + cell.text() + " on group " +
                          std::to_string(test_plan::kGroups[kSeries[test.series].group].number),
                      test.command});
-            caught += faulty_build && j.record.verdict == Verdict::WA;
+            caught += faulty_build;
             failure = "{\"seed\": " + std::to_string(test.seed) +
                       ", \"series\": " + jsonString(kSeries[test.series].name) +
                       ", \"command\": " + jsonString(test.command) +
@@ -180,10 +180,11 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
                       ", \"message\": " + jsonString(j.record.message) +
                       ", \"kept\": " + jsonString(kept) + "}";
         } else if (faulty_build) {
-            result.warnings.push_back({expected.solver +
-                                           " is a faulty build, but no stress test of " +
-                                           std::to_string(seeds) + " seeds catches it",
-                                       ""});
+            // The stress tests are there to catch it: tests that do not are too weak.
+            result.problems.push_back(
+                {expected.solver + " is a faulty build, but no stress test of " +
+                     std::to_string(seeds) + (seeds == 1 ? " seed" : " seeds") + " catches it",
+                 ""});
         }
         json += std::string(first_row ? "" : ",") +
                 "\n      {\"solver\": " + jsonString(expected.solver) +

@@ -3,8 +3,8 @@
 // package's own four-argument runs stay as they are. Each test is validated, answered with the
 // reference solver, and every solver whose manifest row expects OK on the series' group is
 // judged on it. A verdict that the manifest does not allow there is a problem; a faulty build
-// (one whose row expects WA somewhere) is expected to be caught, and which seed first catches it
-// is reported. The first failing test of every solver is kept with the command that makes it.
+// (one whose row expects WA somewhere) must be caught, and which seed first catches it is
+// reported. The first failing test of every solver is kept with the command that makes it.
 #pragma once
 
 #include <functional>
