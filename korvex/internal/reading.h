@@ -256,9 +256,10 @@ inline double InStream::readDouble(double minValue, double maxValue,
 }
 
 inline char InStream::readChar(char expected) {
-    markItem();
     char c = getChar();
     if (c == expected) return c;
+    // The refused byte was consumed, unless it was the end.
+    mark_ = offset() - (c == korvex_internal::kEndByte ? 0 : 1);
     if (c == '\n' || c == '\r')
         refuse(_presentation_error, "Unexpected character #" + numberText(int(c)) + ", but '" +
                                         std::string(1, expected) + "' expected");
@@ -268,14 +269,19 @@ inline char InStream::readChar(char expected) {
 
 inline void InStream::readSpace() { readChar(' '); }
 
+// A failed line-end or end test leaves the stream as it was: the refused byte is the next.
 inline void InStream::readEoln() {
-    markItem();
-    if (!atEoln()) refuse(_presentation_error, "Expected EOLN");
+    if (!atEoln()) {
+        markItem();
+        refuse(_presentation_error, "Expected EOLN");
+    }
 }
 
 inline void InStream::readEof() {
-    markItem();
-    if (!atEof()) refuse(_presentation_error, "Expected EOF");
+    if (!atEof()) {
+        markItem();
+        refuse(_presentation_error, "Expected EOF");
+    }
 }
 
 inline std::string InStream::readLine() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "outcome.h"
@@ -242,14 +243,16 @@ private:
     // that peekChar and getChar stay small.
     __attribute__((noinline)) bool fill() {
         if (file == nullptr || realEnd_) return false;
-        // Line ends of the chunk about to be dropped, for the positions of strict failures;
-        // taken over only when new data arrives.
+        int fd = fileno(file);
+        if (rereadFrom_ == kNotAsked) rereadFrom_ = regularFileOffset(fd);
+        // Line ends of the chunk about to be dropped, for the positions of strict failures in
+        // an input that cannot be read again; taken over only when new data arrives.
         const Lines lines =
-            strict ? countLines(lines_, indexOffset_ + long(chunkIndex_), indexOffset_ + long(len_))
-                   : lines_;
+            strict && rereadFrom_ < 0
+                ? countLines(lines_, indexOffset_ + long(chunkIndex_), indexOffset_ + long(len_))
+                : lines_;
         if (buf_.size() < kRoomBefore + kChunk) buf_.resize(kRoomBefore + kChunk);
         long got;
-        int fd = fileno(file);
         if (fd >= 0) {
             // Straight from the descriptor: returns what a pipe or terminal has at hand
             // instead of waiting for a full chunk.
@@ -299,6 +302,7 @@ private:
         buffered_ = nullptr;
         indexOffset_ = mark_ = 0;
         lines_ = Lines{};
+        rereadFrom_ = kNotAsked;
     }
 
     // --- Failure positions: kept out of the byte loops ---------------------------
@@ -313,25 +317,50 @@ private:
         long before = 0;     // LF bytes before that offset
         long lineStart = 0;  // offset where the line in progress there began
     };
-    // The counts carried on over the buffered bytes from offset `from` up to offset `end`;
+    // The counts carried on over the bytes [first, last), which start at input offset `at`;
     // memchr keeps this quick at any optimisation level.
-    Lines countLines(Lines lines, long from, long end) const {
-        const char* at = buf_.data() + (from - indexOffset_);
-        const char* const last = buf_.data() + (end - indexOffset_);
-        while (at != last) {
-            at = static_cast<const char*>(std::memchr(at, '\n', size_t(last - at)));
-            if (at == nullptr) break;
+    static Lines countLines(Lines lines, const char* first, const char* last, long at) {
+        for (const char* lf = first; lf != last; ++lf) {
+            lf = static_cast<const char*>(std::memchr(lf, '\n', size_t(last - lf)));
+            if (lf == nullptr) break;
             ++lines.before;
-            lines.lineStart = indexOffset_ + (++at - buf_.data());
+            lines.lineStart = at + (lf + 1 - first);
         }
         return lines;
     }
-    // Writes the line and column of the mark to standard error. A read never leaves a line
-    // end between its start and the buffered chunk, so a mark in front of the chunk (in an
-    // earlier one, or a CR pushed back there) lies on the line in progress where it began.
+    // The same over the buffered bytes from offset `from` up to offset `end`.
+    Lines countLines(Lines lines, long from, long end) const {
+        const char* const bytes = buf_.data() - indexOffset_;
+        return countLines(lines, bytes + from, bytes + end, from);
+    }
+    // Where the input starts in its file, when that is a regular file, which a failure can
+    // read again from there; -1 for anything else (a pipe, a terminal).
+    static long regularFileOffset(int fd) {
+        struct stat status;
+        if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+        return long(lseek(fd, 0, SEEK_CUR));
+    }
+    // Writes the line and column of the mark to standard error. A regular file is read again
+    // up to the mark. Otherwise the counts kept at each refill serve: a read never leaves a
+    // line end between its start and the buffered chunk, so a mark in front of the chunk (in
+    // an earlier one, or a CR pushed back there) lies on the line in progress where it began.
     __attribute__((noinline)) void writeFailurePosition() const {
+        Lines lines = lines_;
         const long chunkOffset = indexOffset_ + long(chunkIndex_);
-        const Lines lines = mark_ >= chunkOffset ? countLines(lines_, chunkOffset, mark_) : lines_;
+        if (rereadFrom_ >= 0 && file != nullptr) {
+            lines = Lines{};
+            std::vector<char> piece(kChunk);
+            for (long at = 0; at < mark_;) {
+                const long want = std::min(long(kChunk), mark_ - at);
+                const long got =
+                    long(::pread(fileno(file), piece.data(), size_t(want), rereadFrom_ + at));
+                if (got <= 0) break;
+                lines = countLines(lines, piece.data(), piece.data() + got, at);
+                at += got;
+            }
+        } else if (mark_ >= chunkOffset) {
+            lines = countLines(lines_, chunkOffset, mark_);
+        }
         const long line = lines.before + 1, column = mark_ - lines.lineStart + 1;
         std::fprintf(stderr, "First byte not accepted: line %ld, column %ld\n", line, column);
     }
@@ -353,6 +382,8 @@ private:
     long indexOffset_ = 0;
     size_t chunkIndex_ = 0;
     long mark_ = 0;
+    static constexpr long kNotAsked = -2;
+    long rereadFrom_ = kNotAsked;  // regularFileOffset of the input, once asked
     Lines lines_;  // line ends before the buffered chunk (strict streams only)
 };
 

@@ -2,7 +2,8 @@
 // returns, one line per operation; quit ends the run with the library's own verdict.
 //
 // Binding and settings:
-//   stdin | file <path> <role> | handle <path> <role> | use in|out|ans | strict
+//   stdin | file <path> <role> | handle <path> <role> | pipe <path> <role> | use in|out|ans
+//   strict
 //   result <path> | xml | reopen | close
 // Reads (on the stream in use):
 //   token | long | int | double | long-range|int-range|double-range <min> <max> <name>
@@ -57,6 +58,11 @@ int main(int argc, char* argv[]) {
         } else if (op == "handle") {
             std::string path = arg(op);
             FILE* handle = std::fopen(path.c_str(), "rb");
+            current->open(handle, roleOf(arg(op)));
+        } else if (op == "pipe") {
+            // The file's bytes through a pipe, which cannot be read twice.
+            std::string path = arg(op);
+            FILE* handle = popen(("cat '" + path + "'").c_str(), "r");
             current->open(handle, roleOf(arg(op)));
         } else if (op == "use") {
             std::string which = arg(op);

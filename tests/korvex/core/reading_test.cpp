@@ -466,8 +466,9 @@ TEST(CoreFailurePosition, StrictReadsReportWhere) {
     });
 }
 
-// Positions stay exact where the reads cross buffer refills: line ends counted in dropped
-// chunks, a token that started in an earlier chunk, a CR pushed back in front of a chunk.
+// Positions stay exact where the reads cross buffer refills: line ends in dropped chunks, a
+// token that started in an earlier chunk, a CR pushed back in front of a chunk; for a file,
+// which is read again, and for a pipe.
 TEST(CoreFailurePosition, AcrossBufferRefills) {
     const std::string line(30000, 'a');
     std::string lines;
@@ -478,12 +479,26 @@ TEST(CoreFailurePosition, AcrossBufferRefills) {
         return ops;
     };
     auto failFile = [](const std::string& message) { return "FAIL " + message + " (t.txt)\n"; };
+    auto inPipe = [](std::vector<std::string> ops) {
+        ops.insert(ops.begin(), {"pipe", "t.txt", "0", "strict"});
+        return ops;
+    };
+    auto failPipe = [](const std::string& message) { return "FAIL " + message + " (untitled)\n"; };
     const std::string fiveNext = "next\nnext\nnext\nnext\nnext\n";
     checkAll({
         failing("lines counted over three chunks", "",
                 inFile({"next", "next", "next", "next", "next", "int", "space", "int"}),
                 fiveNext + "1\nspace\n" + failFile("Expected integer, but \"x\" found"), at(6, 3),
                 {{"t.txt", lines + "1 x\r\n"}}),
+        // A pipe cannot be read again: the counts kept at each refill serve instead.
+        failing("lines counted over chunks of a pipe", "",
+                inPipe({"next", "next", "next", "next", "next", "int", "space", "int"}),
+                fiveNext + "1\nspace\n" + failPipe("Expected integer, but \"x\" found"), at(6, 3),
+                {{"t.txt", lines + "1 x\r\n"}}),
+        failing("a token from an earlier chunk of a pipe", "",
+                inPipe({"next", "int", "space", "int"}),
+                "next\n1\nspace\n" + failPipe("Expected integer, but " + cutToken + " found"),
+                at(2, 3), {{"t.txt", "x\r\n1 " + std::string(100000, 'b') + "\r\n"}}),
         failing("a token from an earlier chunk", "", inFile({"next", "int", "space", "int"}),
                 "next\n1\nspace\n" + failFile("Expected integer, but " + cutToken + " found"),
                 at(2, 3), {{"t.txt", "x\r\n1 " + std::string(100000, 'b') + "\r\n"}}),
