@@ -6,6 +6,7 @@
 //   registerChecker(argc, argv) <input-file> <output-file> <answer-file> [<report-file> [<-appes>]]
 // Every error ends the process through quit with a verdict and its exit code:
 // 0 accepted, 1 wrong answer, 2 presentation error, 3 fail, k for _pc(k).
+// Every call, message and exit code, with examples: docs/korvex.md.
 #pragma once
 
 #include "internal/outcome.h"
