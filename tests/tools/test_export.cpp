@@ -244,8 +244,12 @@ TEST(Export, StatementSourceBecomesLines) {
     EXPECT_EQ(scoring[1].text, "Tests 2-11: 30 points when all of them pass.");
     EXPECT_EQ(
         scoring[3].text,
-        "Tests 28-35: for each test that passes 5 points, counted only once the other tests have "
+        "Tests 28-35: 5 points for each test that passes, counted only once the other tests have "
         "earned 60 points.");
+    TestSet uneven(0, 0);
+    uneven.addGroup(TestGroup(evenSplit, 1, 3, 10), 0);
+    EXPECT_EQ(scoringLines(uneven)[0].text,
+              "Tests 1-3: 3 points (4 from test 3 on) for each test that passes.");
 }
 
 const std::string kTest = "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n";

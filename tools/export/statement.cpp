@@ -54,11 +54,12 @@ std::vector<PdfLine> scoringLines(const TestSet& tests) {
                         ? ": no points"
                         : ": " + std::to_string(group.score) + " points when all of them pass";
         } else {
-            text += ": for each test that passes";
-            for (uint32_t t = group.first; t <= group.last; ++t)
-                if (t == group.first || group.testValue(t) != group.testValue(t - 1))
-                    text += (t == group.first ? " " : "; from test " + std::to_string(t) + " on ") +
-                            std::to_string(group.testValue(t)) + " points";
+            text += ": " + std::to_string(group.testValue(group.first)) + " points";
+            for (uint32_t t = group.first + 1; t <= group.last; ++t)
+                if (group.testValue(t) != group.testValue(t - 1))
+                    text += " (" + std::to_string(group.testValue(t)) + " from test " +
+                            std::to_string(t) + " on)";
+            text += " for each test that passes";
         }
         if (tests.gated[g] != 0 && !tests.gateEnabled)
             text += ", never counted";
