@@ -29,9 +29,11 @@ int main(int argc, char** argv) {
         validateTests(build);
         report.sections = checkTests(build, report.tests);
         makeAnswers(build);
+        exportPackage(build);
         report.solvers = judgeSolvers(build);
         for (ReportSection& section : checkRuns(build, report.solvers))
             report.sections.push_back(std::move(section));
+        report.sections.push_back(exportsSection(build, report.solvers));
         report.settings = settingsOf(build);
 
         writeReport(build, report);

@@ -178,8 +178,8 @@ Manifest readManifest(const fs::path& path) {
 }
 
 void checkPrograms(const Build& build) {
-    std::vector<std::string> names = {"generator", "validator", "checker", "valuer",
-                                      kReferenceSolver};
+    std::vector<std::string> names = {"generator",   "validator",      "checker", "checker_ejudge",
+                                      "checker_cms", kReferenceSolver, "valuer"};
     for (const SolverExpectation& solver : build.manifest.solvers) names.push_back(solver.solver);
     for (const std::string& name : names)
         if (access(build.program(name).c_str(), X_OK) != 0)
@@ -191,6 +191,8 @@ void clearOutput(const Build& build) {
     fs::remove_all(build.checksFolder());
     fs::remove(build.reportPath());
     fs::remove(build.pagePath());
+    fs::remove_all(build.options.out / "ejudge");
+    fs::remove_all(build.options.out / "cms");
     fs::create_directories(build.testsFolder());
 }
 
@@ -303,34 +305,24 @@ RunRecord runAndCheck(Build& build, const std::string& solver, const fs::path& t
         record.verdict = *judged;
         record.message = said;
     }
+    if (build.exports)
+        record.exported = package_export::judgeForExports(
+            *build.exports, exportSettingsOf(build), test, verdictOfRun(run),
+            folder / "work" / "segments.out", folder, build.tool_limits);
     fs::remove_all(folder);
     return record;
 }
 
 int scoreWithValuer(Build& build, const std::string& solver, const std::vector<RunRecord>& runs) {
-    // The valuer's protocol: the count, then per test its status and two numbers it ignores
-    // (here the score and the time in milliseconds, as a contest system writes them).
-    std::string input = std::to_string(runs.size()) + "\n";
-    for (const RunRecord& run : runs)
-        input += std::to_string(valuerStatus(run.verdict)) + " 0 " +
-                 std::to_string(static_cast<long>(run.cpu_seconds * 1000)) + "\n";
-    fs::path base = build.work() / ("valuer-" + solver);
-    writeOrThrow(base.string() + ".in", input);
-    Redirects streams;
-    streams.stdin_path = base.string() + ".in";
-    streams.stdout_path = base.string() + ".out";
-    streams.stderr_path = base.string() + ".err";
-    RunOutcome run = runLimited({build.program("valuer").string()}, build.work().string(), streams,
-                                build.tool_limits);
-    std::string out = readOrThrow(streams.stdout_path);
-    if (!run.endedWell())
-        throw BuildError("valuer failed for " + solver + ": " +
-                         describeEnd(run, readOrThrow(streams.stderr_path)));
-    char* end = nullptr;
-    long value = std::strtol(out.c_str(), &end, 10);
-    if (out.empty() || *end != '\0')
-        throw BuildError("valuer printed \"" + out + "\" for " + solver + ", not a score");
-    return static_cast<int>(value);
+    std::vector<int> statuses;
+    for (const RunRecord& run : runs) statuses.push_back(valuerStatus(run.verdict));
+    try {
+        return package_export::runValuerProgram(build.program("valuer"), {}, statuses,
+                                                build.work() / ("valuer-" + solver),
+                                                build.tool_limits);
+    } catch (const package_export::ExportError& error) {
+        throw BuildError("scoring " + solver + ": " + error.what());
+    }
 }
 
 std::vector<SolverResult> judgeSolvers(Build& build) {
@@ -346,9 +338,17 @@ std::vector<SolverResult> judgeSolvers(Build& build) {
         runs[s][test - 1] = runAndCheck(build, solvers[s].solver, test);
     });
     std::vector<SolverResult> results;
-    for (size_t s = 0; s < solvers.size(); ++s)
+    for (size_t s = 0; s < solvers.size(); ++s) {
         results.push_back(
             summarize(solvers[s], runs[s], scoreWithValuer(build, solvers[s].solver, runs[s])));
+        if (!build.exports) continue;
+        std::vector<package_export::ExportJudgement> judged;
+        for (const RunRecord& run : runs[s]) judged.push_back(*run.exported);
+        const fs::path scratch = build.work() / ("ejudge-valuer-" + solvers[s].solver);
+        results.back().ejudge_score =
+            package_export::ejudgeScore(*build.exports, judged, scratch, build.tool_limits);
+        results.back().cms_score = package_export::cmsScore(*build.exports, judged);
+    }
     return results;
 }
 

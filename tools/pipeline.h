@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exports.h"
 #include "limited_run.h"
 #include "manifest.h"
 #include "options.h"
@@ -29,6 +30,8 @@ public:
     const std::chrono::steady_clock::time_point started;
     runner::Limits solver_limits, tool_limits;
     Progress progress;
+    // The exports once written; every run is then also judged as ejudge and CMS judge it.
+    std::optional<package_export::Exports> exports;
 
     std::filesystem::path program(const std::string& name) const;  // in --bin
     std::filesystem::path testsFolder() const;                     // <out>/tests
@@ -50,11 +53,11 @@ void inParallel(Build& build, const std::string& stage, size_t count,
 // Reads the manifest file; a defect throws BuildError naming the file and the line.
 Manifest readManifest(const std::filesystem::path& path);
 
-// Every program the build runs exists: generator, validator, checker, valuer, the reference
-// solver and the manifest's solvers.
+// Every program the build runs exists: generator, validator, checker and its exported builds,
+// valuer, the reference solver and the manifest's solvers.
 void checkPrograms(const Build& build);
 
-// Removes the previous package's tests and report from the output folder.
+// Removes the previous package's tests, exports and report from the output folder.
 void clearOutput(const Build& build);
 
 // Makes every test of the test plan in the output folder: copies the hand-made files, runs the
@@ -75,7 +78,14 @@ std::string writeAnswer(Build& build, const std::filesystem::path& test,
 // Writes every test's reference answer with the reference solver.
 void makeAnswers(Build& build);
 
-// Runs one solver on one test and, when the run ended well, the checker on its answer.
+// Writes <out>/ejudge and <out>/cms/segments from the tests, answers and exported programs.
+void exportPackage(Build& build);
+
+// What the exports of the build need to know of it: the tests, the programs, the limits.
+package_export::ExportSettings exportSettingsOf(const Build& build);
+
+// Runs one solver on one test and, when the run ended well, the checker on its answer; with
+// exports, also each exported checker.
 RunRecord runAndCheck(Build& build, const std::string& solver, int test);
 // The same on any test file with its answer; name ("test 12") keeps the run folder apart and
 // names the test in a failure.
@@ -85,8 +95,13 @@ RunRecord runAndCheck(Build& build, const std::string& solver, const std::filesy
 // The valuer's score for one solver's runs, one per test in test order.
 int scoreWithValuer(Build& build, const std::string& solver, const std::vector<RunRecord>& runs);
 
-// Every solver of the manifest on every test, then scored and compared with the manifest.
+// Every solver of the manifest on every test, then scored (by the valuer and, with exports,
+// through each export's rules) and compared with the manifest.
 std::vector<SolverResult> judgeSolvers(Build& build);
+
+// The report's section on the exports: their folders and whether they score every solver as
+// the valuer does.
+ReportSection exportsSection(const Build& build, const std::vector<SolverResult>& solvers);
 
 // The build's settings as the report records them, its time measured up to now.
 Settings settingsOf(const Build& build);

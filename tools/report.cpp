@@ -21,8 +21,22 @@ std::string cell(const std::string& text, size_t width, const char* colour) {
     return colour + text + kReset + padded.substr(text.size());
 }
 
+// A score through an export: whole points as integers, "-" when there is none.
+template <typename Score>
+std::string exportScoreText(const std::optional<Score>& score) {
+    if (!score) return "-";
+    const double value = *score;
+    return value == static_cast<long>(value) ? std::to_string(static_cast<long>(value))
+                                             : fixed(value, 2);
+}
+
 std::string groupCell(const GroupResult& group) {
     return verdictSetText(group.seen) + " " + fixed(group.slowest, 2) + (group.matches ? "" : " *");
+}
+
+template <typename Score>
+std::string exportScoreJson(const std::optional<Score>& score) {
+    return score ? exportScoreText(score) : "null";
 }
 
 }  // namespace
@@ -33,9 +47,23 @@ std::string fixed(double value, int decimals) {
     return text;
 }
 
+bool RunRecord::exportsAgree() const {
+    if (!exported) return true;
+    const double outcome = verdict == Verdict::OK ? 1 : 0;
+    return exported->ejudge == valuerStatus(verdict) && !exported->cms_failed &&
+           exported->cms == outcome;
+}
+
+bool SolverResult::exportsAgree() const {
+    return (!ejudge_score || *ejudge_score == score) && (!cms_score || *cms_score == score) &&
+           std::all_of(runs.begin(), runs.end(),
+                       [](const RunRecord& r) { return r.exportsAgree(); });
+}
+
 bool SolverResult::matches() const {
-    return score_matches &&
-           std::all_of(groups.begin(), groups.end(), [](const GroupResult& g) { return g.matches; });
+    return score_matches && exportsAgree() &&
+           std::all_of(groups.begin(), groups.end(),
+                       [](const GroupResult& g) { return g.matches; });
 }
 
 SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord> runs, int score) {
@@ -77,13 +105,28 @@ std::vector<std::string> mismatches(const SolverResult& result) {
     if (!result.score_matches)
         lines.push_back(result.expected->solver + ": score " + std::to_string(result.score) +
                         ", expected " + result.expected->scoreText());
+    if (!result.exportsAgree()) {
+        std::string line = result.expected->solver + ": the exports score " +
+                           exportScoreText(result.ejudge_score) + " (ejudge) and " +
+                           exportScoreText(result.cms_score) + " (CMS), the valuer " +
+                           std::to_string(result.score);
+        std::string tests;
+        for (const RunRecord& run : result.runs)
+            if (!run.exportsAgree())
+                tests += (tests.empty() ? "" : " ") + std::to_string(run.test) + ":" +
+                         verdictName(run.verdict) + "/ejudge " +
+                         std::to_string(run.exported->ejudge) + "/CMS " +
+                         (run.exported->cms_failed ? "failed" : fixed(run.exported->cms, 1));
+        lines.push_back(line + (tests.empty() ? "" : "; runs judged differently [" + tests + "]"));
+    }
     return lines;
 }
 
 std::string formatTable(const std::vector<SolverResult>& results, double time_limit, bool colour) {
     std::vector<std::string> header = {"solver"};
     for (const test_plan::Group& group : kGroups) header.push_back(groupTitle(group));
-    for (const char* title : {"MiB", "score", "expected", "result"}) header.push_back(title);
+    for (const char* title : {"MiB", "score", "ejudge", "CMS", "expected", "result"})
+        header.push_back(title);
 
     std::vector<std::vector<std::string>> rows;
     for (const SolverResult& result : results) {
@@ -91,6 +134,8 @@ std::string formatTable(const std::vector<SolverResult>& results, double time_li
         for (const GroupResult& group : result.groups) row.push_back(groupCell(group));
         row.push_back(std::to_string((result.peak_kib + 1023) / 1024));
         row.push_back(std::to_string(result.score));
+        row.push_back(exportScoreText(result.ejudge_score));
+        row.push_back(exportScoreText(result.cms_score));
         row.push_back(result.expected->scoreText());
         row.push_back(result.matches() ? "ok" : "MISMATCH");
         rows.push_back(row);
@@ -114,6 +159,8 @@ std::string formatTable(const std::vector<SolverResult>& results, double time_li
                 bool group_column = c >= 1 && c <= kGroupCount;
                 if (group_column && !result.groups[c - 1].matches) paint = kRed;
                 if (c == kGroupCount + 2 && !result.score_matches) paint = kRed;
+                bool export_column = c == kGroupCount + 3 || c == kGroupCount + 4;
+                if (export_column && !result.exportsAgree()) paint = kRed;
                 if (c == header.size() - 1) paint = result.matches() ? kGreen : kRed;
             }
             line += cell(rows[r][c], width[c] + 2, paint);
@@ -122,7 +169,9 @@ std::string formatTable(const std::vector<SolverResult>& results, double time_li
         text += line + "\n";
     }
     text += "Each group: the verdicts of its tests and the slowest CPU time in seconds (limit " +
-            fixed(time_limit, 2) + "); * marks a group that differs from the manifest.\n";
+            fixed(time_limit, 2) +
+            "); * marks a group that differs from the manifest. ejudge, CMS: "
+            "the score through each export's own rules, which must equal the valuer's.\n";
     std::vector<std::string> differences;
     for (const SolverResult& result : results)
         for (const std::string& line : mismatches(result)) differences.push_back(line);
@@ -188,6 +237,8 @@ std::string formatJson(const Report& report) {
         json += std::string(s ? "," : "") + "\n    {\n";
         json += "      \"solver\": " + jsonString(result.expected->solver) + ",\n";
         json += "      \"score\": " + std::to_string(result.score) + ",\n";
+        json += "      \"ejudge_score\": " + exportScoreJson(result.ejudge_score) + ",\n";
+        json += "      \"cms_score\": " + exportScoreJson(result.cms_score) + ",\n";
         json += "      \"expected_score\": " + jsonString(result.expected->scoreText()) + ",\n";
         json += std::string("      \"as_expected\": ") + (result.matches() ? "true" : "false") + ",\n";
         json += "      \"peak_kib\": " + std::to_string(result.peak_kib) + ",\n";
@@ -210,7 +261,13 @@ std::string formatJson(const Report& report) {
                     ", \"peak_kib\": " + std::to_string(run.peak_kib) +
                     ", \"exit_code\": " + std::to_string(run.exit_code) +
                     ", \"signal\": " + std::to_string(run.signal) +
-                    ", \"message\": " + jsonString(run.message) + "}";
+                    ", \"message\": " + jsonString(run.message);
+            if (run.exported)
+                json += ", \"ejudge_status\": " + std::to_string(run.exported->ejudge) +
+                        ", \"cms_outcome\": " +
+                        (run.exported->cms_failed ? "null" : fixed(run.exported->cms, 3)) +
+                        ", \"cms_message\": " + jsonString(run.exported->cms_message);
+            json += "}";
         }
         json += "\n      ]\n    }";
     }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "judgement.h"
 #include "manifest.h"
 #include "verdict.h"
 
@@ -20,6 +22,9 @@ struct RunRecord {
     int exit_code = -1;   // -1 when the process did not exit by itself
     int signal = 0;
     std::string message;  // the checker's verdict line, or why the run failed
+    // How ejudge and CMS judged the run through the exports; nothing when none were written.
+    std::optional<package_export::ExportJudgement> exported;
+    bool exportsAgree() const;  // both judged it as the verdict says (or nothing was exported)
 };
 
 struct GroupResult {
@@ -35,13 +40,18 @@ struct SolverResult {
     int score = -1;
     bool score_matches = false;
     long peak_kib = 0;
-    bool matches() const;             // every group and the score
+    // The scores through the exports' own rules; nothing when none were written.
+    std::optional<int> ejudge_score;
+    std::optional<double> cms_score;
+    bool exportsAgree() const;  // both scores equal score, and every run agrees
+    bool matches() const;       // every group, the score and the exports
 };
 
 // Groups the runs (one per test, test 1 first) and compares them with the expectation.
 SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord> runs, int score);
 
-// One line per difference from the manifest, naming solver, group and verdicts.
+// One line per difference from the manifest, naming solver, group and verdicts, and one line
+// for scores or runs that the exports judge differently.
 std::vector<std::string> mismatches(const SolverResult& result);
 
 // The table of solvers by groups: verdicts and slowest time per group, the score against the

@@ -1,5 +1,7 @@
 #include "verdict.h"
 
+#include "judgement.h"
+
 namespace package_build {
 
 const char* verdictName(Verdict verdict) {
@@ -36,14 +38,15 @@ std::optional<Verdict> verdictOfChecker(const runner::RunOutcome& checker) {
 }
 
 int valuerStatus(Verdict verdict) {
+    using namespace package_export;
     switch (verdict) {
-        case Verdict::OK: return 0;
-        case Verdict::RE: return 2;
-        case Verdict::TL: return 3;
-        case Verdict::PE: return 4;
-        case Verdict::WA: return 5;
+    case Verdict::OK: return ejudgeOK;
+    case Verdict::RE: return ejudgeRunTimeError;
+    case Verdict::TL: return ejudgeTimeLimit;
+    case Verdict::PE: return ejudgePresentationError;
+    case Verdict::WA: return ejudgeWrongAnswer;
     }
-    return 6;
+    return ejudgeCheckFailed;
 }
 
 }  // namespace package_build

@@ -42,11 +42,13 @@ void writeScript(const std::string& path, const std::string& body) {
     chmod(path.c_str(), 0755);
 }
 
-// A folder of programs: links to the real ones, the stand-in generator, and a checker script
-// with the given body, which first fails as a checker does when it cannot read a file it is given.
+// A folder of programs: links to the real ones (the exported checkers among them), the stand-in
+// generator, and a checker script with the given body, which first fails as a checker does when
+// it cannot read a file it is given.
 std::string binWithChecker(const std::string& checker_body) {
     const std::string bin = harness::makeTempDir();
-    for (const char* name : {"validator", "valuer", "solve_sweep_set"})
+    for (const char* name :
+         {"validator", "valuer", "solve_sweep_set", "checker_ejudge", "checker_cms"})
         EXPECT_EQ(symlink(harness::bin(name).c_str(), (bin + "/" + name).c_str()), 0) << name;
     writeScript(bin + "/generator", standInGenerator());
     writeScript(bin + "/checker",
@@ -61,8 +63,8 @@ std::string handMadeFile(int test) {
     return name;
 }
 
-// A copy of the repository's hand-made tests and invalid tests, with the files given by their
-// path in the repository replaced.
+// A copy of the repository's hand-made tests and invalid tests and the statement, with the files
+// given by their path in the repository replaced.
 std::string sourceWith(const std::vector<std::pair<std::string, std::string>>& replaced = {}) {
     const std::string source = harness::makeTempDir();
     for (const char* folder : {"/tools", "/tools/tests", "/tools/tests/invalid"})
@@ -76,6 +78,9 @@ std::string sourceWith(const std::vector<std::pair<std::string, std::string>>& r
     for (const auto& entry : std::filesystem::directory_iterator(invalid))
         harness::writeFile(source + "/tools/tests/invalid/" + entry.path().filename().string(),
                            harness::readFile(entry.path().string()));
+    EXPECT_EQ(mkdir((source + "/tools/export").c_str(), 0755), 0);
+    const std::string statement = "/tools/export/statement.txt";
+    harness::writeFile(source + statement, harness::readFile(std::string(SOURCE_DIR) + statement));
     for (const auto& [file, bytes] : replaced) harness::writeFile(source + file, bytes);
     return source;
 }
@@ -152,14 +157,18 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
         {"exit 0",
          0,
          {"as expected: 35 tests and answers in ", "check  invalid tests   ok ",
-          "check  stress          off "},
+          "check  stress          off ", "(CMS); both score all 1 solvers as the valuer"},
          true},
         {"echo 'wrong answer 1st numbers differ' >&2; exit 1",
          1,
          {"MISMATCH solve_sweep_set, group 1 (test 1): expected OK, got WA [1:WA]",
           "MISMATCH solve_sweep_set, group 4 (tests 28-35): expected OK, got WA "
           "[28:WA 29:WA 30:WA 31:WA 32:WA 33:WA 34:WA 35:WA]",
-          "MISMATCH solve_sweep_set: score 0, expected 100", "NOT as expected: 35 tests"},
+          "MISMATCH solve_sweep_set: score 0, expected 100", "NOT as expected: 35 tests",
+          // The exported checkers find every answer right: the exports score differently.
+          "MISMATCH solve_sweep_set: the exports score 100 (ejudge) and 100 (CMS), the valuer 0; "
+          "runs judged differently [1:WA/ejudge 0/CMS 1.0 2:WA/ejudge 0/CMS 1.0 ",
+          "(CMS); 1 solvers scored or judged differently (MISMATCH above)"},
          false},
     };
     for (const Case& c : cases) {
@@ -195,6 +204,15 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
             EXPECT_TRUE(harness::fileExists(name + std::string("dat"))) << name;
             EXPECT_TRUE(harness::fileExists(name + std::string("ans"))) << name;
         }
+        EXPECT_EQ(harness::readFile(out + "/ejudge/problems/segments/tests/012.dat"),
+                  harness::readFile(out + "/tests/012.dat"));
+        EXPECT_EQ(harness::readFile(out + "/cms/segments/output/output34.txt"),
+                  harness::readFile(out + "/tests/035.ans"));
+        EXPECT_EQ(report["exports"]["ejudge"].text, out + "/ejudge");
+        EXPECT_EQ(report["exports"]["cms"].text, out + "/cms/segments");
+        EXPECT_EQ(report["exports"]["as_valuer"].boolean, c.as_expected);
+        EXPECT_EQ(report["solvers"][0]["ejudge_score"].text, "100");
+        EXPECT_EQ(report["solvers"][0]["cms_score"].text, "100");
         // The generator's files arrive unchanged under their numbers.
         EXPECT_EQ(harness::readFile(out + "/tests/012.dat"), "2\r\n-1 12\r\n0 1\r\n");
         EXPECT_EQ(harness::readFile(out + "/tests/035.ans"), "0\n1\n");

@@ -176,11 +176,16 @@ TEST_F(SolverReport, TableShowsVerdictsTimesScoresAndMismatches) {
         summarize(manifest.solvers[0], allTimedOutInGroup4(0.5), 60),
         summarize(manifest.solvers[1], runsWith({{12, Verdict::TL}}), 30)};
     const std::string expected =
-        "solver      test 1   tests 2-11  tests 12-27  tests 28-35  MiB  score  expected  result\n"
-        "solve_good  OK 0.50  OK 0.50     OK 0.50      TL 0.50      2    60     60        ok\n"
-        "solve_bad   OK 0.01  OK 0.01     OK+TL 0.01   OK 0.01 *    2    30     60|30     MISMATCH\n"
+        "solver      test 1   tests 2-11  tests 12-27  tests 28-35  MiB  score  ejudge  CMS  "
+        "expected  result\n"
+        "solve_good  OK 0.50  OK 0.50     OK 0.50      TL 0.50      2    60     -       -    60    "
+        "    ok\n"
+        "solve_bad   OK 0.01  OK 0.01     OK+TL 0.01   OK 0.01 *    2    30     -       -    60|30 "
+        "    MISMATCH\n"
         "Each group: the verdicts of its tests and the slowest CPU time in seconds (limit 1.00); "
-        "* marks a group that differs from the manifest.\n"
+        "* marks a group that differs from the manifest. ejudge, CMS: the score through each "
+        "export's "
+        "own rules, which must equal the valuer's.\n"
         "MISMATCH solve_bad, group 4 (tests 28-35): expected TL, got OK "
         "[28:OK 29:OK 30:OK 31:OK 32:OK 33:OK 34:OK 35:OK]\n";
     EXPECT_EQ(formatTable(results, 1, false), expected);
@@ -189,6 +194,69 @@ TEST_F(SolverReport, TableShowsVerdictsTimesScoresAndMismatches) {
     EXPECT_NE(coloured.find("\033[1;32mok\033[0m"), std::string::npos);
     EXPECT_NE(coloured.find("\033[1;31mOK 0.01 *\033[0m"), std::string::npos);
     EXPECT_NE(coloured.find("\033[1;31mMISMATCH\033[0m"), std::string::npos);
+}
+
+TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatch) {
+    // Every run as ejudge and CMS judge it when they agree with the verdict.
+    auto exported = [](std::vector<RunRecord> runs) {
+        for (RunRecord& run : runs) {
+            package_export::ExportJudgement judged;
+            judged.ejudge = static_cast<package_export::EjudgeStatus>(valuerStatus(run.verdict));
+            judged.cms = run.verdict == Verdict::OK ? 1 : 0;
+            run.exported = judged;
+        }
+        return runs;
+    };
+    std::vector<std::pair<int, Verdict>> timed_out = {{12, Verdict::TL}};
+    for (int test = 28; test <= 35; ++test) timed_out.push_back({test, Verdict::TL});
+    const std::vector<RunRecord> runs = runsWith(timed_out);
+    SolverResult same = summarize(manifest.solvers[1], exported(runs), 30);
+    same.ejudge_score = 30;
+    same.cms_score = 30.0;
+    EXPECT_TRUE(same.matches());
+    EXPECT_TRUE(mismatches(same).empty());
+
+    SolverResult scored = same;
+    scored.cms_score = 60.0;
+    SolverResult judged = same;
+    judged.runs[4].exported->ejudge = package_export::ejudgeCheckFailed;
+    judged.runs[6].exported->cms_failed = true;
+    SolverResult missed = same;
+    missed.runs[11].exported->cms = 1;  // a TL that CMS counts as passed
+    for (const SolverResult* result : {&scored, &judged, &missed}) {
+        EXPECT_FALSE(result->exportsAgree());
+        EXPECT_FALSE(result->matches());
+    }
+    EXPECT_EQ(mismatches(scored),
+              (std::vector<std::string>{
+                  "solve_bad: the exports score 30 (ejudge) and 60 (CMS), the valuer 30"}));
+    EXPECT_EQ(mismatches(judged),
+              (std::vector<std::string>{
+                  "solve_bad: the exports score 30 (ejudge) and 30 (CMS), the valuer 30; "
+                  "runs judged differently [5:OK/ejudge 6/CMS 1.0 7:OK/ejudge 0/CMS failed]"}));
+    EXPECT_EQ(mismatches(missed),
+              (std::vector<std::string>{
+                  "solve_bad: the exports score 30 (ejudge) and 30 (CMS), the valuer 30; "
+                  "runs judged differently [12:TL/ejudge 3/CMS 1.0]"}));
+
+    const std::string table = formatTable({same, scored}, 1, false);
+    EXPECT_NE(table.find("\nsolve_bad  OK 0.01  OK 0.01     OK+TL 0.01   TL 0.01      2    30     "
+                         "30      30   60|30     ok\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(formatTable({scored}, 1, true).find("\033[1;31m60\033[0m"), std::string::npos);
+
+    Report report;
+    report.solvers = {judged};
+    const std::string json = formatJson(report);
+    for (const char* part :
+         {"\"ejudge_score\": 30,\n", "\"cms_score\": 30,\n",
+          "\"message\": \"\", \"ejudge_status\": 6, \"cms_outcome\": 1.000, \"cms_message\": \"\"}",
+          "\"ejudge_status\": 0, \"cms_outcome\": null,"})
+        EXPECT_NE(json.find(part), std::string::npos) << part;
+    report.solvers = {summarize(manifest.solvers[1], runs, 30)};
+    EXPECT_NE(formatJson(report).find("\"ejudge_score\": null,\n      \"cms_score\": null,\n"),
+              std::string::npos);
 }
 
 TEST_F(SolverReport, SectionsJoinTheJsonAndDecideWithTheSolvers) {

@@ -5,21 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "judgement.h"
 #include "limited_run.h"
 #include "verdict.h"
 
 namespace package_export {
-
-// ejudge's run statuses, as its valuer reads them.
-enum EjudgeStatus {
-    ejudgeOK = 0,
-    ejudgeRunTimeError = 2,
-    ejudgeTimeLimit = 3,
-    ejudgePresentationError = 4,
-    ejudgeWrongAnswer = 5,
-    ejudgeCheckFailed = 6,
-    ejudgeMemoryLimit = 12,
-};
 
 // The status ejudge gives a test: from the run alone when it ended badly (run_verdict TL or RE),
 // otherwise from the ejudge checker's exit code (0 OK, 1 WA, 2 PE, anything else check failed).

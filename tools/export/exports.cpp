@@ -55,6 +55,7 @@ void replaceFolder(const fs::path& place, Make make) {
     fs::rename(building, place);
 }
 
+// The very first line, as CMS reads a checker's score and message.
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 }  // namespace

@@ -43,13 +43,6 @@ struct Exports {
 Exports writeExports(const std::filesystem::path& out, const ExportSettings& settings);
 
 // One test of one solver as each system judges it.
-struct ExportJudgement {
-    EjudgeStatus ejudge = ejudgeCheckFailed;
-    double cms = 0;           // the CMS outcome, 0.0 to 1.0
-    bool cms_failed = false;  // the CMS checker failed (a non-zero exit or no score)
-    std::string cms_message;  // the CMS checker's first line of standard error
-};
-
 // Judges one run: run_verdict is what the run alone decided (TL, RE) or nothing, when the
 // exported checkers judge output against the test's files. Scratch files go to folder.
 ExportJudgement judgeForExports(const Exports& exports, const ExportSettings& settings, int test,

@@ -1,0 +1,27 @@
+// How ejudge and CMS judge one run of a solver, as the exports let them: ejudge's status, which
+// its valuer reads, and the CMS checker's outcome.
+#pragma once
+
+#include <string>
+
+namespace package_export {
+
+// ejudge's run statuses, as its valuer reads them.
+enum EjudgeStatus {
+    ejudgeOK = 0,
+    ejudgeRunTimeError = 2,
+    ejudgeTimeLimit = 3,
+    ejudgePresentationError = 4,
+    ejudgeWrongAnswer = 5,
+    ejudgeCheckFailed = 6,
+    ejudgeMemoryLimit = 12,
+};
+
+struct ExportJudgement {
+    EjudgeStatus ejudge = ejudgeCheckFailed;
+    double cms = 0;           // the CMS outcome, 0.0 to 1.0
+    bool cms_failed = false;  // the CMS checker failed (a non-zero exit or no score)
+    std::string cms_message;  // the CMS checker's first line of standard error
+};
+
+}  // namespace package_export

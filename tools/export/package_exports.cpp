@@ -1,0 +1,47 @@
+// The exports as steps of the package build.
+#include <algorithm>
+
+#include "build_error.h"
+#include "pipeline.h"
+#include "problem/test_plan.h"
+
+namespace package_build {
+
+package_export::ExportSettings exportSettingsOf(const Build& build) {
+    package_export::ExportSettings settings;
+    settings.tests_dir = build.testsFolder();
+    settings.bin = build.options.bin;
+    settings.statement = build.options.source / "tools" / "export" / "statement.txt";
+    settings.tests = test_plan::kTestCount;
+    settings.limits = build.solver_limits;
+    return settings;
+}
+
+void exportPackage(Build& build) {
+    try {
+        build.exports = package_export::writeExports(build.options.out, exportSettingsOf(build));
+    } catch (const package_export::ExportError& error) {
+        throw BuildError(std::string("exports: ") + error.what());
+    }
+}
+
+ReportSection exportsSection(const Build& build, const std::vector<SolverResult>& solvers) {
+    ReportSection section;
+    section.name = "exports";
+    const package_export::Exports& exports = *build.exports;
+    const size_t differing = std::count_if(solvers.begin(), solvers.end(),
+                                           [](const SolverResult& r) { return !r.exportsAgree(); });
+    section.ok = differing == 0;
+    section.summary =
+        "exports: " + exports.ejudge.string() + " (ejudge), " + exports.cms.string() + " (CMS); " +
+        (section.ok ? "both score all " + std::to_string(solvers.size()) + " solvers as the valuer"
+                    : std::to_string(differing) +
+                          " solvers scored or judged differently (MISMATCH above)");
+    section.json = "{\"ejudge\": " + jsonString(exports.ejudge.string()) +
+                   ", \"ejudge_problem\": " + jsonString(exports.ejudge_problem.string()) +
+                   ", \"cms\": " + jsonString(exports.cms.string()) +
+                   ", \"as_valuer\": " + (section.ok ? "true" : "false") + "}";
+    return section;
+}
+
+}  // namespace package_build
