@@ -248,15 +248,22 @@ TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatc
 
     Report report;
     report.solvers = {judged};
-    const std::string json = formatJson(report);
-    for (const char* part :
-         {"\"ejudge_score\": 30,\n", "\"cms_score\": 30,\n",
-          "\"message\": \"\", \"ejudge_status\": 6, \"cms_outcome\": 1.000, \"cms_message\": \"\"}",
-          "\"ejudge_status\": 0, \"cms_outcome\": null,"})
-        EXPECT_NE(json.find(part), std::string::npos) << part;
+    const Json json = parseJson(formatJson(report));
+    const Json& solver = json["solvers"][0];
+    EXPECT_EQ(scalar(solver["ejudge_score"]), "30");
+    EXPECT_EQ(scalar(solver["cms_score"]), "30");
+    EXPECT_EQ(scalar(solver["as_expected"]), "false");
+    const Fields export_fields = {
+        {"ejudge_status", "6"}, {"cms_outcome", "1.000"}, {"cms_message", ""}};
+    const Fields fields = scalars(solver["runs"][4]);
+    EXPECT_EQ(Fields(fields.end() - 3, fields.end()), export_fields);
+    EXPECT_EQ(scalar(solver["runs"][6]["cms_outcome"]), "null");
+    // Without exports the runs carry nothing of them and the scores are null.
     report.solvers = {summarize(manifest.solvers[1], runs, 30)};
-    EXPECT_NE(formatJson(report).find("\"ejudge_score\": null,\n      \"cms_score\": null,\n"),
-              std::string::npos);
+    const Json plain = parseJson(formatJson(report));
+    EXPECT_EQ(scalar(plain["solvers"][0]["ejudge_score"]), "null");
+    EXPECT_EQ(scalar(plain["solvers"][0]["cms_score"]), "null");
+    EXPECT_FALSE(plain["solvers"][0]["runs"][4].has("ejudge_status"));
 }
 
 TEST_F(SolverReport, SectionsJoinTheJsonAndDecideWithTheSolvers) {
@@ -356,11 +363,13 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
 
     ASSERT_EQ(json["solvers"].items.size(), 1u);
     const Json& solver = json["solvers"][0];
-    EXPECT_EQ(keys(solver),
-              (std::vector<std::string>{"solver", "score", "expected_score", "as_expected",
-                                        "peak_kib", "groups", "runs"}));
+    EXPECT_EQ(keys(solver), (std::vector<std::string>{"solver", "score", "ejudge_score",
+                                                      "cms_score", "expected_score", "as_expected",
+                                                      "peak_kib", "groups", "runs"}));
     EXPECT_EQ(scalars(solver), (Fields{{"solver", "solve_good"},
                                        {"score", "0"},
+                                       {"ejudge_score", "null"},
+                                       {"cms_score", "null"},
                                        {"expected_score", "60"},
                                        {"as_expected", "false"},
                                        {"peak_kib", "1035"}}));
