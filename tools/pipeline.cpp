@@ -267,13 +267,13 @@ void makeAnswers(Build& build) {
 
 RunRecord runAndCheck(Build& build, const std::string& solver, int test) {
     RunRecord record = runAndCheck(build, solver, build.testPath(test), build.answerPath(test),
-                                   "test " + std::to_string(test));
+                                   "test " + std::to_string(test), true);
     record.test = test;
     return record;
 }
 
 RunRecord runAndCheck(Build& build, const std::string& solver, const fs::path& test,
-                      const fs::path& answer, const std::string& name) {
+                      const fs::path& answer, const std::string& name, bool with_exports) {
     std::string folder_name = "run-" + solver + "-" + name;
     std::replace(folder_name.begin(), folder_name.end(), ' ', '-');
     fs::path folder = build.work() / folder_name;
@@ -305,10 +305,10 @@ RunRecord runAndCheck(Build& build, const std::string& solver, const fs::path& t
         record.verdict = *judged;
         record.message = said;
     }
-    if (build.exports)
+    if (build.exports && with_exports)
         record.exported = package_export::judgeForExports(
-            *build.exports, exportSettingsOf(build), test, verdictOfRun(run),
-            folder / "work" / "segments.out", folder, build.tool_limits);
+            *build.exports, test, answer, verdictOfRun(run), folder / "work" / "segments.out",
+            folder, build.tool_limits);
     fs::remove_all(folder);
     return record;
 }

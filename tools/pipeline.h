@@ -88,9 +88,11 @@ package_export::ExportSettings exportSettingsOf(const Build& build);
 // exports, also each exported checker.
 RunRecord runAndCheck(Build& build, const std::string& solver, int test);
 // The same on any test file with its answer; name ("test 12") keeps the run folder apart and
-// names the test in a failure.
+// names the test in a failure. The exported checkers judge the run only when with_exports is set
+// (and the build has exports).
 RunRecord runAndCheck(Build& build, const std::string& solver, const std::filesystem::path& test,
-                      const std::filesystem::path& answer, const std::string& name);
+                      const std::filesystem::path& answer, const std::string& name,
+                      bool with_exports = false);
 
 // The valuer's score for one solver's runs, one per test in test order.
 int scoreWithValuer(Build& build, const std::string& solver, const std::vector<RunRecord>& runs);

@@ -256,15 +256,19 @@ const std::string kTest = "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n";
 const std::string kReference = "0\n0\n2\n3\n0\n";
 constexpr int kTests = 35;
 
+std::string testName(int test) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d", test);
+    return name;
+}
+
 // A package's tests folder: the example as every test.
 ExportSettings settingsForSmallPackage() {
     ExportSettings settings;
     settings.tests_dir = harness::makeTempDir();
     for (int test = 1; test <= kTests; ++test) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%03d", test);
-        harness::writeFile(settings.tests_dir / (std::string(name) + ".dat"), kTest);
-        harness::writeFile(settings.tests_dir / (std::string(name) + ".ans"), kReference);
+        harness::writeFile(settings.tests_dir / (testName(test) + ".dat"), kTest);
+        harness::writeFile(settings.tests_dir / (testName(test) + ".ans"), kReference);
     }
     settings.bin = BIN_DIR;
     settings.statement = std::string(SOURCE_DIR) + "/tools/export/statement.txt";
@@ -318,6 +322,9 @@ TEST(Export, EachSystemJudgesAndScoresThroughTheExportedPrograms) {
     const ExportSettings settings = settingsForSmallPackage();
     const fs::path out = harness::makeTempDir();
     const Exports exports = writeExports(out, settings);
+    auto test = [&](int number, const char* extension) {
+        return settings.tests_dir / (testName(number) + extension);
+    };
     runner::Limits checker_limits;
     checker_limits.cpu_seconds = 30;
     checker_limits.wall_seconds = 60;
@@ -340,15 +347,15 @@ TEST(Export, EachSystemJudgesAndScoresThroughTheExportedPrograms) {
     for (const Case& c : cases) {
         const fs::path folder = harness::makeTempDir();
         if (c.output) harness::writeFile(folder / "segments.out", *c.output);
-        ExportJudgement j = judgeForExports(exports, settings, 7, c.run, folder / "segments.out",
-                                            folder, checker_limits);
+        ExportJudgement j = judgeForExports(exports, test(7, ".dat"), test(7, ".ans"), c.run,
+                                            folder / "segments.out", folder, checker_limits);
         EXPECT_EQ(j.ejudge, c.ejudge) << c.name;
         EXPECT_EQ(j.cms, c.cms) << c.name;
         EXPECT_FALSE(j.cms_failed) << c.name;
     }
     const fs::path folder = harness::makeTempDir();
     harness::writeFile(folder / "segments.out", "0 0 2 1 0");
-    ExportJudgement wrong = judgeForExports(exports, settings, 7, std::nullopt,
+    ExportJudgement wrong = judgeForExports(exports, test(7, ".dat"), test(7, ".ans"), std::nullopt,
                                             folder / "segments.out", folder, checker_limits);
     EXPECT_EQ(wrong.cms_message,
               "segment 4 (3, 4): answer 1 (1, 10) is not minimal: segment 3 (3, 5) lies between");
@@ -356,7 +363,7 @@ TEST(Export, EachSystemJudgesAndScoresThroughTheExportedPrograms) {
     // A wrong jury answer fails both checks, whatever the output.
     harness::writeFile(settings.tests_dir / "009.ans", "0 0 0 3 0");
     harness::writeFile(folder / "segments.out", kReference);
-    ExportJudgement jury = judgeForExports(exports, settings, 9, std::nullopt,
+    ExportJudgement jury = judgeForExports(exports, test(9, ".dat"), test(9, ".ans"), std::nullopt,
                                            folder / "segments.out", folder, checker_limits);
     EXPECT_EQ(jury.ejudge, ejudgeCheckFailed);
     EXPECT_TRUE(jury.cms_failed);

@@ -126,7 +126,8 @@ Exports writeExports(const fs::path& out, const ExportSettings& settings) {
     return exports;
 }
 
-ExportJudgement judgeForExports(const Exports& exports, const ExportSettings& settings, int test,
+ExportJudgement judgeForExports(const Exports& exports, const fs::path& input_path,
+                                const fs::path& answer_path,
                                 std::optional<package_build::Verdict> run_verdict,
                                 const fs::path& output, const fs::path& folder,
                                 const Limits& checker_limits) {
@@ -136,8 +137,7 @@ ExportJudgement judgeForExports(const Exports& exports, const ExportSettings& se
         judgement.ejudge = ejudgeStatus(run_verdict, RunOutcome{});
         return judgement;
     }
-    const std::string input = (settings.tests_dir / (testName(test) + ".dat")).string();
-    const std::string answer = (settings.tests_dir / (testName(test) + ".ans")).string();
+    const std::string input = input_path.string(), answer = answer_path.string();
     Redirects streams;
     streams.stdout_path = (folder / "export-checker.out").string();
     streams.stderr_path = (folder / "export-checker.err").string();

@@ -43,9 +43,10 @@ struct Exports {
 Exports writeExports(const std::filesystem::path& out, const ExportSettings& settings);
 
 // One test of one solver as each system judges it.
-// Judges one run: run_verdict is what the run alone decided (TL, RE) or nothing, when the
-// exported checkers judge output against the test's files. Scratch files go to folder.
-ExportJudgement judgeForExports(const Exports& exports, const ExportSettings& settings, int test,
+// Judges one run on the test input with its answer: run_verdict is what the run alone decided
+// (TL, RE) or nothing, when the exported checkers judge output. Scratch files go to folder.
+ExportJudgement judgeForExports(const Exports& exports, const std::filesystem::path& input,
+                                const std::filesystem::path& answer,
                                 std::optional<package_build::Verdict> run_verdict,
                                 const std::filesystem::path& output,
                                 const std::filesystem::path& folder,
