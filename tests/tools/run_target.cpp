@@ -76,11 +76,17 @@ int main(int argc, char** argv) {
     }
     if (mode == "orphans") {
         // value children that burn 0.3 s of CPU each, reaped by nobody (SIGCHLD ignored); the
-        // parent waits for them without a wait call.
+        // parent waits for them without a wait call: its read of a pipe whose write end every
+        // child holds ends only when the last of them has exited, however busy the machine is.
         signal(SIGCHLD, SIG_IGN);
+        int ends[2];
+        if (pipe(ends) != 0) return 9;
         for (int i = 0; i < static_cast<int>(value); ++i)
             if (fork() == 0) burn(0.3);
-        usleep(600000);
+        close(ends[1]);
+        char byte;
+        while (read(ends[0], &byte, 1) > 0) {
+        }
         return 0;
     }
     if (mode == "linger") {
