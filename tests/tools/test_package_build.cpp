@@ -228,7 +228,11 @@ TEST(PackageBuild, RunsEveryCheckAndReportsEachFinding) {
     const std::string right = "lone_cr.dat FAIL Expected EOLN (stdin)\n";
     ASSERT_NE(index.find(right), std::string::npos);
     index.replace(index.find(right), right.size(), "lone_cr.dat FAIL Expected EOF (stdin)\n");
-    const std::string source = sourceWith({{"/tools/tests/invalid/expected.txt", index}});
+    // Test 10 valid still, with a 0x1A after its last line end, which the mutations do not take.
+    const std::string source =
+        sourceWith({{"/tools/tests/invalid/expected.txt", index},
+                    {handMadeFile(10),
+                     harness::readFile(std::string(SOURCE_DIR) + handMadeFile(10)) + "\x1a"}});
     const std::string out = harness::makeTempDir() + "/package";
     const std::string bin = binWithChecker("exit 0");
     const harness::Result result = build(
@@ -236,7 +240,9 @@ TEST(PackageBuild, RunsEveryCheckAndReportsEachFinding) {
     EXPECT_EQ(result.status, 1) << result.err;
     const std::vector<std::string> lines = {
         "check  invalid tests   FAILED 1  33 of 34 invalid tests rejected with the expected line",
-        "check  mutations       ok        ",
+        "check  mutations       warning 1 ",
+        "WARNING mutations: test 10 is not in the plain layout of a test (CR LF after every line, "
+        "nothing after the last), so it has no variants",
         // The stand-in generator's tests have two segments: nothing reaches n = 100000.
         "check  limits reached  warning ",
         "WARNING limits reached: no test reaches n = 100000",
@@ -255,7 +261,7 @@ TEST(PackageBuild, RunsEveryCheckAndReportsEachFinding) {
         package_build::parseJson(harness::readFile(out + "/report.json"));
     EXPECT_FALSE(report["as_expected"].boolean);
     const std::pair<const char*, const char*> statuses[] = {
-        {"invalid_tests", "FAILED"}, {"mutations", "ok"}, {"limits_reached", "warning"},
+        {"invalid_tests", "FAILED"}, {"mutations", "warning"}, {"limits_reached", "warning"},
         {"time_margins", "ok"},      {"stress", "ok"},
     };
     for (const auto& [key, status] : statuses) EXPECT_EQ(report[key]["status"].text, status) << key;

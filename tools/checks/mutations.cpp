@@ -230,11 +230,14 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::s
     });
     std::vector<Item> items;
     for (size_t t = 0; t < tests.size(); ++t) {
+        // The validator may have accepted it (a 0x1A after the last line end counts as the end);
+        // the rules only know the plain layout.
         if (!laid_out[t])
-            result.problems.push_back(
-                {"test " + std::to_string(tests[t].number) +
-                     " is not laid out as a valid test, so it has no variants",
-                 ""});
+            result.warnings.push_back({"test " + std::to_string(tests[t].number) +
+                                           " is not in the plain layout of a test (CR LF after "
+                                           "every line, nothing after the last), so it has no "
+                                           "variants",
+                                       ""});
         items.insert(items.end(), per_test[t].begin(), per_test[t].end());
     }
 

@@ -24,7 +24,8 @@ struct ParsedTest {
     std::vector<size_t> line_starts;  // offset of file line k + 1 at index k; one more at the end
     std::vector<std::pair<long, long>> segments;  // l and r of file lines 2 to n + 1
 };
-// The test's lines and segments; nothing when it is not laid out as a valid test.
+// The test's lines and segments; nothing when it is not laid out exactly as the generator writes
+// a test (which a valid test may not be: a 0x1A byte after its last line end is the end too).
 std::optional<ParsedTest> parseValidTest(const std::string& bytes);
 
 struct Variant {

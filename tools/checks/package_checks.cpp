@@ -1,6 +1,8 @@
 #include "package_checks.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "build_error.h"
@@ -30,10 +32,6 @@ ForEach forEachOf(Build& build, const std::string& stage) {
     };
 }
 
-std::string shapesFailure(int test) {
-    return "test " + std::to_string(test) + " cannot be read back as a valid test";
-}
-
 }  // namespace
 
 std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord>& tests) {
@@ -58,13 +56,14 @@ std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord
 
     std::vector<TestShape> shapes(tests.size());
     inParallel(build, "limits", tests.size(), [&](size_t t) {
+        // The test is valid: its numbers are all there is to read.
         const int number = tests[t].number;
-        std::optional<std::string> bytes = runner::readFile(build.testPath(number).string());
-        std::optional<ParsedTest> parsed = bytes ? parseValidTest(*bytes) : std::nullopt;
-        if (!parsed) throw BuildError(shapesFailure(number));
-        std::vector<SegmentEnds> segments;
-        for (const auto& [l, r] : parsed->segments)
-            segments.push_back({static_cast<int32_t>(l), static_cast<int32_t>(r)});
+        std::ifstream in(build.testPath(number), std::ios::binary);
+        int count = 0;
+        in >> count;
+        std::vector<SegmentEnds> segments(std::max(count, 0));
+        for (SegmentEnds& segment : segments) in >> segment.first >> segment.second;
+        if (!in) throw BuildError("cannot read test " + std::to_string(number) + " back");
         shapes[t] = shapeOf(number, segments);
     });
     sections.push_back(sectionOf(checkLimitsReached(shapes)));
