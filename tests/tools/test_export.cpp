@@ -113,10 +113,10 @@ TEST(Export, TaskYamlCarriesTheTaskAndReadsBackItsGroups) {
     EXPECT_EQ(readGroupMin(yaml), task.groups);
 
     task.memory_mib = 0;
-    task.time_limit = 0.5;
+    task.time_limit = 2.125;  // every digit of the option kept
     const std::string unlimited = taskYaml(task);
     EXPECT_EQ(unlimited.find("memory_limit"), std::string::npos);
-    EXPECT_NE(unlimited.find("time_limit: 0.5\n"), std::string::npos);
+    EXPECT_NE(unlimited.find("time_limit: 2.125\n"), std::string::npos);
 
     EXPECT_THROW(readGroupMin("name: x\n"), ExportError);
     EXPECT_THROW(readGroupMin("score_type_parameters:\n  - [5, 001]\n"), ExportError);

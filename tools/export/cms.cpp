@@ -99,7 +99,7 @@ double groupMinScore(const std::vector<GroupMinGroup>& groups,
 
 std::string taskYaml(const CmsTask& task) {
     char time_limit[32];
-    std::snprintf(time_limit, sizeof time_limit, "%.3g", task.time_limit);
+    std::snprintf(time_limit, sizeof time_limit, "%g", task.time_limit);
     std::string yaml = "name: " + task.name + "\n";
     yaml += "title: " + task.title + "\n";
     yaml += "n_input: " + std::to_string(task.tests) + "\n";
