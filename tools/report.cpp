@@ -21,21 +21,11 @@ std::string cell(const std::string& text, size_t width, const char* colour) {
     return colour + text + kReset + padded.substr(text.size());
 }
 
-// A score through an export: whole points as integers, "-" when there is none.
-template <typename Score>
-std::string exportScoreText(const std::optional<Score>& score) {
-    if (!score) return "-";
-    const double value = *score;
-    return value == static_cast<long>(value) ? std::to_string(static_cast<long>(value))
-                                             : fixed(value, 2);
-}
-
 std::string groupCell(const GroupResult& group) {
     return verdictSetText(group.seen) + " " + fixed(group.slowest, 2) + (group.matches ? "" : " *");
 }
 
-template <typename Score>
-std::string exportScoreJson(const std::optional<Score>& score) {
+std::string exportScoreJson(const std::optional<double>& score) {
     return score ? exportScoreText(score) : "null";
 }
 
@@ -45,6 +35,13 @@ std::string fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
+}
+
+std::string exportScoreText(const std::optional<double>& score) {
+    if (!score) return "-";
+    const double value = *score;
+    return value == static_cast<long>(value) ? std::to_string(static_cast<long>(value))
+                                             : fixed(value, 2);
 }
 
 bool RunRecord::exportsAgree() const {

@@ -98,5 +98,7 @@ std::string formatJson(const Report& report);
 
 std::string jsonString(const std::string& text);  // a quoted, escaped JSON string
 std::string fixed(double value, int decimals);    // value with that many decimals, as printed
+// A score through an export: whole points as integers, "-" when there is none.
+std::string exportScoreText(const std::optional<double>& score);
 
 }  // namespace package_build

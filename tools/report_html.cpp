@@ -63,6 +63,7 @@ table.grid th.group { border-bottom: 1px solid #999; }
 table.grid td { width: 25px; min-width: 25px; height: 24px; padding: 0; text-align: center;
                 font-weight: bold; position: relative; border: 1px solid #fff; }
 table.grid .start { border-left: 4px solid #fff; }
+table.grid td.disagree { outline: 2px dashed #1a1a1a; outline-offset: -3px; }
 table.grid td i { position: absolute; left: 0; bottom: 0; height: 4px; background: currentColor;
                   opacity: 0.75; }
 .key span { display: inline-block; padding: 1px 8px; margin-right: 6px; font-weight: bold; }
@@ -110,6 +111,11 @@ std::string runTitle(const std::string& solver, const RunRecord& run, const Test
         runEnd(run),
         (checked ? "checker: " : "run: ") + (run.message.empty() ? "-" : run.message),
     };
+    if (const auto& exported = run.exported)
+        lines.push_back("exports: ejudge status " + std::to_string(exported->ejudge) + ", CMS " +
+                        (exported->cms_failed ? "failed" : fixed(exported->cms, 3)) +
+                        (exported->cms_message.empty() ? "" : ": " + exported->cms_message) +
+                        (run.exportsAgree() ? "" : " (judged otherwise)"));
     std::string title;
     for (const std::string& line : lines) title += (title.empty() ? "" : "&#10;") + htmlText(line);
     return title;
@@ -278,11 +284,12 @@ void writeSummary(Page& page, const std::vector<SolverResult>& results) {
     const auto& groups = test_plan::kGroups;
     page << "<h2>Solvers by test group</h2>\n<p class=\"note\">Each group: the verdicts of its "
             "tests and the slowest CPU time in seconds; a marked cell differs from the "
-            "manifest.</p>\n<table class=\"rows summary\">\n<tr><th>solver</th>";
+            "manifest. ejudge, CMS: the score through each export's own rules, which must equal "
+            "the valuer's.</p>\n<table class=\"rows summary\">\n<tr><th>solver</th>";
     for (const test_plan::Group& group : groups)
         page << "<th>" << htmlText(groupTitle(group)) << "</th>";
-    page << "<th class=\"num\">MiB</th><th class=\"num\">score</th><th>expected</th>"
-            "<th>result</th></tr>\n";
+    page << "<th class=\"num\">MiB</th><th class=\"num\">score</th><th class=\"num\">ejudge</th>"
+            "<th class=\"num\">CMS</th><th>expected</th><th>result</th></tr>\n";
     for (const SolverResult& result : results) {
         page << "<tr" << attribute("data-solver", result.expected->solver) << "><th>"
              << htmlText(result.expected->solver) << "</th>";
@@ -297,8 +304,12 @@ void writeSummary(Page& page, const std::vector<SolverResult>& results) {
         }
         page << "<td class=\"num\">" << std::to_string((result.peak_kib + 1023) / 1024)
              << "</td><td class=\"num" << (result.score_matches ? "" : " mismatch") << "\">"
-             << std::to_string(result.score) << "</td><td>"
-             << htmlText(result.expected->scoreText()) << "</td><td"
+             << std::to_string(result.score) << "</td>";
+        for (const std::optional<double>& score :
+             {std::optional<double>(result.ejudge_score), result.cms_score})
+            page << "<td class=\"num" << (result.exportsAgree() ? "" : " mismatch") << "\">"
+                 << htmlText(exportScoreText(score)) << "</td>";
+        page << "<td>" << htmlText(result.expected->scoreText()) << "</td><td"
              << (result.matches() ? ">ok" : " class=\"mismatch\">MISMATCH") << "</td></tr>\n";
     }
     page << "</table>\n";
@@ -314,7 +325,8 @@ void writeGrid(Page& page, const Settings& settings, const std::vector<SolverRes
     page << "A row per solver, a column per test, grouped as the valuer scores them. The bar at "
             "the foot of a cell is the run's CPU time against the limit ("
          << fixed(settings.time_limit, 3)
-         << " s); point at a cell for its time, memory, ending and message.</p>\n"
+         << " s); a dashed frame marks a run that an export judged otherwise; point at a cell "
+            "for its time, memory, ending and messages.</p>\n"
             "<table class=\"grid\">\n<tr><th></th>";
     for (const test_plan::Group& group : groups)
         page << "<th class=\"group start\" colspan=\""
@@ -348,7 +360,8 @@ void writeGrid(Page& page, const Settings& settings, const std::vector<SolverRes
             double share = run.verdict == Verdict::TL ? 1 : run.cpu_seconds / settings.time_limit;
             auto found = tests.find(run.test);
             page << "<td class=\"" << verdictClass(run.verdict) << (start ? " start" : "")
-                 << "\" data-test=\"" << std::to_string(run.test) << "\" title=\""
+                 << (run.exportsAgree() ? "" : " disagree") << "\" data-test=\""
+                 << std::to_string(run.test) << "\" title=\""
                  << runTitle(solver, run, found == tests.end() ? nullptr : found->second,
                              settings.time_limit)
                  << "\">" << verdictName(run.verdict) << "<i style=\"width: "

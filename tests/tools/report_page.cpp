@@ -176,13 +176,6 @@ private:
     size_t at_ = 0;
 };
 
-bool hasClass(const Element& element, const std::string& cls) {
-    std::istringstream classes(element.attribute("class"));
-    for (std::string one; classes >> one;)
-        if (one == cls) return true;
-    return false;
-}
-
 // The element below root with that name and data-solver attribute; fails the test when absent.
 const Element* solverElement(const Element& root, const std::string& name,
                              const std::string& solver) {
@@ -253,6 +246,13 @@ std::vector<const Element*> Element::find(const std::string& element,
 
 Element parseHtml(const std::string& page) { return HtmlReader(page).read(); }
 
+bool hasClass(const Element& element, const std::string& cls) {
+    std::istringstream classes(element.attribute("class"));
+    for (std::string one; classes >> one;)
+        if (one == cls) return true;
+    return false;
+}
+
 void expectPageMatchesJson(const std::string& page, const std::string& json_text) {
     const Element document = parseHtml(page);
     const Json json = package_build::parseJson(json_text);
@@ -318,7 +318,7 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
         if (summary) {
             auto cells = summary->childrenNamed("td");
             const Json& groups = solver["groups"];
-            ASSERT_EQ(cells.size(), groups.items.size() + 4);
+            ASSERT_EQ(cells.size(), groups.items.size() + 6);
             for (size_t g = 0; g < groups.items.size(); ++g) {
                 std::string shown =
                     groups[g]["verdicts"].text + " " + groups[g]["slowest_seconds"].text;
@@ -327,12 +327,18 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
                 EXPECT_EQ(cells[g]->textContent(), shown);
                 EXPECT_EQ(hasClass(*cells[g], "mismatch"), !group_ok);
             }
-            size_t c = groups.items.size();
-            EXPECT_EQ(cells[c]->textContent(), mib(solver["peak_kib"]));
-            EXPECT_EQ(cells[c + 1]->textContent(), solver["score"].text);
-            EXPECT_EQ(cells[c + 2]->textContent(), solver["expected_score"].text);
-            EXPECT_EQ(cells[c + 3]->textContent(),
-                      solver["as_expected"].boolean ? "ok" : "MISMATCH");
+            std::vector<std::string> shown;
+            for (size_t c = groups.items.size(); c < cells.size(); ++c)
+                shown.push_back(cells[c]->textContent());
+            auto score = [&](const char* key) {
+                const Json& value = solver[key];
+                return value.kind == Json::Null ? "-" : value.text;
+            };
+            EXPECT_EQ(shown,
+                      (std::vector<std::string>{
+                          mib(solver["peak_kib"]), solver["score"].text, score("ejudge_score"),
+                          score("cms_score"), solver["expected_score"].text,
+                          solver["as_expected"].boolean ? "ok" : "MISMATCH"}));
         }
 
         // The grid: a cell per run with its verdict and all its figures on hover.
@@ -360,7 +366,20 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
             const bool checked = verdict == "OK" || verdict == "WA" || verdict == "PE";
             const std::string signal = run["signal"].text, exit_code = run["exit_code"].text;
             const std::string message = visible(run["message"].text);
-            EXPECT_EQ(lines(cells[r]->attribute("title")),
+            std::vector<std::string> title = lines(cells[r]->attribute("title"));
+            if (run.has("ejudge_status")) {
+                // The exports' judgement last, with a note where it differs from the verdict.
+                const Json& cms = run["cms_outcome"];
+                const std::string cms_message = visible(run["cms_message"].text);
+                const std::string exported = "exports: ejudge status " + run["ejudge_status"].text +
+                                             ", CMS " +
+                                             (cms.kind == Json::Null ? "failed" : cms.text) +
+                                             (cms_message.empty() ? "" : ": " + cms_message);
+                ASSERT_FALSE(title.empty());
+                EXPECT_EQ(title.back().substr(0, exported.size()), exported);
+                title.pop_back();
+            }
+            EXPECT_EQ(title,
                       (std::vector<std::string>{
                           name + ", test " + test +
                               (known ? " (n = " + (*tests[test])["segments"].text + ")" : ""),

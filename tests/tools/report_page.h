@@ -30,6 +30,9 @@ struct Element {
     std::vector<const Element*> find(const std::string& element, const std::string& cls = "") const;
 };
 
+// Whether the element's class attribute lists cls.
+bool hasClass(const Element& element, const std::string& cls);
+
 // Parses a page written as the report writes it: every element closed in order (void elements
 // and "/>" excepted), attribute values quoted, every '&' a known reference. Throws ParseError
 // naming the offset otherwise. The result is the document, an element named "#document".

@@ -119,9 +119,23 @@ protected:
              "7\"}]}"},
             {"nothing", true, "no figures", "{}"},
         };
+        // Exports that agree for the first solver, none for the second, and runs that ejudge
+        // and CMS judge otherwise for the third.
+        const package_export::ExportJudgement agreed{package_export::ejudgeOK, 1, false,
+                                                     "Output is correct"};
+        for (RunRecord& run : runs[0]) run.exported = agreed;
+        for (RunRecord& run : runs[2]) run.exported = agreed;
+        runs[2][3].exported = package_export::ExportJudgement{package_export::ejudgeWrongAnswer, 0,
+                                                              false, "Output isn't <b>correct</b>"};
+        runs[2][4].exported->cms_failed = true;
+        runs[2][4].exported->cms_message = "";
         const int scores[] = {100, 0, 100};
         for (size_t s = 0; s < runs.size(); ++s)
             report.solvers.push_back(summarize(manifest.solvers[s], runs[s], scores[s]));
+        report.solvers[0].ejudge_score = 100;
+        report.solvers[0].cms_score = 100;
+        report.solvers[2].ejudge_score = 95;
+        report.solvers[2].cms_score = 97.5;
     }
 
     Manifest manifest = parseManifest(
@@ -145,6 +159,29 @@ TEST_F(ReportPage, ShowsEverySolverAndRunAsTheJsonReportHasThem) {
     for (const report_page::Element* item : document.find("li"))
         listed.push_back(item->textContent());
     EXPECT_EQ(listed, mismatches(report.solvers[2]));
+
+    // Runs that an export judged otherwise are framed and say so; their solver's export scores
+    // are marked, and those of a solver whose exports agree are not.
+    for (const report_page::Element* row : document.find("tr")) {
+        if (row->attribute("data-solver").empty()) continue;
+        const std::string solver = row->attribute("data-solver");
+        auto cells = row->childrenNamed("td");
+        if (cells.size() == 35) {
+            for (size_t r = 0; r < cells.size(); ++r) {
+                bool otherwise = solver == "solve_off" && (r == 3 || r == 4);
+                std::string title = cells[r]->attribute("title");
+                EXPECT_EQ(report_page::hasClass(*cells[r], "disagree"), otherwise) << solver << r;
+                EXPECT_EQ(
+                    title.size() > 18 && title.substr(title.size() - 18) == "(judged otherwise)",
+                    otherwise)
+                    << title;
+            }
+        } else {
+            bool marked = solver == "solve_off";
+            EXPECT_EQ(report_page::hasClass(*cells[6], "mismatch"), marked) << solver;
+            EXPECT_EQ(report_page::hasClass(*cells[7], "mismatch"), marked) << solver;
+        }
+    }
 
     // The parts beside the solvers: a row each with its state and summary (its own where its
     // figures name them), then the figures, open where a part failed or warns, long lists cut.
