@@ -3,7 +3,9 @@
 // valuer through here, and the tests run every program they drive through here too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,17 @@ struct Limits {
     uint64_t file_bytes = 0;    // 0 = no limit; largest file the process may write
 };
 
+// How far a run is kept from the machine, for programs the build does not trust.
+struct Isolation {
+    std::string bwrap;   // the sandbox program (see sandbox.h); empty: no sandbox
+    bool group = false;  // a control group of its own where the machine has them: the CPU time of
+                         // every process it starts counts, and none outlives the run
+    int processes = 0;   // processes it may start besides itself; in the sandbox 0 forbids them,
+                         // and above 0 its group caps processes and threads together
+    std::string launcher;  // run_launcher: the program is started by it, so that its peak memory
+                           // is its own, not this process's; empty: started directly
+};
+
 struct RunOutcome {
     bool started = false;       // false: the program could not be executed (error says why)
     std::string error;
@@ -23,8 +36,9 @@ struct RunOutcome {
     int signal = 0;             // the signal that ended the process, otherwise 0
     bool cpu_exceeded = false;  // used more CPU time than the limit (killed, or over it at exit)
     bool wall_exceeded = false; // killed when the wall-clock limit ran out
-    double cpu_seconds = 0;     // user + system time of this process alone
-    long peak_kib = 0;          // peak resident memory of this process
+    double cpu_seconds = 0;     // user + system time of the process and of what it started
+    long peak_kib = 0;          // peak resident memory of the process (or its largest child)
+    std::string out, err;       // standard output and error, each cut at Redirects::keep_bytes
 
     bool timeExceeded() const { return cpu_exceeded || wall_exceeded; }
     bool endedWell() const { return started && !timeExceeded() && signal == 0 && exit_code == 0; }
@@ -32,15 +46,25 @@ struct RunOutcome {
 
 struct Redirects {
     std::string stdin_path = "/dev/null";
-    std::string stdout_path = "/dev/null";
-    std::string stderr_path = "/dev/null";
+    // Standard output and error come through pipes; beyond this many bytes each, what the
+    // program writes is read and dropped, so that it never blocks and never fills memory.
+    size_t keep_bytes = size_t{1} << 20;
 };
 
-// Runs argv[0] (a path) with argv in the folder cwd under limits, with the standard streams bound
-// to the files of redirects (output files are created or truncated). Returns when the process has
-// ended; a process over a time limit is killed together with its process group.
+// Runs argv[0] (a path) with argv in the folder cwd under limits, standard input from
+// redirects.stdin_path, no other descriptor inherited. Returns when the process has ended; a
+// process over a time limit is killed together with its process group (and its control group).
+// Throws Cancelled when cancelRuns() was called before or during the run, which it ends.
 RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& cwd,
-                      const Redirects& redirects, const Limits& limits);
+                      const Redirects& redirects, const Limits& limits,
+                      const Isolation& isolation = {});
+
+struct Cancelled : std::runtime_error {
+    Cancelled() : std::runtime_error("interrupted") {}
+};
+
+// Ends every run in progress and makes further runs throw Cancelled; safe in a signal handler.
+void cancelRuns();
 
 // Why a run ended badly, in words: why it could not start, the time limit it went over, the
 // signal or exit code, followed by the first line of what the program said (said may be empty).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,8 +22,13 @@ const char* const kUsage =
     "manifest on every test and compares verdicts and scores with the manifest.\n"
     "  --out DIR           output folder (default: package)\n"
     "  --time-limit SEC    CPU time limit per run (default: 1)\n"
-    "  --memory-limit MIB  address-space limit per run, 0 for none (default: 256)\n"
-    "  --jobs N            runs in parallel (default: the cores this process may use)\n"
+    "  --memory-limit MIB  address-space limit per run, a whole number, 0 for none (default: 256)\n"
+    "  --jobs N            runs in parallel, at most twice the cores this process may use\n"
+    "                      (default: the cores)\n"
+    "  --sandbox MODE      auto: solvers run in the sandbox where it starts, else under the plain\n"
+    "                      limits only (said once); on: the sandbox or a build error; off: never\n"
+    "                      (default: auto)\n"
+    "  --processes N       processes a solver may start besides itself (default: 0)\n"
     "  --manifest FILE     expected results (default: <source>/tools/manifest.txt)\n"
     "  --bin DIR           the package's programs (default: this program's folder)\n"
     "  --source DIR        the repository, for tools/tests and the manifest\n"
@@ -31,11 +37,27 @@ const char* const kUsage =
     "                      limit, to measure their margin (default: 0, not measured)\n"
     "Exit status: 0 all as expected, 1 a result differs from the manifest, 2 build failure.\n";
 
+[[noreturn]] void badValue(const std::string& option, const std::string& text,
+                           const std::string& why) {
+    throw BuildError("bad value \"" + text + "\" for " + option + why);
+}
+
 double parseNumber(const std::string& option, const std::string& text, double low, double high) {
     char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !(value >= low && value <= high))
-        throw BuildError("bad value \"" + text + "\" for " + option);
+        badValue(option, text, "");
+    return value;
+}
+
+// A whole number from low to high, written in digits only.
+uint64_t parseWhole(const std::string& option, const std::string& text, uint64_t low, uint64_t high,
+                    const std::string& why) {
+    if (text.empty() || text.size() > 18 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        badValue(option, text, why);
+    uint64_t value = std::stoull(text);
+    if (value < low || value > high) badValue(option, text, why);
     return value;
 }
 
@@ -79,10 +101,21 @@ Options parseOptions(int argc, char** argv) {
         else if (arg == "--time-limit")
             options.time_limit = parseNumber(arg, value, 0.01, 1000);
         else if (arg == "--memory-limit")
-            options.memory_mib = static_cast<uint64_t>(parseNumber(arg, value, 0, 1 << 20));
+            options.memory_mib =
+                parseWhole(arg, value, 0, 1 << 20, ": a whole number of MiB, 0 for none");
         else if (arg == "--jobs")
-            options.jobs = static_cast<int>(parseNumber(arg, value, 1, 1024));
-        else if (arg == "--stress")
+            // More runs than cores only starve each other into the wall-clock limit.
+            options.jobs =
+                static_cast<int>(parseWhole(arg, value, 1, 2 * usableCores(),
+                                            ": 1 to twice the " + std::to_string(usableCores()) +
+                                                " cores this process may use"));
+        else if (arg == "--processes")
+            options.processes = static_cast<int>(parseWhole(arg, value, 0, 1000, ": 0 to 1000"));
+        else if (arg == "--sandbox") {
+            std::optional<runner::SandboxMode> mode = runner::sandboxModeFromName(value);
+            if (!mode) badValue(arg, value, ": auto, on or off");
+            options.sandbox = *mode;
+        } else if (arg == "--stress")
             options.stress_seeds = static_cast<int>(parseNumber(arg, value, 0, 100000));
         else if (arg == "--margin-reruns")
             options.margin_reruns = parseNumber(arg, value, 0, 1) != 0;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "sandbox.h"
+
 namespace package_build {
 
 struct Options {
@@ -16,6 +18,8 @@ struct Options {
     int jobs = 0;
     int stress_seeds = 0;  // further generator seeds to judge the solvers on; 0 for none
     bool margin_reruns = false;  // time-outs of fixed groups run again under three times the limit
+    runner::SandboxMode sandbox = runner::SandboxMode::Auto;
+    int processes = 0;  // processes a solver may start besides itself
 };
 
 // Reads the command line: on --help prints the usage and exits with 0; a bad option throws

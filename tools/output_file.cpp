@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace package_build {
+namespace runner {
 namespace {
 
 const char* kindOf(mode_t mode) {
@@ -80,4 +80,4 @@ RunFile copyRunFile(int folder_fd, const std::string& name, uint64_t max_bytes,
     return file;
 }
 
-}  // namespace package_build
+}  // namespace runner

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace package_build {
+namespace runner {
 
 struct RunFile {
     bool found = false;  // false: there is no such file; error is empty then
@@ -20,4 +20,4 @@ struct RunFile {
 RunFile copyRunFile(int folder_fd, const std::string& name, uint64_t max_bytes,
                     const std::string& target);
 
-}  // namespace package_build
+}  // namespace runner

@@ -6,9 +6,19 @@
 // 2 when the package could not be built (bad option or manifest, missing program, invalid test,
 // failing reference solver, checker or valuer).
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <thread>
 #include <utility>
+
+#include "limited_run.h"
 
 #include "options.h"
 #include "package_checks.h"
@@ -16,13 +26,58 @@
 
 using namespace package_build;
 
+namespace {
+
+// SIGINT, SIGTERM and SIGHUP are taken by one thread, which ends every run in progress; the build
+// then unwinds as after a failure (the previous package untouched, temporary folders removed).
+std::atomic<int> caught_signal{0};
+struct StopSignal {
+    int number;
+    const char* name;
+};
+const StopSignal kStopSignals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+
+void watchStopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const StopSignal& signal : kStopSignals) sigaddset(&signals, signal.number);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // in every thread started from here on
+    std::thread([signals] {
+        int signal = 0;
+        if (sigwait(&signals, &signal) != 0) return;
+        caught_signal = signal;
+        runner::cancelRuns();
+    }).detach();
+}
+
+// After an interruption: ends the way the signal would have ended the build.
+[[noreturn]] void endBySignal(int signal) {
+    std::fflush(stdout);
+    const char* name = "a signal";
+    for (const StopSignal& stop : kStopSignals)
+        if (stop.number == signal) name = stop.name;
+    std::fprintf(stderr, "package_build: interrupted by %s; the previous package is unchanged\n",
+                 name);
+    std::signal(signal, SIG_DFL);
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, signal);
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    raise(signal);
+    std::_Exit(128 + signal);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    watchStopSignals();
     try {
         const Options options = parseOptions(argc, argv);
         const Manifest manifest = readManifest(options.manifest);
         Build build(options, manifest);
         checkPrograms(build);
-        clearOutput(build);
+        chooseIsolation(build);
+        startOutput(build);
 
         Report report;
         report.tests = makeTests(build);
@@ -37,7 +92,14 @@ int main(int argc, char** argv) {
         report.settings = settingsOf(build);
 
         writeReport(build, report);
+        if (caught_signal) throw runner::Cancelled();
+        commitOutput(build);
         return printResults(build, report);
+    } catch (const runner::Cancelled&) {
+        if (caught_signal) endBySignal(caught_signal);
+        std::fflush(stdout);
+        std::fprintf(stderr, "package_build: interrupted\n");
+        return 2;
     } catch (const std::exception& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "package_build: %s\n", error.what());

@@ -20,7 +20,7 @@ namespace package_build {
 namespace {
 
 // A package of this build (its marker), or one of an earlier build without the marker: nothing
-// but report.json and tests/ holding only the numbered tests and answers.
+// but the reports and tests/ holding only the numbered tests and answers.
 bool isPackage(const fs::path& folder) {
     if (fs::is_regular_file(fs::symlink_status(folder / kPackageMarker))) return true;
     static const std::regex test_file("[0-9]{3}\\.(dat|ans)");
@@ -28,7 +28,9 @@ bool isPackage(const fs::path& folder) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         std::string name = entry.path().filename().string();
         any = true;
-        if (name == "report.json" && entry.is_regular_file() && !entry.is_symlink()) continue;
+        if ((name == "report.json" || name == "report.html") && entry.is_regular_file() &&
+            !entry.is_symlink())
+            continue;
         if (name != "tests" || !entry.is_directory() || entry.is_symlink()) return false;
         for (const fs::directory_entry& test : fs::directory_iterator(entry.path()))
             if (test.is_symlink() || !test.is_regular_file() ||
@@ -90,6 +92,10 @@ PackageFolder::PackageFolder(const fs::path& out) : out_(normalised(out)) {
                           std::strerror(error));
     }
     building_ = pattern;
+    // mkdtemp's folder is private; a package is as readable as any folder made here.
+    mode_t mask = umask(0);
+    umask(mask);
+    chmod(building_.c_str(), 0777 & ~mask);
 }
 
 PackageFolder::~PackageFolder() {

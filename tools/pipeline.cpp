@@ -1,21 +1,27 @@
 #include "pipeline.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "build_error.h"
+#include "output_file.h"
 #include "parallel_for.h"
 #include "problem/test_plan.h"
 #include "read_file.h"
 #include "report_html.h"
+#include "run_group.h"
+#include "sandbox.h"
 #include "verdict.h"
 
 namespace fs = std::filesystem;
@@ -40,9 +46,14 @@ std::string readOrThrow(const fs::path& path) {
 // Writes bytes to the file at path, checking every write: a full disk must stop the build, not
 // leave a program reading a cut-off file.
 void writeOrThrow(const fs::path& path, const std::string& bytes) {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
-    if (!out.flush()) throw BuildError("cannot write " + path.string());
+    if (!out.flush()) {
+        // The reason, so that a full disk reads as "No space left on device".
+        std::string reason = errno ? std::strerror(errno) : "write failed";
+        throw BuildError("cannot write " + path.string() + ": " + reason);
+    }
 }
 
 std::string testName(int test) {
@@ -87,12 +98,8 @@ void generateTests(Build& build, const test_plan::Source& source, std::vector<Te
     fs::create_directories(folder);
     std::vector<std::string> argv = {build.program("generator").string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    Redirects streams;
-    streams.stderr_path = (build.work() / ("generator-" + args[0] + ".err")).string();
-    RunOutcome run = runLimited(argv, folder.string(), streams, build.tool_limits);
-    if (!run.endedWell())
-        throw BuildError(command +
-                         " failed: " + describeEnd(run, readOrThrow(streams.stderr_path)));
+    RunOutcome run = runLimited(argv, folder.string(), Redirects{}, build.tool_limits);
+    if (!run.endedWell()) throw BuildError(command + " failed: " + describeEnd(run, run.err));
     for (int test = source.first; test <= source.last; ++test) {
         fs::path file = folder / std::to_string(test);
         if (!fs::exists(file))
@@ -102,19 +109,27 @@ void generateTests(Build& build, const test_plan::Source& source, std::vector<Te
     }
 }
 
-// Runs a solver on a test in a folder of its own that holds nothing but segments.in; its
-// standard error goes to *err.
+// Largest answer file taken from a run; the same bound as the file size limit of a solver run.
+const uint64_t kAnswerBytes = uint64_t{64} << 20;
+
+// Runs a solver on a test in a folder of its own that holds nothing but segments.in, then takes
+// its segments.out to answer (out of the solver's reach) when it is a regular file of bounded
+// size. Returns the run; *refused says why segments.out was not taken.
 RunOutcome runSolver(Build& build, const std::string& solver, const fs::path& test,
-                     const fs::path& folder, std::string* err) {
+                     const fs::path& folder, const fs::path& answer, std::string* refused) {
     fs::path cwd = folder / "work";
     fs::create_directories(cwd);
     fs::copy_file(test, cwd / "segments.in");
-    Redirects streams;
-    streams.stdout_path = (folder / "stdout").string();
-    streams.stderr_path = (folder / "stderr").string();
-    RunOutcome run =
-        runLimited({build.program(solver).string()}, cwd.string(), streams, build.solver_limits);
-    *err = readOrThrow(streams.stderr_path);
+    int cwd_fd = open(cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (cwd_fd < 0) throw BuildError("cannot open " + cwd.string() + ": " + std::strerror(errno));
+    struct CloseFolder {
+        int fd;
+        ~CloseFolder() { close(fd); }
+    } close_folder{cwd_fd};
+    RunOutcome run = runLimited({build.program(solver).string()}, cwd.string(), Redirects{},
+                                build.solver_limits, build.solver_isolation);
+    if (run.endedWell())
+        *refused = runner::copyRunFile(cwd_fd, "segments.out", kAnswerBytes, answer).error;
     return run;
 }
 
@@ -124,7 +139,8 @@ Build::Build(const Options& options, const Manifest& manifest)
     : options(options),
       manifest(manifest),
       started(std::chrono::steady_clock::now()),
-      progress(isatty(2)) {
+      progress(isatty(2)),
+      output_(options.out) {
     solver_limits.cpu_seconds = options.time_limit;
     // Generous: it only catches a run that sleeps or blocks, and must not cut short a run
     // that waits for a core on a busy machine.
@@ -134,6 +150,18 @@ Build::Build(const Options& options, const Manifest& manifest)
     solver_limits.file_bytes = uint64_t{64} << 20;
     tool_limits.cpu_seconds = 60;
     tool_limits.wall_seconds = 120;
+    // The checker and the validator are bounded too, far above what they need (none at all
+    // where the solvers have none: a sanitized program reserves far more than it uses).
+    tool_limits.memory_bytes =
+        options.memory_mib ? std::max<uint64_t>(options.memory_mib << 22, uint64_t{1} << 30) : 0;
+    tool_limits.file_bytes = uint64_t{256} << 20;
+    solver_isolation.group = true;
+    solver_isolation.processes = options.processes;
+    // Beside this program, as part of the build, not of the package in --bin.
+    solver_isolation.launcher =
+        (fs::read_symlink("/proc/self/exe").parent_path() / "run_launcher").string();
+    if (access(solver_isolation.launcher.c_str(), X_OK) != 0)
+        throw BuildError("program " + solver_isolation.launcher + " is missing");
 
     std::string pattern = (fs::temp_directory_path() / "package_build.XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw BuildError("cannot create a temporary folder");
@@ -146,10 +174,13 @@ Build::~Build() {
 }
 
 fs::path Build::program(const std::string& name) const { return options.bin / name; }
-fs::path Build::testsFolder() const { return options.out / "tests"; }
-fs::path Build::checksFolder() const { return options.out / "checks"; }
-fs::path Build::reportPath() const { return options.out / "report.json"; }
-fs::path Build::pagePath() const { return options.out / "report.html"; }
+fs::path Build::finalPath(const fs::path& inside) const {
+    return options.out / inside.lexically_relative(output_.building());
+}
+fs::path Build::testsFolder() const { return output_.building() / "tests"; }
+fs::path Build::checksFolder() const { return output_.building() / "checks"; }
+fs::path Build::reportPath() const { return output_.building() / "report.json"; }
+fs::path Build::pagePath() const { return output_.building() / "report.html"; }
 fs::path Build::testPath(int test) const { return testsFolder() / (testName(test) + ".dat"); }
 fs::path Build::answerPath(int test) const { return testsFolder() / (testName(test) + ".ans"); }
 
@@ -186,15 +217,32 @@ void checkPrograms(const Build& build) {
             throw BuildError("program " + build.program(name).string() + " is missing");
 }
 
-void clearOutput(const Build& build) {
-    fs::remove_all(build.testsFolder());
-    fs::remove_all(build.checksFolder());
-    fs::remove(build.reportPath());
-    fs::remove(build.pagePath());
-    fs::remove_all(build.options.out / "ejudge");
-    fs::remove_all(build.options.out / "cms");
-    fs::create_directories(build.testsFolder());
+void chooseIsolation(Build& build) {
+    if (build.options.sandbox == runner::SandboxMode::Off) return;
+    std::string bwrap = runner::findBwrap(), why = "bwrap is not on PATH";
+    if (!bwrap.empty()) {
+        // An empty run of a program every machine has, under the solvers' limits.
+        const fs::path folder = build.work() / "sandbox-check";
+        fs::create_directories(folder);
+        runner::Isolation isolation = build.solver_isolation;
+        isolation.bwrap = bwrap;
+        RunOutcome run =
+            runLimited({"/bin/true"}, folder.string(), Redirects{}, build.solver_limits, isolation);
+        if (run.endedWell()) {
+            build.solver_isolation = isolation;
+            return;
+        }
+        why = describeEnd(run, run.err);
+    }
+    if (build.options.sandbox == runner::SandboxMode::On)
+        throw BuildError("the sandbox cannot start (" + why + "); --sandbox on requires it");
+    std::fprintf(
+        stderr,
+        "package_build: the sandbox cannot start (%s); solvers run under the plain limits only\n",
+        why.c_str());
 }
+
+void startOutput(const Build& build) { fs::create_directories(build.testsFolder()); }
 
 std::vector<TestRecord> makeTests(Build& build) {
     std::vector<TestRecord> tests;
@@ -211,17 +259,11 @@ std::vector<TestRecord> makeTests(Build& build) {
 }
 
 RunOutcome runValidator(Build& build, const fs::path& test, std::string* said) {
-    static std::atomic<unsigned> runs{0};
-    const fs::path base = build.work() / ("validator-" + std::to_string(runs++));
     Redirects streams;
     streams.stdin_path = test.string();
-    streams.stdout_path = base.string() + ".out";
-    streams.stderr_path = base.string() + ".err";
     RunOutcome run = runLimited({build.program("validator").string()}, build.work().string(),
                                 streams, build.tool_limits);
-    *said = readOrThrow(streams.stdout_path) + readOrThrow(streams.stderr_path);
-    fs::remove(streams.stdout_path);
-    fs::remove(streams.stderr_path);
+    *said = run.out + run.err;
     return run;
 }
 
@@ -245,13 +287,12 @@ void validateTests(Build& build) {
 std::string writeAnswer(Build& build, const fs::path& test, const fs::path& answer,
                         const std::string& name) {
     fs::path folder = build.work() / ("answer-" + name);
-    std::string err;
-    RunOutcome run = runSolver(build, kReferenceSolver, test, folder, &err);
-    if (run.endedWell())
-        fs::copy_file(folder / "work" / "segments.out", answer,
-                      fs::copy_options::overwrite_existing);
+    std::string refused;
+    RunOutcome run = runSolver(build, kReferenceSolver, test, folder, answer, &refused);
     fs::remove_all(folder);
-    return run.endedWell() ? "" : describeEnd(run, err);
+    if (!run.endedWell()) return describeEnd(run, run.err);
+    if (!refused.empty()) return refused;
+    return fs::exists(answer) ? "" : "no segments.out";
 }
 
 void makeAnswers(Build& build) {
@@ -277,8 +318,9 @@ RunRecord runAndCheck(Build& build, const std::string& solver, const fs::path& t
     std::string folder_name = "run-" + solver + "-" + name;
     std::replace(folder_name.begin(), folder_name.end(), ' ', '-');
     fs::path folder = build.work() / folder_name;
-    std::string err;
-    RunOutcome run = runSolver(build, solver, test, folder, &err);
+    const fs::path output = folder / "segments.out";
+    std::string refused;
+    RunOutcome run = runSolver(build, solver, test, folder, output, &refused);
     RunRecord record;
     record.cpu_seconds = run.cpu_seconds;
     record.peak_kib = run.peak_kib;
@@ -286,18 +328,17 @@ RunRecord runAndCheck(Build& build, const std::string& solver, const fs::path& t
     record.signal = run.signal;
     if (std::optional<Verdict> verdict = verdictOfRun(run)) {
         record.verdict = *verdict;
-        record.message = describeEnd(run, err);
+        record.message = describeEnd(run, run.err);
+    } else if (!refused.empty()) {
+        record.verdict = Verdict::PE;
+        record.message = refused;
     } else {
-        Redirects streams;
-        streams.stdout_path = (folder / "checker.out").string();
-        streams.stderr_path = (folder / "checker.err").string();
-        // The checker reads the pristine test, whatever the solver did to its copy.
-        RunOutcome check =
-            runLimited({build.program("checker").string(), test.string(),
-                        (folder / "work" / "segments.out").string(), answer.string()},
-                       folder.string(), streams, build.tool_limits);
-        std::string said =
-            runner::firstLine(readOrThrow(streams.stderr_path) + readOrThrow(streams.stdout_path));
+        // The checker reads the pristine test and the copy of the answer, whatever the solver
+        // did to its own folder.
+        RunOutcome check = runLimited(
+            {build.program("checker").string(), test.string(), output.string(), answer.string()},
+            folder.string(), Redirects{}, build.tool_limits);
+        std::string said = runner::firstLine(check.err + check.out);
         std::optional<Verdict> judged = verdictOfChecker(check);
         if (!judged)
             throw BuildError("checker failed on " + name + " judging " + solver + ": " +
@@ -307,8 +348,7 @@ RunRecord runAndCheck(Build& build, const std::string& solver, const fs::path& t
     }
     if (build.exports && with_exports)
         record.exported = package_export::judgeForExports(
-            *build.exports, test, answer, verdictOfRun(run), folder / "work" / "segments.out",
-            folder, build.tool_limits);
+            *build.exports, test, answer, verdictOfRun(run), output, folder, build.tool_limits);
     fs::remove_all(folder);
     return record;
 }
@@ -359,6 +399,8 @@ Settings settingsOf(const Build& build) {
     settings.jobs = build.options.jobs;
     settings.wall_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - build.started).count();
+    settings.isolation = build.solver_isolation.bwrap.empty() ? "none" : "sandbox";
+    settings.control_groups = runner::RunGroup::supported();
     return settings;
 }
 
@@ -366,6 +408,8 @@ void writeReport(const Build& build, const Report& report) {
     writeOrThrow(build.reportPath(), formatJson(report));
     writeOrThrow(build.pagePath(), formatHtml(report));
 }
+
+void commitOutput(Build& build) { build.output().commit(); }
 
 int printResults(const Build& build, const Report& report) {
     std::cout << formatTable(report.solvers, report.settings.time_limit, isatty(1));
@@ -376,7 +420,8 @@ int printResults(const Build& build, const Report& report) {
     const bool as_expected = report.asExpected();
     std::printf("%s: %d tests and answers in %s, report %s; %zu solvers, %d jobs, %.1f s\n",
                 as_expected ? "as expected" : "NOT as expected", test_plan::kTestCount,
-                build.testsFolder().string().c_str(), build.reportPath().string().c_str(),
+                build.finalPath(build.testsFolder()).string().c_str(),
+                build.finalPath(build.reportPath()).string().c_str(),
                 report.solvers.size(), report.settings.jobs, report.settings.wall_seconds);
     return as_expected ? 0 : 1;
 }

@@ -12,12 +12,14 @@
 #include "limited_run.h"
 #include "manifest.h"
 #include "options.h"
+#include "package_folder.h"
 #include "progress.h"
 #include "report.h"
 
 namespace package_build {
 
-// What every step shares. Makes a temporary folder for the runs, removed with the Build.
+// What every step shares. Locks the output folder and makes the new package's folder beside it
+// and a temporary folder for the runs; both are removed with the Build unless committed.
 class Build {
 public:
     Build(const Options& options, const Manifest& manifest);
@@ -29,20 +31,25 @@ public:
     const Manifest& manifest;
     const std::chrono::steady_clock::time_point started;
     runner::Limits solver_limits, tool_limits;
+    runner::Isolation solver_isolation;  // set by chooseIsolation
     Progress progress;
     // The exports once written; every run is then also judged as ejudge and CMS judge it.
     std::optional<package_export::Exports> exports;
 
     std::filesystem::path program(const std::string& name) const;  // in --bin
-    std::filesystem::path testsFolder() const;                     // <out>/tests
-    std::filesystem::path checksFolder() const;                    // <out>/checks
-    std::filesystem::path reportPath() const;                      // <out>/report.json
-    std::filesystem::path pagePath() const;                        // <out>/report.html
-    std::filesystem::path testPath(int test) const;                // <out>/tests/NNN.dat
-    std::filesystem::path answerPath(int test) const;              // <out>/tests/NNN.ans
+    std::filesystem::path testsFolder() const;                     // <new package>/tests
+    std::filesystem::path checksFolder() const;                    // <new package>/checks
+    std::filesystem::path reportPath() const;                      // <new package>/report.json
+    std::filesystem::path pagePath() const;                        // <new package>/report.html
+    std::filesystem::path testPath(int test) const;                // <new package>/tests/NNN.dat
+    std::filesystem::path answerPath(int test) const;              // <new package>/tests/NNN.ans
     const std::filesystem::path& work() const { return work_; }    // the temporary folder
+    PackageFolder& output() { return output_; }
+    // Where a path inside the new package will be once the package is in place.
+    std::filesystem::path finalPath(const std::filesystem::path& inside) const;
 
 private:
+    PackageFolder output_;
     std::filesystem::path work_;
 };
 
@@ -57,8 +64,13 @@ Manifest readManifest(const std::filesystem::path& path);
 // valuer, the reference solver and the manifest's solvers.
 void checkPrograms(const Build& build);
 
-// Removes the previous package's tests, exports and report from the output folder.
-void clearOutput(const Build& build);
+// How the solvers run, by --sandbox: in the sandbox where it starts (with "on", a build error
+// where it does not; with "auto", one line on standard error says so), else under the plain
+// limits only.
+void chooseIsolation(Build& build);
+
+// Makes the tests folder of the new package.
+void startOutput(const Build& build);
 
 // Makes every test of the test plan in the output folder: copies the hand-made files, runs the
 // generator for the rest. Returns the tests in test order.
@@ -110,6 +122,9 @@ Settings settingsOf(const Build& build);
 
 // Writes report.json and the same report as a page, report.html.
 void writeReport(const Build& build, const Report& report);
+
+// Puts the new package in the place of the output folder.
+void commitOutput(Build& build);
 
 // Prints the table, every section's summary line and the last line; returns the exit status:
 // 0 when everything is as expected, 1 otherwise.

@@ -9,4 +9,8 @@ namespace runner {
 // The bytes of the file at path; nothing when it cannot be opened or read.
 std::optional<std::string> readFile(const std::string& path);
 
+// The text of a small kernel file (under /proc or a control group), read by system calls
+// alone: the process or group it describes may be gone meanwhile. Empty when it cannot be read.
+std::string readKernelFile(const std::string& path);
+
 }  // namespace runner

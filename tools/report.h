@@ -69,7 +69,9 @@ struct Settings {
     double time_limit = 1;
     uint64_t memory_limit_bytes = 0;
     int jobs = 1;
-    double wall_seconds = 0;  // the whole build
+    double wall_seconds = 0;         // the whole build
+    std::string isolation = "none";  // how solvers ran: "sandbox", or "none" (plain limits only)
+    bool control_groups = false;     // whether their process trees were control groups
 };
 
 // A part of the build with findings of its own beside the solvers' (a check of the package, an

@@ -9,11 +9,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
-namespace package_build {
+#include "read_file.h"
+
+namespace runner {
 namespace {
 
 const char* const kControllers[] = {"cpuacct", "pids"};
@@ -21,7 +22,7 @@ const char* const kControllers[] = {"cpuacct", "pids"};
 // The folder of this process's own group of a cgroup v1 controller, or "" when there is none.
 std::string ownGroupFolder(const std::string& controller) {
     std::string own_path;
-    std::ifstream groups("/proc/self/cgroup");
+    std::istringstream groups(readKernelFile("/proc/self/cgroup"));
     for (std::string line; std::getline(groups, line);) {
         size_t first = line.find(':'), second = line.find(':', first + 1);
         if (first == std::string::npos || second == std::string::npos) continue;
@@ -30,7 +31,7 @@ std::string ownGroupFolder(const std::string& controller) {
             if (name == controller) own_path = line.substr(second + 1);
     }
     if (own_path.empty()) return "";
-    std::ifstream mounts("/proc/self/mountinfo");
+    std::istringstream mounts(readKernelFile("/proc/self/mountinfo"));
     for (std::string line; std::getline(mounts, line);) {
         // id parent major:minor root mount-point options ... - type source super-options
         std::istringstream fields(line);
@@ -56,13 +57,6 @@ bool writeText(const std::string& path, const std::string& text) {
     if (fd < 0) return false;
     bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     return close(fd) == 0 && written;
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace
@@ -110,7 +104,7 @@ RunGroup::~RunGroup() {
 
 double RunGroup::cpuSeconds() const {
     if (!active()) return -1;
-    std::string text = readText(cpu_file_);
+    std::string text = readKernelFile(cpu_file_);
     char* end = nullptr;
     unsigned long long nanoseconds = std::strtoull(text.c_str(), &end, 10);
     if (end == text.c_str()) return -1;
@@ -120,7 +114,7 @@ double RunGroup::cpuSeconds() const {
 std::vector<int> RunGroup::processes() const {
     std::vector<int> pids;
     if (!active()) return pids;
-    std::istringstream list(readText(join_files_.back()));
+    std::istringstream list(readKernelFile(join_files_.back()));
     for (int pid; list >> pid;) pids.push_back(pid);
     return pids;
 }
@@ -146,4 +140,4 @@ bool joinGroup(const std::vector<std::string>& join_files) {
     return true;
 }
 
-}  // namespace package_build
+}  // namespace runner

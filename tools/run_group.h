@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace package_build {
+namespace runner {
 
 class RunGroup {
 public:
@@ -40,4 +40,4 @@ private:
 // Joins the groups: only system calls, safe between fork and exec. False when a write failed.
 bool joinGroup(const std::vector<std::string>& join_files);
 
-}  // namespace package_build
+}  // namespace runner

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace package_build {
+namespace runner {
 namespace {
 
 const char* const kInsideBin = "/sandbox/bin/";
@@ -63,9 +63,12 @@ std::optional<SandboxMode> sandboxModeFromName(const std::string& name) {
 std::vector<std::string> sandboxCommand(const SandboxSpec& spec,
                                         const std::vector<std::string>& argv) {
     const std::string program = kInsideBin + baseName(argv.at(0));
+    // The program is the first process of its namespace: when it ends, every process it started
+    // ends too, and bubblewrap waits for it itself, so that its CPU time and memory reach the
+    // build (an init process in between would keep them).
     std::vector<std::string> command = {spec.bwrap,      "--unshare-all", "--die-with-parent",
-                                        "--new-session", "--cap-drop",    "ALL",
-                                        "--clearenv"};
+                                        "--new-session", "--as-pid-1",    "--cap-drop",
+                                        "ALL",           "--clearenv"};
     addSystemFolders(command);
     command.insert(command.end(), {"--ro-bind", argv[0], program, "--bind", spec.folder, kInsideRun,
                                    "--chdir", kInsideRun, "--proc", "/proc", "--dev", "/dev",
@@ -134,4 +137,4 @@ std::string findBwrap() {
     return "";
 }
 
-}  // namespace package_build
+}  // namespace runner

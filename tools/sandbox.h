@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace package_build {
+namespace runner {
 
 // --sandbox: auto uses the sandbox where it can start and says so once where it cannot; on fails
 // then; off never uses it.
@@ -35,4 +35,4 @@ std::string noNewProcessesFilter();
 // The bubblewrap program found on PATH, or "" when there is none.
 std::string findBwrap();
 
-}  // namespace package_build
+}  // namespace runner

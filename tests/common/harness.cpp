@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,22 +84,22 @@ bool fileExists(const std::string& path) {
 
 Result run(const std::string& program_path, const std::vector<std::string>& args,
            const std::string& stdin_data, const std::string& cwd) {
-    // The streams go through files, so a large output can never stall the child on a full pipe.
-    const std::string io = makeTempDir();
-    const std::string in_path = io + "/stdin", out_path = io + "/stdout", err_path = io + "/stderr";
+    const std::string in_path = makeTempDir() + "/stdin";
     writeFile(in_path, stdin_data);
     const std::string work = cwd.empty() ? makeTempDir() : cwd;
 
     std::vector<std::string> argv = {program_path};
     argv.insert(argv.end(), args.begin(), args.end());
-    const runner::RunOutcome run =
-        runner::runLimited(argv, work, {in_path, out_path, err_path}, testLimits());
+    runner::Redirects streams;
+    streams.stdin_path = in_path;
+    streams.keep_bytes = SIZE_MAX;  // every byte, however much
+    const runner::RunOutcome run = runner::runLimited(argv, work, streams, testLimits());
     if (!run.started || run.timeExceeded())
         throw std::runtime_error(program_path + ": " + runner::describeEnd(run, ""));
     Result result;
     result.status = run.signal ? 128 + run.signal : run.exit_code;
-    result.out = readFile(out_path);
-    result.err = readFile(err_path);
+    result.out = run.out;
+    result.err = run.err;
     return result;
 }
 

@@ -27,16 +27,14 @@ const std::string kInvalid = std::string(SOURCE_DIR) + "/tools/tests/invalid";
 
 RunValidator validatorAt(const std::string& program) {
     return [program](const std::string& test) {
-        const std::string out = harness::makeTempDir() + "/out";
         Redirects streams;
         streams.stdin_path = test;
-        streams.stdout_path = out;
         Limits limits;
         limits.cpu_seconds = 20;
         limits.wall_seconds = 60;
         ProgramRun run;
         run.run = runLimited({program}, "/", streams, limits);
-        run.output = harness::readFile(out);
+        run.output = run.run.out;
         return run;
     };
 }

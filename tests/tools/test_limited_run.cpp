@@ -72,15 +72,45 @@ TEST(LimitedRun, MeasuresTheProcessItsOwnCpuTimeAndPeakMemory) {
     EXPECT_LT(alloc.peak_kib, 150 * 1024);
 }
 
+// The build's own memory is not the program's: with 200 MiB resident here, a program started
+// through the launcher reports its own peak, also when a limit ends it. Started directly, it
+// would report at least the 200 MiB this process had at the fork.
+TEST(LimitedRun, ThePeakMemoryIsTheProgramsOwn) {
+    std::vector<char> resident(size_t{200} << 20, 1);
+    runner::Isolation launched;
+    launched.launcher = harness::bin("run_launcher");
+    RunOutcome alloc = runLimited({RUN_TARGET, "alloc", "20"}, harness::makeTempDir(), Redirects{},
+                                  {5, 10, 0}, launched);
+    EXPECT_TRUE(alloc.endedWell());
+    EXPECT_GE(alloc.peak_kib, 20 * 1024);
+    EXPECT_LT(alloc.peak_kib, 100 * 1024);
+    EXPECT_GT(alloc.cpu_seconds, 0);
+    RunOutcome spin = runLimited({RUN_TARGET, "spin"}, harness::makeTempDir(), Redirects{},
+                                 {0.3, 20, 0}, launched);
+    EXPECT_TRUE(spin.cpu_exceeded);
+    EXPECT_GT(spin.cpu_seconds, 0.3);
+    EXPECT_GT(spin.peak_kib, 0);
+    EXPECT_LT(spin.peak_kib, 100 * 1024);
+    EXPECT_EQ(resident[resident.size() / 2], 1);
+}
+
 TEST(LimitedRun, BindsTheStreamsAndWorksInItsFolder) {
     const std::string io = harness::makeTempDir(), cwd = harness::makeTempDir();
     harness::writeFile(io + "/in", "1 2\r\n3\n");
-    Redirects streams{io + "/in", io + "/out", io + "/err"};
+    Redirects streams;
+    streams.stdin_path = io + "/in";
     RunOutcome run = runLimited({RUN_TARGET, "echo"}, cwd, streams, {5, 10, 0});
     EXPECT_TRUE(run.endedWell());
-    EXPECT_EQ(harness::readFile(io + "/out"), "1 2\r\n3\n");
-    EXPECT_EQ(harness::readFile(io + "/err"), "to stderr");
+    EXPECT_EQ(run.out, "1 2\r\n3\n");
+    EXPECT_EQ(run.err, "to stderr");
     EXPECT_TRUE(harness::fileExists(cwd + "/marker"));
+    // Output beyond the bound is read and dropped: the writer neither blocks nor fills memory.
+    harness::writeFile(io + "/large", std::string(3 << 20, 'x'));
+    streams.stdin_path = io + "/large";
+    streams.keep_bytes = 1000;
+    run = runLimited({RUN_TARGET, "echo"}, cwd, streams, {5, 10, 0});
+    EXPECT_TRUE(run.endedWell());
+    EXPECT_EQ(run.out, std::string(1000, 'x'));
 }
 
 // The state letter of a process from /proc, or 0 when it is gone.
@@ -108,47 +138,25 @@ TEST(LimitedRun, KillsTheWholeProcessGroupAtTheTimeLimit) {
 
 TEST(LimitedRun, SaysWhatKeptAProgramFromStarting) {
     const std::string dir = harness::makeTempDir(), missing = dir + "/none";
-    const std::string io = harness::makeTempDir();
-    harness::writeFile(io + "/in", "");
     struct Case {
         const char* name;
-        std::string program, cwd;
-        Redirects streams;
+        std::string program, cwd, stdin_path;
         std::string error;
     };
     const Case cases[] = {
-        {"missing program",
-         missing,
-         dir,
-         {},
+        {"missing program", missing, dir, "/dev/null",
          "cannot run " + missing + ": No such file or directory"},
-        {"missing standard input",
-         RUN_TARGET,
-         dir,
-         {missing, io + "/out", io + "/err"},
+        {"missing standard input", RUN_TARGET, dir, missing,
          "cannot open standard input " + missing +
              " for " RUN_TARGET ": No such file or directory"},
-        {"standard output in a missing folder",
-         RUN_TARGET,
-         dir,
-         {io + "/in", missing + "/out", io + "/err"},
-         "cannot open standard output " + missing +
-             "/out for " RUN_TARGET ": No such file or directory"},
-        {"standard error in a missing folder",
-         RUN_TARGET,
-         dir,
-         {io + "/in", io + "/out", missing + "/err"},
-         "cannot open standard error " + missing +
-             "/err for " RUN_TARGET ": No such file or directory"},
-        {"missing working folder",
-         RUN_TARGET,
-         missing,
-         {},
+        {"missing working folder", RUN_TARGET, missing, "/dev/null",
          "cannot enter the folder " + missing + " for " RUN_TARGET ": No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RunOutcome run = runLimited({c.program, "exit", "0"}, c.cwd, c.streams, {1, 2, 0});
+        Redirects streams;
+        streams.stdin_path = c.stdin_path;
+        RunOutcome run = runLimited({c.program, "exit", "0"}, c.cwd, streams, {1, 2, 0});
         EXPECT_FALSE(run.started);
         EXPECT_FALSE(run.endedWell());
         EXPECT_EQ(run.error, c.error);

@@ -2,20 +2,35 @@
 // generator (small tests under the right numbers) and for the checker, so that a case costs a
 // moment, not the whole build.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "harness.h"
 #include "json_reader.h"
+#include "package_folder.h"
 #include "problem/test_plan.h"
+#include "read_file.h"
 #include "report_page.h"
+#include "run_group.h"
 
 namespace {
+
+int usableCores() {
+    cpu_set_t mask;
+    return sched_getaffinity(0, sizeof mask, &mask) == 0 ? CPU_COUNT(&mask) : 1;
+}
 
 const char* const kExample = "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n";
 const char* const kHeader = "solver group1 group2 group3 group4 score\n";
@@ -44,12 +59,15 @@ void writeScript(const std::string& path, const std::string& body) {
 
 // A folder of programs: links to the real ones (the exported checkers among them), the stand-in
 // generator, and a checker script with the given body, which first fails as a checker does when
-// it cannot read a file it is given.
-std::string binWithChecker(const std::string& checker_body) {
+// it cannot read a file it is given. A valuer body replaces the real valuer when given.
+std::string binWithChecker(const std::string& checker_body, const std::string& valuer_body = "") {
     const std::string bin = harness::makeTempDir();
     for (const char* name :
-         {"validator", "valuer", "solve_sweep_set", "checker_ejudge", "checker_cms"})
+         {"validator", "valuer", "solve_sweep_set", "checker_ejudge", "checker_cms"}) {
+        if (name == std::string("valuer") && !valuer_body.empty()) continue;
         EXPECT_EQ(symlink(harness::bin(name).c_str(), (bin + "/" + name).c_str()), 0) << name;
+    }
+    if (!valuer_body.empty()) writeScript(bin + "/valuer", valuer_body);
     writeScript(bin + "/generator", standInGenerator());
     writeScript(bin + "/checker",
                 "for file in \"$1\" \"$2\" \"$3\"; do [ -s \"$file\" ] || { echo \"FAIL no $file\"; exit 3; }; done\n" +
@@ -108,6 +126,10 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
     const std::string no_invalid = sourceWith();
     std::filesystem::remove_all(no_invalid + "/tools/tests/invalid");
     const std::string failing_checker = binWithChecker("echo 'FAIL answer file is wrong' >&2; exit 3");
+    const std::string wild_valuer = binWithChecker("exit 0", "printf -- -4294967196");
+    const std::string not_a_package = harness::makeTempDir();
+    harness::writeFile(not_a_package + "/CMakeLists.txt", "mine");
+    const std::string cores = std::to_string(usableCores());
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -117,10 +139,14 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
         {"unknown option", {"--fast", "1"}, "unknown option --fast (see --help)"},
         {"bad time limit", {"--time-limit", "0"}, "bad value \"0\" for --time-limit"},
         {"option without value", {"--jobs"}, "option --jobs needs a value (see --help)"},
-        {"manifest defect", {"--manifest", short_row}, short_row + ": line 2: expected 6 columns, found 5"},
-        {"missing program", {"--manifest", unknown_solver, "--bin", ok_checker},
+        {"manifest defect",
+         {"--manifest", short_row},
+         short_row + ": line 2: expected 6 columns, found 5"},
+        {"missing program",
+         {"--manifest", unknown_solver, "--bin", ok_checker},
          "program " + ok_checker + "/solve_nothing is missing"},
-        {"missing hand-made test", {"--manifest", manifest, "--bin", ok_checker, "--source", no_tests},
+        {"missing hand-made test",
+         {"--manifest", manifest, "--bin", ok_checker, "--source", no_tests},
          "test 1: " + no_tests + "/tools/tests/001.dat is missing"},
         {"invalid hand-made tests, every one named",
          {"--manifest", manifest, "--bin", ok_checker, "--source",
@@ -131,8 +157,31 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
          {"--manifest", manifest, "--bin", ok_checker, "--source", no_invalid},
          "cannot read " + no_invalid + "/tools/tests/invalid/expected.txt"},
         {"checker fails",
-         {"--manifest", manifest, "--bin", failing_checker, "--source", sourceWith(), "--jobs", "1"},
-         "checker failed on test 35 judging solve_sweep_set: exit code 3: FAIL answer file is wrong"},
+         {"--manifest", manifest, "--bin", failing_checker, "--source", sourceWith(), "--jobs",
+          "1"},
+         "checker failed on test 35 judging solve_sweep_set: exit code 3: FAIL answer file is "
+         "wrong"},
+        {"fractional memory limit",
+         {"--memory-limit", "0.5"},
+         "bad value \"0.5\" for --memory-limit: a whole number of MiB, 0 for none"},
+        {"negative memory limit",
+         {"--memory-limit", "-1"},
+         "bad value \"-1\" for --memory-limit: a whole number of MiB, 0 for none"},
+        {"jobs far above the cores",
+         {"--jobs", "100000"},
+         "bad value \"100000\" for --jobs: 1 to twice the " + cores +
+             " cores this process may use"},
+        {"unknown sandbox mode",
+         {"--sandbox", "maybe"},
+         "bad value \"maybe\" for --sandbox: auto, on or off"},
+        {"valuer score out of range",
+         {"--manifest", manifest, "--bin", wild_valuer, "--source", sourceWith()},
+         "scoring solve_sweep_set: " + wild_valuer +
+             "/valuer printed \"-4294967196\", not a score from 0 to 100"},
+        {"output folder that is not a package",
+         {"--out", not_a_package},
+         not_a_package + " is neither empty nor a package made by package_build; not replacing it "
+                         "(choose another --out)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +192,7 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "package_build: " + c.message + "\n");
     }
+    EXPECT_EQ(harness::readFile(not_a_package + "/CMakeLists.txt"), "mine");
 }
 
 TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
@@ -272,6 +322,297 @@ TEST(PackageBuild, RunsEveryCheckAndReportsEachFinding) {
     EXPECT_EQ(report["mutations"]["rules"].items.size(), 17u);
     EXPECT_EQ(report["limits_reached"]["bounds"][0]["tests"][0].text, "7");  // n = 1
     EXPECT_EQ(report["stress"]["solvers"][0]["first_failure"].kind, package_build::Json::Null);
+}
+
+// A hostile solution of the table below: the program tests/hostile/<program> under a name of this
+// test process's own, so that what it leaves (a process, a file in /tmp) is told apart.
+std::string hostileName(const std::string& program) {
+    return "h" + std::to_string(getpid()) + "_" + program;
+}
+
+// A folder of programs with the real validator, valuer, reference solver and checker, the
+// stand-in generator, and the hostile solutions.
+std::string binWithHostiles(const std::vector<std::string>& hostiles) {
+    const std::string bin = harness::makeTempDir();
+    for (const char* name :
+         {"validator", "valuer", "solve_sweep_set", "checker", "checker_ejudge", "checker_cms"})
+        EXPECT_EQ(symlink(harness::bin(name).c_str(), (bin + "/" + name).c_str()), 0) << name;
+    writeScript(bin + "/generator", standInGenerator());
+    for (const std::string& hostile : hostiles) {
+        const std::string program = std::string(HOSTILE_DIR) + "/hostile_" + hostile;
+        EXPECT_EQ(symlink(program.c_str(), (bin + "/" + hostileName(hostile)).c_str()), 0)
+            << hostile;
+    }
+    return bin;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool kSanitized = true;
+#else
+const bool kSanitized = false;
+#endif
+
+// The package build, bounded in memory from outside (a regression that reads without end must
+// not exhaust the machine), with its temporary folders in tmp. A sanitized build cannot run under
+// an address-space limit; its sanitizer caps the resident memory instead.
+harness::Result boundedBuild(const std::string& tmp, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {
+        "-c",
+        std::string(kSanitized ? "" : "ulimit -v 4000000 || exit 99; ") +
+            "tmp=$1 build=$2; shift 2; "
+            "TMPDIR=\"$tmp\" "
+            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=3000\" "
+            "exec \"$build\" --time-limit 0.5 --memory-limit " +
+            (kSanitized ? "0" : "256") + " --jobs 4 \"$@\"",
+        "sh", tmp, harness::bin("package_build")};
+    args.insert(args.end(), options.begin(), options.end());
+    return harness::run("/bin/sh", args);
+}
+
+// The names of the files in folder and below, sorted, each with its bytes.
+std::map<std::string, std::string> contents(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] =
+                harness::readFile(entry.path().string());
+    return files;
+}
+
+// Live processes (not zombies) whose name starts with prefix.
+std::vector<std::string> processesNamed(const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string stat = runner::readKernelFile(entry.path().string() + "/stat");
+        size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos ||
+            stat.compare(close, 4, ") Z ") == 0)
+            continue;
+        std::string name = stat.substr(open + 1, close - open - 1);
+        if (name.compare(0, prefix.size(), prefix) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+struct Hostile {
+    const char* program;
+    const char* verdicts;  // the manifest's cells after the name
+};
+
+// Builds the package with the hostile solutions and the reference solver, each with its expected
+// verdicts, and checks what the build leaves: the package identical to a clean build's, no
+// process of a solution alive, nothing in /tmp and no temporary folder left.
+void buildWithHostiles(const std::vector<Hostile>& hostiles,
+                       const std::vector<std::string>& options) {
+    std::vector<std::string> names;
+    std::string rows = "solve_sweep_set OK OK OK OK 100\n";
+    for (const Hostile& hostile : hostiles) {
+        names.push_back(hostile.program);
+        rows += hostileName(hostile.program) + " " + hostile.verdicts + "\n";
+    }
+    const std::string bin = binWithHostiles(names), source = sourceWith();
+    const std::string tmp = harness::makeTempDir(), parent = harness::makeTempDir();
+    std::vector<std::string> common = {"--bin", bin, "--source", source};
+    common.insert(common.end(), options.begin(), options.end());
+
+    std::vector<std::string> clean = common;
+    clean.insert(clean.end(), {"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"),
+                               "--out", parent + "/clean"});
+    harness::Result reference = boundedBuild(tmp, clean);
+    ASSERT_EQ(reference.status, 0) << reference.err;
+
+    std::vector<std::string> hostile = common;
+    hostile.insert(hostile.end(),
+                   {"--manifest", writeManifest(rows), "--out", parent + "/package"});
+    const auto start = std::chrono::steady_clock::now();
+    harness::Result result = boundedBuild(tmp, hostile);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("as expected: "), std::string::npos) << result.out;
+    EXPECT_LT(seconds, 60);
+
+    std::map<std::string, std::string> built = contents(parent + "/package"),
+                                       wanted = contents(parent + "/clean");
+    for (const char* report : {"report.json", "report.html"}) {  // they hold the solvers
+        built.erase(report);
+        wanted.erase(report);
+    }
+    EXPECT_TRUE(built == wanted) << "the package differs from a clean build's";
+    EXPECT_EQ(processesNamed("h" + std::to_string(getpid()) + "_"), std::vector<std::string>{});
+    EXPECT_FALSE(harness::fileExists("/tmp/" + hostileName("tmp")));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "temporary folders left in " << tmp;
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(parent))
+        beside.push_back(entry.path().filename());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"clean", "package"}));
+}
+
+bool sandboxStarts() {
+    static const bool starts = [] {
+        const std::string out = harness::makeTempDir() + "/package";
+        harness::Result result = build(
+            {"--sandbox", "on", "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"),
+             "--bin", binWithChecker("exit 0"), "--source", sourceWith(), "--out", out});
+        return result.err.find("the sandbox cannot start") == std::string::npos;
+    }();
+    return starts;
+}
+
+TEST(PackageBuild, HostileSolutionsInTheSandboxGetTheirVerdictAndLeaveNothingBehind) {
+    if (!sandboxStarts()) GTEST_SKIP() << "the sandbox cannot start on this machine";
+    buildWithHostiles(
+        {
+            {"zero", "PE PE PE PE 0"},     // segments.out a link to /dev/zero: never read
+            {"fifo", "PE PE PE PE 0"},     // segments.out a FIFO: never waited for
+            {"stderr", "PE PE PE PE 0"},   // ../stderr replaced by a FIFO, 10 MB on standard error
+            {"peek", "PE PE PE PE 0"},     // the reference answers through /proc: not visible
+            {"tamper", "PE PE PE PE 0"},   // the package and other runs' answers: not visible
+            {"linger", "PE PE PE PE 0"},   // a child in its own session: cannot be started
+            {"burn", "RE RE RE RE 0"},     // children nobody reaps: cannot be started
+            {"tmp", "RE RE RE RE 0"},      // a file in /tmp: no /tmp to write to
+            {"threads", "TL TL TL TL 0"},  // four spinning threads: all their time counts
+        },
+        {"--sandbox", "on"});
+}
+
+TEST(PackageBuild, SolutionsAllowedProcessesAreCountedAndEndedWithTheRun) {
+    if (!sandboxStarts()) GTEST_SKIP() << "the sandbox cannot start on this machine";
+    buildWithHostiles({{"burn", "TL TL TL TL 0"}, {"linger", "PE PE PE PE 0"}},
+                      {"--sandbox", "on", "--processes", "4"});
+}
+
+TEST(PackageBuild, WithoutTheSandboxThePlainLimitsAndFileChecksStillHold) {
+    std::vector<Hostile> hostiles = {
+        {"zero", "PE PE PE PE 0"},    {"fifo", "PE PE PE PE 0"}, {"stderr", "PE PE PE PE 0"},
+        {"burn", "TL TL TL TL 0"},  // the time of the children it leaves running counts
+        {"threads", "TL TL TL TL 0"},
+    };
+    // Only a control group ends a process that left the run's process group.
+    if (runner::RunGroup::supported()) hostiles.push_back({"linger", "PE PE PE PE 0"});
+    buildWithHostiles(hostiles, {"--sandbox", "off"});
+}
+
+TEST(PackageBuild, OnFailsClearlyWhenTheSandboxCannotStart) {
+    const std::string out = harness::makeTempDir() + "/package";
+    harness::Result result = harness::run(
+        "/usr/bin/env",
+        {"PATH=/nonexistent", harness::bin("package_build"), "--sandbox", "on", "--out", out});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "package_build: the sandbox cannot start (bwrap is not on PATH); --sandbox on "
+              "requires it\n");
+    EXPECT_FALSE(harness::fileExists(out));
+    // auto says so once and goes on under the plain limits.
+    result = harness::run(
+        "/usr/bin/env",
+        {"PATH=/nonexistent", harness::bin("package_build"), "--time-limit", "30", "--memory-limit",
+         "0", "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin",
+         binWithChecker("exit 0"), "--source", sourceWith(), "--out", out});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "package_build: the sandbox cannot start (bwrap is not on PATH); solvers run under "
+              "the plain "
+              "limits only\n");
+    EXPECT_NE(harness::readFile(out + "/report.json").find("\"isolation\": \"none\""),
+              std::string::npos);
+}
+
+// Starts the package build with options, its temporary folders in tmp and its streams in files of
+// io; returns its process id.
+pid_t startBuild(const std::string& tmp, const std::string& io,
+                 const std::vector<std::string>& options) {
+    std::vector<std::string> argv = {harness::bin("package_build"), "--time-limit", "30",
+                                     "--memory-limit", "0"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const std::string out = io + "/stdout", err = io + "/stderr";
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("TMPDIR", tmp.c_str(), 1);
+        if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingElse) {
+    const std::string parent = harness::makeTempDir(), out = parent + "/package",
+                      tmp = harness::makeTempDir();
+    const std::string source = sourceWith();
+    harness::Result first =
+        build({"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin",
+               binWithChecker("exit 0"), "--source", source, "--out", out});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::map<std::string, std::string> previous = contents(out);
+
+    // A checker that fails.
+    harness::Result failed =
+        build({"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin",
+               binWithChecker("exit 3"), "--source", source, "--out", out});
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_TRUE(contents(out) == previous);
+
+    // A second build of the same folder while one holds it.
+    {
+        package_build::PackageFolder holder(out);
+        harness::Result second = build({"--out", out});
+        EXPECT_EQ(second.status, 2);
+        EXPECT_EQ(second.err, "package_build: another package build is writing " + out + "\n");
+    }
+    EXPECT_TRUE(contents(out) == previous);
+
+    // SIGINT while solutions that spin in four threads are judged.
+    const std::string io = harness::makeTempDir();
+    const std::string bin = binWithHostiles({"threads"});
+    pid_t pid =
+        startBuild(tmp, io,
+                   {"--manifest", writeManifest(hostileName("threads") + " TL TL TL TL 0\n"),
+                    "--bin", bin, "--source", source, "--out", out, "--jobs", "2"});
+    ASSERT_GT(pid, 0);
+    bool judging = false;
+    for (int i = 0; i < 600 && !judging; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (const auto& build_tmp : std::filesystem::directory_iterator(tmp))
+            for (const auto& entry : std::filesystem::directory_iterator(build_tmp.path()))
+                judging = judging || entry.path().filename().string().rfind("run-", 0) == 0;
+    }
+    EXPECT_TRUE(judging);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+    int status = 0;
+    for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the build did not end within 10 s of SIGINT";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_EQ(harness::readFile(io + "/stderr"),
+              "package_build: interrupted by SIGINT; the previous package is unchanged\n");
+    EXPECT_TRUE(contents(out) == previous);
+    EXPECT_EQ(processesNamed(hostileName("threads")), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(parent))
+        beside.push_back(entry.path().filename());
+    EXPECT_EQ(beside, std::vector<std::string>{"package"});
+}
+
+TEST(PackageBuild, LimitsSetInTheShellOnlyGoDown) {
+    if (kSanitized) GTEST_SKIP() << "a sanitized build cannot run under an address-space limit";
+    const std::string out = harness::makeTempDir() + "/package";
+    harness::Result result = harness::run(
+        "/bin/sh", {"-c", "ulimit -v 2000000 && exec \"$@\"", "sh", harness::bin("package_build"),
+                    "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin",
+                    binWithChecker("exit 0"), "--source", sourceWith(), "--out", out,
+                    "--memory-limit", "4096"});
+    EXPECT_EQ(result.status, 0) << result.err;
 }
 
 }  // namespace

@@ -280,14 +280,13 @@ Browser openInChromium(const std::string& chromium, const std::string& page_path
     // Chromium's own sandbox cannot start as root; only then does the test go without it.
     if (geteuid() == 0) argv.insert(argv.begin() + 1, "--no-sandbox");
     Redirects streams;
-    streams.stdout_path = dir + "/stdout";
-    streams.stderr_path = dir + "/stderr";
+    streams.keep_bytes = SIZE_MAX;
     Limits limits;
     limits.wall_seconds = 120;
     Browser browser;
     browser.outcome = runLimited(argv, dir, streams, limits);
-    browser.out = harness::readFile(streams.stdout_path);
-    browser.err = harness::readFile(streams.stderr_path);
+    browser.out = browser.outcome.out;
+    browser.err = browser.outcome.err;
     return browser;
 }
 

@@ -14,9 +14,10 @@
 
 #include "harness.h"
 #include "output_file.h"
+#include "read_file.h"
 #include "run_group.h"
 
-using namespace package_build;
+using namespace runner;
 
 namespace {
 
@@ -96,7 +97,7 @@ int runInGroup(const RunGroup& group, const std::vector<std::string>& argv) {
 // Whether the process is gone (or a zombie that nobody reaped yet) within a second.
 bool endedSoon(int pid) {
     for (int i = 0; i < 100; ++i) {
-        std::string stat = harness::readFile("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat = readKernelFile("/proc/" + std::to_string(pid) + "/stat");
         size_t close = stat.rfind(')');
         if (close == std::string::npos || stat.compare(close, 4, ") Z ") == 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -110,7 +111,11 @@ TEST(RunGroup, CountsTheCpuTimeOfUnreapedChildrenAndEndsWhatOutlivesTheRun) {
         RunGroup group;
         ASSERT_TRUE(group.active());
         EXPECT_EQ(runInGroup(group, {RUN_TARGET, "orphans", "3"}), 0);
-        EXPECT_GT(group.cpuSeconds(), 0.8);  // three children of 0.3 s, none of them waited for
+        // Three children of 0.3 s each, none of them waited for; on a busy machine they may still
+        // be spinning when the parent is gone.
+        for (int i = 0; i < 1000 && !group.processes().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GT(group.cpuSeconds(), 0.85);
     }
     RunGroup group;
     EXPECT_EQ(runInGroup(group, {RUN_TARGET, "linger"}), 0);

@@ -103,12 +103,9 @@ std::vector<ReportSection> checkRuns(Build& build, const std::vector<SolverResul
     hooks.generate = [&build](const std::vector<std::string>& args, const std::string& folder) {
         std::vector<std::string> argv = {build.program("generator").string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        runner::Redirects streams;
-        streams.stderr_path = folder + ".err";
-        runner::RunOutcome run = runner::runLimited(argv, folder, streams, build.tool_limits);
-        return run.endedWell()
-                   ? std::string()
-                   : runner::describeEnd(run, runner::readFile(streams.stderr_path).value_or(""));
+        runner::RunOutcome run =
+            runner::runLimited(argv, folder, runner::Redirects{}, build.tool_limits);
+        return run.endedWell() ? std::string() : runner::describeEnd(run, run.err);
     };
     hooks.validate = [&build](const std::string& test) {
         std::string said;

@@ -1,5 +1,6 @@
 #include "exports.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -139,9 +140,6 @@ ExportJudgement judgeForExports(const Exports& exports, const fs::path& input_pa
     }
     const std::string input = input_path.string(), answer = answer_path.string();
     Redirects streams;
-    streams.stdout_path = (folder / "export-checker.out").string();
-    streams.stderr_path = (folder / "export-checker.err").string();
-
     RunOutcome ejudge =
         runner::runLimited({exports.ejudgeChecker().string(), input, output.string(), answer},
                            folder.string(), streams, checker_limits);
@@ -150,8 +148,8 @@ ExportJudgement judgeForExports(const Exports& exports, const fs::path& input_pa
     RunOutcome cms =
         runner::runLimited({exports.cmsChecker().string(), input, answer, output.string()},
                            folder.string(), streams, checker_limits);
-    judgement.cms_message = firstLine(readFile(streams.stderr_path));
-    const std::string score = firstLine(readFile(streams.stdout_path));
+    judgement.cms_message = firstLine(cms.err);
+    const std::string score = firstLine(cms.out);
     char* end = nullptr;
     const double value = std::strtod(score.c_str(), &end);
     judgement.cms_failed =
@@ -170,19 +168,19 @@ int runValuerProgram(const fs::path& valuer, const std::vector<std::string>& arg
     writeFile(scratch.string() + ".in", input);
     Redirects streams;
     streams.stdin_path = scratch.string() + ".in";
-    streams.stdout_path = scratch.string() + ".out";
-    streams.stderr_path = scratch.string() + ".err";
     std::vector<std::string> argv = {valuer.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     RunOutcome run = runner::runLimited(argv, scratch.parent_path().string(), streams, limits);
-    const std::string out = readFile(streams.stdout_path);
+    const std::string& out = run.out;
     if (!run.endedWell())
-        throw ExportError(valuer.string() + " failed: " +
-                          (run.started ? firstLine(readFile(streams.stderr_path)) : run.error));
+        throw ExportError(valuer.string() +
+                          " failed: " + (run.started ? firstLine(run.err) : run.error));
     char* end = nullptr;
+    errno = 0;
     const long value = std::strtol(out.c_str(), &end, 10);
-    if (out.empty() || *end != '\0')
-        throw ExportError(valuer.string() + " printed \"" + out + "\", not a score");
+    if (out.empty() || *end != '\0' || errno != 0 || value < 0 || value > 100)
+        throw ExportError(valuer.string() + " printed \"" + firstLine(out) +
+                          "\", not a score from 0 to 100");
     return static_cast<int>(value);
 }
 

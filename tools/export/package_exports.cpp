@@ -19,7 +19,8 @@ package_export::ExportSettings exportSettingsOf(const Build& build) {
 
 void exportPackage(Build& build) {
     try {
-        build.exports = package_export::writeExports(build.options.out, exportSettingsOf(build));
+        build.exports =
+            package_export::writeExports(build.testsFolder().parent_path(), exportSettingsOf(build));
     } catch (const package_export::ExportError& error) {
         throw BuildError(std::string("exports: ") + error.what());
     }
@@ -32,14 +33,17 @@ ReportSection exportsSection(const Build& build, const std::vector<SolverResult>
     const size_t differing = std::count_if(solvers.begin(), solvers.end(),
                                            [](const SolverResult& r) { return !r.exportsAgree(); });
     section.ok = differing == 0;
+    // Named where they will be once the package is in place.
+    const std::string ejudge = build.finalPath(exports.ejudge).string();
+    const std::string cms = build.finalPath(exports.cms).string();
     section.summary =
-        "exports: " + exports.ejudge.string() + " (ejudge), " + exports.cms.string() + " (CMS); " +
+        "exports: " + ejudge + " (ejudge), " + cms + " (CMS); " +
         (section.ok ? "both score all " + std::to_string(solvers.size()) + " solvers as the valuer"
                     : std::to_string(differing) +
                           " solvers scored or judged differently (MISMATCH above)");
-    section.json = "{\"ejudge\": " + jsonString(exports.ejudge.string()) +
-                   ", \"ejudge_problem\": " + jsonString(exports.ejudge_problem.string()) +
-                   ", \"cms\": " + jsonString(exports.cms.string()) +
+    section.json = "{\"ejudge\": " + jsonString(ejudge) + ", \"ejudge_problem\": " +
+                   jsonString(build.finalPath(exports.ejudge_problem).string()) +
+                   ", \"cms\": " + jsonString(cms) +
                    ", \"as_valuer\": " + (section.ok ? "true" : "false") + "}";
     return section;
 }
