@@ -19,25 +19,30 @@ namespace fs = std::filesystem;
 namespace package_build {
 namespace {
 
-// A package of this build (its marker), or one of an earlier build without the marker: nothing
-// but the reports and tests/ holding only the numbered tests and answers.
+// A package of this build (its marker), or one of an earlier build without the marker: its
+// reports, tests/ holding only the numbered tests and answers, and the folders a build writes
+// beside them (checks, exports); at least the reports or the tests.
 bool isPackage(const fs::path& folder) {
     if (fs::is_regular_file(fs::symlink_status(folder / kPackageMarker))) return true;
     static const std::regex test_file("[0-9]{3}\\.(dat|ans)");
-    bool any = false;
+    bool reports_or_tests = false;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        std::string name = entry.path().filename().string();
-        any = true;
-        if ((name == "report.json" || name == "report.html") && entry.is_regular_file() &&
-            !entry.is_symlink())
-            continue;
-        if (name != "tests" || !entry.is_directory() || entry.is_symlink()) return false;
-        for (const fs::directory_entry& test : fs::directory_iterator(entry.path()))
-            if (test.is_symlink() || !test.is_regular_file() ||
-                !std::regex_match(test.path().filename().string(), test_file))
-                return false;
+        const std::string name = entry.path().filename().string();
+        const bool file = entry.is_regular_file() && !entry.is_symlink();
+        const bool directory = entry.is_directory() && !entry.is_symlink();
+        if ((name == "report.json" || name == "report.html") && file) {
+            reports_or_tests = true;
+        } else if (name == "tests" && directory) {
+            for (const fs::directory_entry& test : fs::directory_iterator(entry.path()))
+                if (test.is_symlink() || !test.is_regular_file() ||
+                    !std::regex_match(test.path().filename().string(), test_file))
+                    return false;
+            reports_or_tests = true;
+        } else if (!((name == "checks" || name == "ejudge" || name == "cms") && directory)) {
+            return false;
+        }
     }
-    return any;
+    return reports_or_tests;
 }
 
 [[noreturn]] void refuse(const fs::path& out) {

@@ -85,7 +85,7 @@ void copyHandMadeTests(Build& build, const test_plan::Source& source,
         fs::path file = build.options.source / "tools" / "tests" / (testName(test) + ".dat");
         if (!fs::exists(file))
             throw BuildError("test " + std::to_string(test) + ": " + file.string() + " is missing");
-        fs::copy_file(file, build.testPath(test), fs::copy_options::overwrite_existing);
+        runner::copyFile(file, build.testPath(test));
         tests.push_back(recordOf(build, test, "tools/tests/" + testName(test) + ".dat"));
     }
 }
@@ -104,7 +104,7 @@ void generateTests(Build& build, const test_plan::Source& source, std::vector<Te
         fs::path file = folder / std::to_string(test);
         if (!fs::exists(file))
             throw BuildError(command + " did not write test " + std::to_string(test));
-        fs::copy_file(file, build.testPath(test), fs::copy_options::overwrite_existing);
+        runner::copyFile(file, build.testPath(test));
         tests.push_back(recordOf(build, test, command));
     }
 }
@@ -119,7 +119,7 @@ RunOutcome runSolver(Build& build, const std::string& solver, const fs::path& te
                      const fs::path& folder, const fs::path& answer, std::string* refused) {
     fs::path cwd = folder / "work";
     fs::create_directories(cwd);
-    fs::copy_file(test, cwd / "segments.in");
+    runner::copyFile(test, cwd / "segments.in");
     int cwd_fd = open(cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (cwd_fd < 0) throw BuildError("cannot open " + cwd.string() + ": " + std::strerror(errno));
     struct CloseFolder {

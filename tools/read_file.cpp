@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <sstream>
 
 namespace runner {
@@ -17,6 +20,45 @@ std::optional<std::string> readFile(const std::string& path) {
         return std::nullopt;
     if (in.bad()) return std::nullopt;
     return bytes.str();
+}
+
+void copyFile(const std::string& from, const std::string& to) {
+    auto fail = [](const std::string& what, const std::string& path) {
+        throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(errno));
+    };
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) fail("read", from);
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        close(in);
+        fail("create", to);
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t got = read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            int error = errno;
+            close(in);
+            if (close(out) != 0 || got < 0) {
+                errno = got < 0 ? error : errno;
+                fail(got < 0 ? "read" : "write", got < 0 ? from : to);
+            }
+            return;
+        }
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) {
+                int error = errno;
+                close(in);
+                close(out);
+                errno = error;
+                fail("write", to);
+            }
+            done += put;
+        }
+    }
 }
 
 std::string readKernelFile(const std::string& path) {

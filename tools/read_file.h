@@ -9,6 +9,10 @@ namespace runner {
 // The bytes of the file at path; nothing when it cannot be opened or read.
 std::optional<std::string> readFile(const std::string& path);
 
+// Copies the file from to the file to (created or emptied) by plain reads and writes, so that a
+// full disk says "No space left on device"; throws std::runtime_error naming the file and why.
+void copyFile(const std::string& from, const std::string& to);
+
 // The text of a small kernel file (under /proc or a control group), read by system calls
 // alone: the process or group it describes may be gone meanwhile. Empty when it cannot be read.
 std::string readKernelFile(const std::string& path);

@@ -604,6 +604,32 @@ TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingE
     EXPECT_EQ(beside, std::vector<std::string>{"package"});
 }
 
+// A full disk under the output folder (a small file system of its own, mounted in a user and mount
+// namespace of the test's own) stops the build with the system's reason and leaves nothing there.
+TEST(PackageBuild, AFullDiskStopsTheBuildWithItsReason) {
+    const std::string disk = harness::makeTempDir();
+    const std::string script =
+        "mount -t tmpfs -o size=200k tmpfs \"$1\" || exit 99; disk=$1; shift; \"$@\"; status=$?; "
+        "ls -A \"$disk\"; exit $status";
+    harness::Result result = harness::run(
+        "/bin/sh",
+        {"-c",
+         "unshare --user --map-root-user --mount true 2>/dev/null || exit 99; "
+         "exec unshare --user --map-root-user --mount /bin/sh -c '" +
+             script + "' sh \"$@\" 2>&1",
+         "sh", disk, harness::bin("package_build"), "--time-limit", "30", "--memory-limit", "0",
+         "--sandbox", "off", "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"),
+         "--bin", binWithChecker("exit 0"), "--source", sourceWith(), "--out", disk + "/package"});
+    if (result.status == 99)
+        GTEST_SKIP() << "no mount namespace for a small file system: " << result.out;
+    EXPECT_EQ(result.status, 2) << result.out;
+    EXPECT_NE(result.out.find("No space left on device"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("\n", result.out.find("No space left on device")) + 1,
+              result.out.size())
+        << "something left on the disk:\n"
+        << result.out;
+}
+
 TEST(PackageBuild, LimitsSetInTheShellOnlyGoDown) {
     if (kSanitized) GTEST_SKIP() << "a sanitized build cannot run under an address-space limit";
     const std::string out = harness::makeTempDir() + "/package";

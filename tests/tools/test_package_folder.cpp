@@ -70,18 +70,23 @@ TEST(PackageFolder, ASecondBuildOfTheSameFolderIsRefused) {
 TEST(PackageFolder, RefusesAFolderThatIsNotAPackage) {
     const std::string parent = harness::makeTempDir();
     const std::string legacy = parent + "/legacy", other = parent + "/other",
-                      file = parent + "/file";
+                      file = parent + "/file", only_exports = parent + "/only_exports";
     ASSERT_EQ(mkdir(legacy.c_str(), 0755), 0);
     ASSERT_EQ(mkdir((legacy + "/tests").c_str(), 0755), 0);
     harness::writeFile(legacy + "/report.json", "{}");
     harness::writeFile(legacy + "/tests/001.dat", "1\r\n1 2\r\n");
+    ASSERT_EQ(mkdir((legacy + "/ejudge").c_str(), 0755), 0);
+    harness::writeFile(legacy + "/ejudge/serve.cfg", "");
     EXPECT_EQ(refusal(legacy), "");  // the layout of a package made before the marker existed
     harness::writeFile(legacy + "/tests/notes.txt", "mine");
     ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
     harness::writeFile(other + "/CMakeLists.txt", "");
     harness::writeFile(file, "");
+    ASSERT_EQ(mkdir(only_exports.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((only_exports + "/cms").c_str(), 0755), 0);
     ASSERT_EQ(symlink(other.c_str(), (parent + "/link").c_str()), 0);
-    for (const std::string& out : {legacy, other, file, parent + "/link", std::string("/")}) {
+    for (const std::string& out :
+         {legacy, other, file, only_exports, parent + "/link", std::string("/")}) {
         SCOPED_TRACE(out);
         EXPECT_EQ(refusal(out), out +
                                     " is neither empty nor a package made by package_build; not "

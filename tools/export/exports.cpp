@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 
@@ -26,9 +27,12 @@ std::string readFile(const fs::path& path) {
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) {
+    errno = 0;
     std::ofstream out(path, std::ios::binary);
     out << bytes;
-    if (!out.flush()) throw ExportError("cannot write " + path.string());
+    if (!out.flush())
+        throw ExportError("cannot write " + path.string() + ": " +
+                          (errno ? std::strerror(errno) : "write failed"));
 }
 
 std::string testName(int test) {
@@ -39,7 +43,7 @@ std::string testName(int test) {
 
 void copyProgram(const fs::path& from, const fs::path& to) {
     if (!fs::exists(from)) throw ExportError("program " + from.string() + " is missing");
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    runner::copyFile(from, to);
     fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
 }
@@ -73,8 +77,8 @@ Exports writeExports(const fs::path& out, const ExportSettings& settings) {
         fs::create_directories(problem / "tests");
         for (int test = 1; test <= settings.tests; ++test)
             for (const char* extension : {".dat", ".ans"})
-                fs::copy_file(settings.tests_dir / (testName(test) + extension),
-                              problem / "tests" / (testName(test) + extension));
+                runner::copyFile(settings.tests_dir / (testName(test) + extension),
+                                 problem / "tests" / (testName(test) + extension));
         copyProgram(settings.bin / "checker_ejudge", problem / "checker");
         copyProgram(settings.bin / "valuer", problem / "valuer");
         writeFile(root / "serve.cfg.problem", serveCfgProblem(settings.limits));
@@ -86,10 +90,10 @@ Exports writeExports(const fs::path& out, const ExportSettings& settings) {
             fs::create_directories(root / folder);
         for (int test = 1; test <= settings.tests; ++test) {
             const std::string index = std::to_string(test - 1);
-            fs::copy_file(settings.tests_dir / (testName(test) + ".dat"),
-                          root / "input" / ("input" + index + ".txt"));
-            fs::copy_file(settings.tests_dir / (testName(test) + ".ans"),
-                          root / "output" / ("output" + index + ".txt"));
+            runner::copyFile(settings.tests_dir / (testName(test) + ".dat"),
+                             root / "input" / ("input" + index + ".txt"));
+            runner::copyFile(settings.tests_dir / (testName(test) + ".ans"),
+                             root / "output" / ("output" + index + ".txt"));
         }
         copyProgram(settings.bin / "checker_cms", root / "check" / "checker");
 
