@@ -44,3 +44,6 @@ ratio --dir "$work" --stdin "$work/small" "checker on 5 segments (against valida
     "$bin/checker" small small.ans small.ans :: "$bin/validator"
 ratio --dir "$work/out" "generator 28 0 0 1" "$bin/generator" 28 0 0 1 :: "$bench/copy_files" \
     "$work/tests" 28 29 30 31 32 33 34 35
+# The package build as a whole (each pair two builds: a few minutes), its floor computed from the
+# build's own report; and the start of one empty sandboxed run.
+"$bench/build_wall" --pairs "$pairs" "$bin"
