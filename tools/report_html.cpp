@@ -152,6 +152,9 @@ void writeHead(Page& page, const Report& report, const std::vector<SolverResult>
         {"memory limit", settings.memory_limit_bytes
                              ? mib(settings.memory_limit_bytes) + " MiB address space per run"
                              : "none"},
+        {"isolation",
+         settings.isolation + (settings.control_groups ? ", each run's processes in a control group"
+                                                       : ", no control groups")},
         {"jobs", std::to_string(settings.jobs)},
         {"build time", fixed(settings.wall_seconds, 1) + " s"},
     };

@@ -272,6 +272,19 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
     EXPECT_EQ(status[0]->textContent(), as_expected ? "as expected" : "NOT as expected");
 
     const std::string limit = json["time_limit_seconds"].text;
+    std::map<std::string, std::string> settings;  // the settings table: name -> value
+    auto settings_tables = document.find("table", "settings");
+    ASSERT_EQ(settings_tables.size(), 1u);
+    for (const Element* row : settings_tables[0]->find("tr"))
+        if (row->childrenNamed("th").size() == 1 && row->childrenNamed("td").size() == 1)
+            settings[row->childrenNamed("th")[0]->textContent()] =
+                row->childrenNamed("td")[0]->textContent();
+    EXPECT_EQ(settings["time limit"], limit + " s CPU per run");
+    EXPECT_EQ(settings["jobs"], json["jobs"].text);
+    EXPECT_EQ(settings["isolation"],
+              json["isolation"].text + (json["control_groups"].boolean
+                                            ? ", each run's processes in a control group"
+                                            : ", no control groups"));
     std::map<std::string, const Json*> tests;  // test number -> its entry
     auto test_rows = document.find("table", "tests");
     ASSERT_EQ(test_rows.size(), 1u);

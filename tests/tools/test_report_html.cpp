@@ -64,6 +64,8 @@ protected:
         report.settings.time_limit = 2;
         report.settings.memory_limit_bytes = 64 << 20;
         report.settings.jobs = 3;
+        report.settings.isolation = "sandbox";
+        report.settings.control_groups = true;
         report.settings.wall_seconds = 4.5;
         for (int test = 1; test <= test_plan::kTestCount; ++test) {
             int n = test <= 11 ? 3 * test : test <= 27 ? 5000 : 100000;
