@@ -195,10 +195,12 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
     }
     // The launcher reports on descriptor 5.
     if (launched) command.insert(command.begin(), {isolation.launcher, "5"});
-    // Besides the program: in the sandbox, bubblewrap's own two processes.
+    // Besides the program and what it may start: the launcher and bubblewrap's own process.
     std::optional<RunGroup> group;
     if (isolation.group && RunGroup::supported())
-        group.emplace(isolation.processes > 0 ? isolation.processes + (sandboxed ? 3 : 1) : 0);
+        group.emplace(isolation.processes > 0
+                          ? isolation.processes + 1 + (launched ? 1 : 0) + (sandboxed ? 1 : 0)
+                          : 0);
     static const std::vector<std::string> no_group;
     const std::vector<std::string>& join_files = group ? group->joinFiles() : no_group;
 

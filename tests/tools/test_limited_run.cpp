@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "harness.h"
+#include "run_group.h"
 
 using runner::Limits;
 using runner::Redirects;
@@ -92,6 +93,18 @@ TEST(LimitedRun, ThePeakMemoryIsTheProgramsOwn) {
     EXPECT_GT(spin.peak_kib, 0);
     EXPECT_LT(spin.peak_kib, 100 * 1024);
     EXPECT_EQ(resident[resident.size() / 2], 1);
+}
+
+// The processes a run may start are counted apart from the launcher that starts it.
+TEST(LimitedRun, AllowedProcessesAreCountedWithoutTheLauncher) {
+    if (!runner::RunGroup::supported()) GTEST_SKIP() << "no control groups may be made here";
+    runner::Isolation isolation;
+    isolation.group = true;
+    isolation.launcher = harness::bin("run_launcher");
+    isolation.processes = 1;  // the child, or (before it) the thread
+    RunOutcome run = runLimited({RUN_TARGET, "fork"}, harness::makeTempDir(), Redirects{},
+                                {5, 10, 0}, isolation);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
 }
 
 TEST(LimitedRun, BindsTheStreamsAndWorksInItsFolder) {

@@ -575,7 +575,8 @@ TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingE
                     "--bin", bin, "--source", source, "--out", out, "--jobs", "2"});
     ASSERT_GT(pid, 0);
     bool judging = false;
-    for (int i = 0; i < 600 && !judging; ++i) {
+    // The checks come first; a sanitized build on a busy machine takes a while to get here.
+    for (int i = 0; i < 4800 && !judging; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         for (const auto& build_tmp : std::filesystem::directory_iterator(tmp))
             for (const auto& entry : std::filesystem::directory_iterator(build_tmp.path()))
