@@ -1,5 +1,6 @@
 #include "run_group.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -61,9 +63,30 @@ bool writeText(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Removes the empty groups that builds killed outright (SIGKILL) left behind: those named after a
+// process that no longer exists. A group that still holds a process is never removed.
+void removeStaleGroups() {
+    for (const char* controller : kControllers) {
+        const std::string parent = ownGroupFolder(controller);
+        DIR* folder = parent.empty() ? nullptr : opendir(parent.c_str());
+        if (!folder) continue;
+        while (dirent* entry = readdir(folder)) {
+            int pid = 0;
+            if (std::sscanf(entry->d_name, "package_build.%d.", &pid) != 1 || pid <= 0) continue;
+            if (kill(pid, 0) != 0 && errno == ESRCH) rmdir((parent + "/" + entry->d_name).c_str());
+        }
+        closedir(folder);
+    }
+}
+
+}  // namespace
+
 bool RunGroup::supported() {
     static const bool works = [] {
         RunGroup probe;
+        if (probe.active()) removeStaleGroups();
         return probe.active();
     }();
     return works;

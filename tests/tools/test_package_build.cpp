@@ -605,6 +605,36 @@ TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingE
     EXPECT_EQ(beside, std::vector<std::string>{"package"});
 }
 
+// A build killed outright leaves its empty control groups; the next build removes them, and only
+// those of processes that are gone.
+TEST(PackageBuild, RemovesTheControlGroupsOfBuildsThatWereKilled) {
+    if (!runner::RunGroup::supported()) GTEST_SKIP() << "no control groups may be made here";
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const runner::RunGroup mine;
+    std::vector<std::string> stale, alive;
+    for (const std::string& join : mine.joinFiles()) {
+        const std::filesystem::path parent =
+            std::filesystem::path(join).parent_path().parent_path();
+        stale.push_back((parent / ("package_build." + std::to_string(gone) + ".7")).string());
+        alive.push_back(
+            (parent / ("package_build." + std::to_string(getpid()) + ".99999")).string());
+        ASSERT_EQ(mkdir(stale.back().c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(alive.back().c_str(), 0755), 0);
+    }
+    harness::Result result =
+        build({"--sandbox", "off", "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"),
+               "--bin", binWithChecker("exit 0"), "--source", sourceWith(), "--out",
+               harness::makeTempDir() + "/package"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const std::string& folder : stale) EXPECT_FALSE(harness::fileExists(folder)) << folder;
+    for (const std::string& folder : alive) {
+        EXPECT_TRUE(harness::fileExists(folder)) << folder;
+        rmdir(folder.c_str());
+    }
+}
+
 // A full disk under the output folder (a small file system of its own, mounted in a user and mount
 // namespace of the test's own) stops the build with the system's reason and leaves nothing there.
 TEST(PackageBuild, AFullDiskStopsTheBuildWithItsReason) {
