@@ -116,9 +116,10 @@ Options parseOptions(int argc, char** argv) {
             if (!mode) badValue(arg, value, ": auto, on or off");
             options.sandbox = *mode;
         } else if (arg == "--stress")
-            options.stress_seeds = static_cast<int>(parseNumber(arg, value, 0, 100000));
+            options.stress_seeds =
+                static_cast<int>(parseWhole(arg, value, 0, 100000, ": 0 to 100000 seeds"));
         else if (arg == "--margin-reruns")
-            options.margin_reruns = parseNumber(arg, value, 0, 1) != 0;
+            options.margin_reruns = parseWhole(arg, value, 0, 1, ": 0 or 1") != 0;
         else
             throw BuildError("unknown option " + arg + " (see --help)");
     }

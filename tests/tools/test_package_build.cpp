@@ -171,6 +171,12 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
          {"--jobs", "100000"},
          "bad value \"100000\" for --jobs: 1 to twice the " + cores +
              " cores this process may use"},
+        {"fractional stress seeds",
+         {"--stress", "2.5"},
+         "bad value \"2.5\" for --stress: 0 to 100000 seeds"},
+        {"margin reruns neither 0 nor 1",
+         {"--margin-reruns", "0.5"},
+         "bad value \"0.5\" for --margin-reruns: 0 or 1"},
         {"unknown sandbox mode",
          {"--sandbox", "maybe"},
          "bad value \"maybe\" for --sandbox: auto, on or off"},
