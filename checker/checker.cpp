@@ -37,7 +37,8 @@ int main(int argc, char* argv[]) {
     const std::vector<int64_t> juryAnswers = readAnswers(ansStream, judge.segments().size());
     judge::Finding jury = judge.check(juryAnswers);
     if (jury.fault != judge::Fault::none)
-        ansStream.quit(_wrong_answer, "jury's answer is wrong: " + judge::describe(judge.segments(), jury));
+        ansStream.quit(_wrong_answer,
+                       "jury's answer is wrong: " + judge::describe(judge.segments(), jury));
     if (!ansStream.eofAfterBlanks())
         ansStream.quit(_presentation_error, "Extra information in the answer file");
 

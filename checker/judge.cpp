@@ -63,7 +63,8 @@ std::vector<int32_t> Judge::counts(const std::vector<Count>& queries) const {
     {
         std::vector<uint32_t> fill(start.begin(), start.end() - 1);
         for (size_t q = 0; q < queries.size(); q++)
-            bucketed[fill[queries[q].entered]++] = {queries[q].lo, queries[q].hi, static_cast<uint32_t>(q)};
+            bucketed[fill[queries[q].entered]++] = {queries[q].lo, queries[q].hi,
+                                                    static_cast<uint32_t>(q)};
     }
 
     std::vector<int32_t> tree(ranks_ + 1, 0);  // 1-based Fenwick tree of counts by rank
@@ -191,7 +192,8 @@ Finding Judge::check(const std::vector<int64_t>& answers,
             for (size_t k = 0; k < n; k++) {
                 if (k == i || !contains(segments_[k], segments_[i])) continue;
                 const Segment& w = segments_[v.witness];
-                if (!found || segments_[k].l > w.l || (segments_[k].l == w.l && segments_[k].r < w.r))
+                if (!found || segments_[k].l > w.l ||
+                    (segments_[k].l == w.l && segments_[k].r < w.r))
                     v.witness = k;
                 found = true;
             }
@@ -214,17 +216,18 @@ std::string describe(const std::vector<Segment>& segments, const Finding& v) {
     const std::string text = segmentText(segments, v.segment) + ": answer ";
     const std::string expectZero = v.noContainer ? "; no segment contains it, expected 0" : "";
     switch (v.fault) {
-    case Fault::none:
-        break;  // answered above
+    case Fault::none: break;  // answered above
     case Fault::outOfRange:
-        return text + std::to_string(v.answer) + " is outside 0.." + std::to_string(segments.size());
+        return text + std::to_string(v.answer) + " is outside 0.." +
+               std::to_string(segments.size());
     case Fault::itself:
         return text + std::to_string(v.answer) + " is the segment itself" + expectZero;
     case Fault::notContaining:
-        return text + numbered(segments, static_cast<size_t>(v.answer - 1)) + " does not contain it" + expectZero;
+        return text + numbered(segments, static_cast<size_t>(v.answer - 1)) +
+               " does not contain it" + expectZero;
     case Fault::notMinimal:
-        return text + numbered(segments, static_cast<size_t>(v.answer - 1)) + " is not minimal: " +
-               segmentText(segments, v.witness) + " lies between";
+        return text + numbered(segments, static_cast<size_t>(v.answer - 1)) +
+               " is not minimal: " + segmentText(segments, v.witness) + " lies between";
     case Fault::missedContainer:
         return text + "0, but " + segmentText(segments, v.witness) + " contains it";
     }

@@ -15,7 +15,9 @@ const int32_t capacity = 131072;
 
 Segment segments[capacity];
 
-bool inside(const Segment& inner, const Segment& outer) { return outer.l <= inner.l && inner.r <= outer.r; }
+bool inside(const Segment& inner, const Segment& outer) {
+    return outer.l <= inner.l && inner.r <= outer.r;
+}
 
 // Binds the data files and reads the test; returns n (nothing is read after a count below 1).
 int32_t read_segments() {

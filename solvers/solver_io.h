@@ -24,9 +24,10 @@ static inline void finish_answer_file() {
 
 // Rebinds standard input and output to the data files; the output is created or emptied.
 static inline void bind_files(const char* in_name, const char* in_mode, const char* out_name,
-                       const char* out_mode) {
+                              const char* out_mode) {
     bool has_input = freopen(in_name, in_mode, stdin) != NULL;
-    if (freopen(out_name, out_mode, stdout) == NULL) stop_on_bad_input("cannot create the answer file");
+    if (freopen(out_name, out_mode, stdout) == NULL)
+        stop_on_bad_input("cannot create the answer file");
     atexit(finish_answer_file);
     if (!has_input) stop_on_bad_input("cannot open the test file");
 }

@@ -10,8 +10,10 @@
 #include "events.h"
 #include "solver_io.h"
 
+// clang-format off
 #if defined(BUILD_A) + defined(BUILD_B) + defined(BUILD_C) + defined(BUILD_D) + defined(BUILD_E) + \
         defined(BUILD_F) != 1
+// clang-format on
 #error "define exactly one of BUILD_A ... BUILD_F"
 #endif
 
@@ -31,7 +33,7 @@ int32_t head = 0;  // the sentinel is node 0, taken at start-up
 int32_t node_count = 1;
 int32_t node_of[capacity];  // 0 (the sentinel) until the segment opens
 #ifdef BUILD_A
-uint32_t step_count = 0; // wraps modulo 2^32 on purpose
+uint32_t step_count = 0;  // wraps modulo 2^32 on purpose
 #endif
 
 bool by_event_order(const Event& a, const Event& b) {
@@ -86,8 +88,10 @@ int main() {
         }
         std::sort(events.begin(), events.end(), by_event_order);
         for (const Event& event : events) {
-            if (event.kind == 1) open_segment(event.index);
-            else close_segment(event.index);
+            if (event.kind == 1)
+                open_segment(event.index);
+            else
+                close_segment(event.index);
         }
     }
 #ifdef BUILD_A
@@ -95,8 +99,10 @@ int main() {
 #endif
     for (int32_t k = 1; k <= n; k++) {
 #if defined(BUILD_C)
-        if (answer[k - 1] == 0) printf("0\n");  // build c: the segment's own number
-        else printf("%d\n", k);
+        if (answer[k - 1] == 0)
+            printf("0\n");  // build c: the segment's own number
+        else
+            printf("%d\n", k);
 #elif defined(BUILD_F)
         if (k > 1) printf(" ");  // build f: blank-joined, nothing after the last answer
         printf("%d", answer[k - 1]);

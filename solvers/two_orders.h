@@ -33,7 +33,8 @@ bool left_before(int32_t a, int32_t b) {
 
 // Right end ascending; equal right ends: shorter first.
 bool right_before(int32_t a, int32_t b) {
-    return right_end[a] < right_end[b] || (right_end[a] == right_end[b] && left_end[a] > left_end[b]);
+    return right_end[a] < right_end[b] ||
+           (right_end[a] == right_end[b] && left_end[a] > left_end[b]);
 }
 
 void link_orders() {

@@ -420,7 +420,8 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
     if (group) outcome.cpu_seconds = std::max(outcome.cpu_seconds, group->cpuSeconds());
     outcome.cpu_seconds =
         std::max(polled_cpu, std::max(0.0, outcome.cpu_seconds - sandbox_seconds));
-    if (limits.cpu_seconds > 0 && outcome.cpu_seconds > limits.cpu_seconds) outcome.cpu_exceeded = true;
+    if (limits.cpu_seconds > 0 && outcome.cpu_seconds > limits.cpu_seconds)
+        outcome.cpu_exceeded = true;
     if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     return outcome;

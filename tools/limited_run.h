@@ -20,25 +20,25 @@ struct Limits {
 
 // How far a run is kept from the machine, for programs the build does not trust.
 struct Isolation {
-    std::string bwrap;   // the sandbox program (see sandbox.h); empty: no sandbox
-    bool group = false;  // a control group of its own where the machine has them: the CPU time of
-                         // every process it starts counts, and none outlives the run
-    int processes = 0;   // processes it may start besides itself; in the sandbox 0 forbids them,
-                         // and above 0 its group caps processes and threads together
+    std::string bwrap;     // the sandbox program (see sandbox.h); empty: no sandbox
+    bool group = false;    // a control group of its own where the machine has them: the CPU time of
+                           // every process it starts counts, and none outlives the run
+    int processes = 0;     // processes it may start besides itself; in the sandbox 0 forbids them,
+                           // and above 0 its group caps processes and threads together
     std::string launcher;  // run_launcher: the program is started by it, so that its peak memory
                            // is its own, not this process's; empty: started directly
 };
 
 struct RunOutcome {
-    bool started = false;       // false: the program could not be executed (error says why)
+    bool started = false;  // false: the program could not be executed (error says why)
     std::string error;
-    int exit_code = -1;         // exit status when the process exited, otherwise -1
-    int signal = 0;             // the signal that ended the process, otherwise 0
-    bool cpu_exceeded = false;  // used more CPU time than the limit (killed, or over it at exit)
-    bool wall_exceeded = false; // killed when the wall-clock limit ran out
-    double cpu_seconds = 0;     // user + system time of the process and of what it started
-    long peak_kib = 0;          // peak resident memory of the process (or its largest child)
-    std::string out, err;       // standard output and error, each cut at Redirects::keep_bytes
+    int exit_code = -1;          // exit status when the process exited, otherwise -1
+    int signal = 0;              // the signal that ended the process, otherwise 0
+    bool cpu_exceeded = false;   // used more CPU time than the limit (killed, or over it at exit)
+    bool wall_exceeded = false;  // killed when the wall-clock limit ran out
+    double cpu_seconds = 0;      // user + system time of the process and of what it started
+    long peak_kib = 0;           // peak resident memory of the process (or its largest child)
+    std::string out, err;        // standard output and error, each cut at Redirects::keep_bytes
 
     bool timeExceeded() const { return cpu_exceeded || wall_exceeded; }
     bool endedWell() const { return started && !timeExceeded() && signal == 0 && exit_code == 0; }

@@ -40,8 +40,9 @@ GroupExpectation parseCell(const std::string& cell) {
 std::vector<int> parseScores(const std::string& cell) {
     std::vector<int> scores;
     for (const std::string& text : split(cell, '|')) {
-        bool digits = !text.empty() && text.size() <= 3 &&
-                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        bool digits =
+            !text.empty() && text.size() <= 3 &&
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
         int score = digits ? std::stoi(text) : -1;
         if (score < 0 || score > 100) throw ManifestError("score \"" + text + "\" is not 0 to 100");
         scores.push_back(score);
@@ -111,7 +112,8 @@ Manifest parseManifest(const std::string& text) {
             const size_t columns = test_plan::kGroupCount + 2;
             if (!header_seen) {
                 std::string header;
-                for (const std::string& field : fields) header += (header.empty() ? "" : " ") + field;
+                for (const std::string& field : fields)
+                    header += (header.empty() ? "" : " ") + field;
                 if (header != expectedHeader())
                     throw ManifestError("expected the header \"" + expectedHeader() + "\"");
                 header_seen = true;
@@ -131,7 +133,8 @@ Manifest parseManifest(const std::string& text) {
                 throw ManifestError("solver name \"" + solver.solver +
                                     "\" is not a plain file name");
             for (const SolverExpectation& other : manifest.solvers)
-                if (other.solver == solver.solver) throw ManifestError(solver.solver + " listed twice");
+                if (other.solver == solver.solver)
+                    throw ManifestError(solver.solver + " listed twice");
             for (int group = 0; group < test_plan::kGroupCount; ++group)
                 solver.groups.push_back(parseCell(fields[group + 1]));
             solver.scores = parseScores(fields.back());

@@ -16,7 +16,7 @@ struct Options {
     double time_limit = 1;      // CPU seconds per solver run
     uint64_t memory_mib = 256;  // address space per solver run, 0 for none
     int jobs = 0;
-    int stress_seeds = 0;  // further generator seeds to judge the solvers on; 0 for none
+    int stress_seeds = 0;        // further generator seeds to judge the solvers on; 0 for none
     bool margin_reruns = false;  // time-outs of fixed groups run again under three times the limit
     runner::SandboxMode sandbox = runner::SandboxMode::Auto;
     int processes = 0;  // processes a solver may start besides itself

@@ -421,8 +421,8 @@ int printResults(const Build& build, const Report& report) {
     std::printf("%s: %d tests and answers in %s, report %s; %zu solvers, %d jobs, %.1f s\n",
                 as_expected ? "as expected" : "NOT as expected", test_plan::kTestCount,
                 build.finalPath(build.testsFolder()).string().c_str(),
-                build.finalPath(build.reportPath()).string().c_str(),
-                report.solvers.size(), report.settings.jobs, report.settings.wall_seconds);
+                build.finalPath(build.reportPath()).string().c_str(), report.solvers.size(),
+                report.settings.jobs, report.settings.wall_seconds);
     return as_expected ? 0 : 1;
 }
 

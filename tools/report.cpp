@@ -180,20 +180,20 @@ std::string jsonString(const std::string& text) {
     std::string quoted = "\"";
     for (unsigned char c : text) {
         switch (c) {
-            case '"': quoted += "\\\""; break;
-            case '\\': quoted += "\\\\"; break;
-            case '\n': quoted += "\\n"; break;
-            case '\r': quoted += "\\r"; break;
-            case '\t': quoted += "\\t"; break;
-            default:
-                if (c < 0x20 || c >= 0x7f) {
-                    // Messages quote bytes of the solvers' files, which need not be UTF-8.
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    quoted += escaped;
-                } else {
-                    quoted += static_cast<char>(c);
-                }
+        case '"': quoted += "\\\""; break;
+        case '\\': quoted += "\\\\"; break;
+        case '\n': quoted += "\\n"; break;
+        case '\r': quoted += "\\r"; break;
+        case '\t': quoted += "\\t"; break;
+        default:
+            if (c < 0x20 || c >= 0x7f) {
+                // Messages quote bytes of the solvers' files, which need not be UTF-8.
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                quoted += escaped;
+            } else {
+                quoted += static_cast<char>(c);
+            }
         }
     }
     return quoted + "\"";
@@ -240,7 +240,8 @@ std::string formatJson(const Report& report) {
         json += "      \"ejudge_score\": " + exportScoreJson(result.ejudge_score) + ",\n";
         json += "      \"cms_score\": " + exportScoreJson(result.cms_score) + ",\n";
         json += "      \"expected_score\": " + jsonString(result.expected->scoreText()) + ",\n";
-        json += std::string("      \"as_expected\": ") + (result.matches() ? "true" : "false") + ",\n";
+        json +=
+            std::string("      \"as_expected\": ") + (result.matches() ? "true" : "false") + ",\n";
         json += "      \"peak_kib\": " + std::to_string(result.peak_kib) + ",\n";
         json += "      \"groups\": [";
         for (size_t g = 0; g < kGroupCount; ++g) {

@@ -19,7 +19,7 @@ struct RunRecord {
     Verdict verdict = Verdict::RE;
     double cpu_seconds = 0;
     long peak_kib = 0;
-    int exit_code = -1;   // -1 when the process did not exit by itself
+    int exit_code = -1;  // -1 when the process did not exit by itself
     int signal = 0;
     std::string message;  // the checker's verdict line, or why the run failed
     // How ejudge and CMS judged the run through the exports; nothing when none were written.
@@ -77,10 +77,10 @@ struct Settings {
 // A part of the build with findings of its own beside the solvers' (a check of the package, an
 // export): one line in the summary and one section of report.json.
 struct ReportSection {
-    std::string name;     // the section's key in report.json
-    bool ok = true;       // false makes the whole report not as expected
-    std::string summary;  // one line for the terminal
-    std::string json;     // the section's value, a JSON text
+    std::string name;                     // the section's key in report.json
+    bool ok = true;                       // false makes the whole report not as expected
+    std::string summary;                  // one line for the terminal
+    std::string json;                     // the section's value, a JSON text
     std::vector<std::string> lines = {};  // further lines for the terminal, after every summary
 };
 

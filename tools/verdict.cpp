@@ -6,11 +6,11 @@ namespace package_build {
 
 const char* verdictName(Verdict verdict) {
     switch (verdict) {
-        case Verdict::OK: return "OK";
-        case Verdict::WA: return "WA";
-        case Verdict::PE: return "PE";
-        case Verdict::TL: return "TL";
-        case Verdict::RE: return "RE";
+    case Verdict::OK: return "OK";
+    case Verdict::WA: return "WA";
+    case Verdict::PE: return "PE";
+    case Verdict::TL: return "TL";
+    case Verdict::RE: return "RE";
     }
     return "?";
 }
@@ -30,10 +30,10 @@ std::optional<Verdict> verdictOfRun(const runner::RunOutcome& run) {
 std::optional<Verdict> verdictOfChecker(const runner::RunOutcome& checker) {
     if (!checker.started || checker.timeExceeded() || checker.signal != 0) return std::nullopt;
     switch (checker.exit_code) {
-        case 0: return Verdict::OK;
-        case 1: return Verdict::WA;
-        case 2: return Verdict::PE;
-        default: return std::nullopt;
+    case 0: return Verdict::OK;
+    case 1: return Verdict::WA;
+    case 2: return Verdict::PE;
+    default: return std::nullopt;
     }
 }
 

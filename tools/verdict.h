@@ -14,7 +14,7 @@ enum class Verdict { OK, WA, PE, TL, RE };
 inline constexpr Verdict kAllVerdicts[] = {Verdict::OK, Verdict::WA, Verdict::PE, Verdict::TL,
                                            Verdict::RE};
 
-const char* verdictName(Verdict verdict);                        // "OK", "WA", ...
+const char* verdictName(Verdict verdict);                         // "OK", "WA", ...
 std::optional<Verdict> verdictFromName(const std::string& name);  // inverse of verdictName
 
 // The verdict that the run alone decides: TL when it went over a time limit, RE when it was

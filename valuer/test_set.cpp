@@ -7,8 +7,7 @@
 namespace {
 
 const char* const incorrectGroupMessage = "! tried to add an incorrect test group, ignored\n";
-const char* const brokenSetMessage =
-    "! unable to calculate the total score: tests set is broken\n";
+const char* const brokenSetMessage = "! unable to calculate the total score: tests set is broken\n";
 
 uint64_t span(const TestGroup& group) { return uint64_t(group.last) - group.first + 1; }
 

@@ -24,15 +24,12 @@ enum Outcome : int {
 
 // Partially correct with score k, as in quitf(_pc(13), "result=%d", result).
 // Exits with k itself; only the verdict text and the result file differ from 0 or 1.
-inline Outcome _pc(int k) {
-    return Outcome(int32_t(uint32_t(_partially_correct) + uint32_t(k)));
-}
+inline Outcome _pc(int k) { return Outcome(int32_t(uint32_t(_partially_correct) + uint32_t(k))); }
 
 // XML outcome names by outcome value; index 5 serves every partial outcome.
 // Index 4 is never written: _extra_output is reported as a presentation error.
-inline const char* const outcomeNames[] = {
-    "accepted", "wrong-answer", "presentation-error", "fail", "presentation-error",
-    "partially-correct"};
+inline const char* const outcomeNames[] = {"accepted", "wrong-answer",       "presentation-error",
+                                           "fail",     "presentation-error", "partially-correct"};
 
 // Name of the result file; empty means verdicts go to the console only.
 // Set by checker registration.
@@ -130,13 +127,11 @@ inline void consoleWrite(int attribute, const std::string& text) {
 inline void writeXmlEscaped(FILE* file, const std::string& text) {
     for (char c : text) {
         switch (c) {
-            case '&': std::fputs("&amp;", file); break;
-            case '<': std::fputs("&lt;", file); break;
-            case '>': std::fputs("&gt;", file); break;
-            case '"': std::fputs("&quot;", file); break;
-            default:
-                std::fputc((unsigned char)c < 0x20 ? '.' : c, file);
-                break;
+        case '&': std::fputs("&amp;", file); break;
+        case '<': std::fputs("&lt;", file); break;
+        case '>': std::fputs("&gt;", file); break;
+        case '"': std::fputs("&quot;", file); break;
+        default: std::fputc((unsigned char)c < 0x20 ? '.' : c, file); break;
         }
     }
 }
@@ -200,17 +195,17 @@ inline StreamHooks streamHooks = {&unboundRole, &unboundName, [] { return true; 
     std::exit(outcome == _fail ? exitCodeOf(_fail) : 0);
 #endif
     switch (outcome) {
-        case _accepted: consoleWrite(kColorGreen, "ok "); break;
-        case _wrong_answer: consoleWrite(kColorRed, "wrong answer "); break;
-        case _presentation_error: consoleWrite(kColorRed, "wrong output format "); break;
-        case _fail: consoleWrite(kColorRed, "FAIL "); break;
-        case _extra_output:
-            consoleWrite(kColorCyan, "wrong output format ");
-            outcome = _presentation_error;
-            break;
-        default:
-            consoleWrite(kColorYellow, "partially correct (" + std::to_string(pcScore) + ") ");
-            break;
+    case _accepted: consoleWrite(kColorGreen, "ok "); break;
+    case _wrong_answer: consoleWrite(kColorRed, "wrong answer "); break;
+    case _presentation_error: consoleWrite(kColorRed, "wrong output format "); break;
+    case _fail: consoleWrite(kColorRed, "FAIL "); break;
+    case _extra_output:
+        consoleWrite(kColorCyan, "wrong output format ");
+        outcome = _presentation_error;
+        break;
+    default:
+        consoleWrite(kColorYellow, "partially correct (" + std::to_string(pcScore) + ") ");
+        break;
     }
 
     if (!resultFileName.empty()) {

@@ -39,8 +39,8 @@ public:
         for (int i = 1; i < argc; ++i) {
             for (const char* p = argv[i]; *p != '\0'; ++p) {
                 // A byte from 0x80 up is widened with its sign: 0xE9 becomes 0xFFFFFFE9.
-                const uint32_t c = static_cast<uint32_t>(
-                    static_cast<int32_t>(static_cast<signed char>(*p)));
+                const uint32_t c =
+                    static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
                 seed = seed * (c * multiplier) + addend;
             }
             seed += argumentIncrement;
@@ -56,18 +56,15 @@ public:
 
     // A uniform integer from 0 to n - 1; n must be positive, else the program ends as a failure.
     int next(int n) {
-        if (n <= 0)
-            failWith("random_t::next(int n): n must be positive");
-        if ((n & -n) == n)
-            return static_cast<int>((static_cast<int64_t>(n) * nextRaw()) >> 31);
+        if (n <= 0) failWith("random_t::next(int n): n must be positive");
+        if ((n & -n) == n) return static_cast<int>((static_cast<int64_t>(n) * nextRaw()) >> 31);
         // Reject draws from the incomplete last block of n values below 2^31. The sum is a
         // 32-bit wrap-around, so it is done unsigned and "negative" means the sign bit is set.
         const uint32_t limit = static_cast<uint32_t>(n);
         for (;;) {
             const uint32_t r = static_cast<uint32_t>(nextRaw());
             const uint32_t v = r % limit;
-            if (((r - v + (limit - 1)) & 0x80000000u) == 0)
-                return static_cast<int>(v);
+            if (((r - v + (limit - 1)) & 0x80000000u) == 0) return static_cast<int>(v);
         }
     }
 
@@ -201,13 +198,12 @@ void shuffle(RandomAccessIterator first, RandomAccessIterator last) {
 // Stand-ins for the standard srand/rand: a generator seeded from the platform would not be
 // reproducible, so both end the program as a failure.
 [[noreturn]] inline void srandTrap(unsigned int /*seed*/) {
-    quitf(_fail, "Don't use srand(), you should use 'registerGen(argc, argv);' to initialize "
-                 "generator seed");
+    quitf(_fail,
+          "Don't use srand(), you should use 'registerGen(argc, argv);' to initialize "
+          "generator seed");
 }
 
-[[noreturn]] inline int randTrap() {
-    quitf(_fail, "Don't use rand(), use rnd.next()");
-}
+[[noreturn]] inline int randTrap() { quitf(_fail, "Don't use rand(), use rnd.next()"); }
 
 // Function-like, so that "using std::rand;" in a standard header included later still compiles.
 #define srand(seed) srandTrap(seed)

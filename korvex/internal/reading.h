@@ -247,8 +247,7 @@ inline double InStream::readDouble() {
     return stringToDouble(*this, readToken());
 }
 
-inline double InStream::readDouble(double minValue, double maxValue,
-                                   const std::string& paramName) {
+inline double InStream::readDouble(double minValue, double maxValue, const std::string& paramName) {
     double value = readDouble();
     if (value < minValue || value > maxValue)
         korvex_internal::quitOutOfRange(*this, "Double", value, minValue, maxValue, paramName);
@@ -289,8 +288,8 @@ inline std::string InStream::readLine() {
     if (file == nullptr) refuse(_presentation_error, "Expected line");
     markItem();
     std::string line;
-    for (char c = peekChar(); c != '\n' && c != '\r' && c != korvex_internal::kCtrlZ && c != kEndByte;
-         c = peekChar()) {
+    for (char c = peekChar();
+         c != '\n' && c != '\r' && c != korvex_internal::kCtrlZ && c != kEndByte; c = peekChar()) {
         line += c;
         skipChar();
     }

@@ -373,9 +373,9 @@ private:
     }
 
     std::vector<char> buf_;
-    size_t pos_ = 0;  // next unread byte
-    size_t len_ = 0;  // end of the unread bytes
-    bool realEnd_ = false;  // the file reported its end; it is not asked again
+    size_t pos_ = 0;            // next unread byte
+    size_t len_ = 0;            // end of the unread bytes
+    bool realEnd_ = false;      // the file reported its end; it is not asked again
     FILE* buffered_ = nullptr;  // the file whose bytes the buffer holds
     // For the positions of strict failures: the input offset of buf_[0], where the bytes of
     // the last refill start, and where the last read started.
@@ -384,7 +384,7 @@ private:
     long mark_ = 0;
     static constexpr long kNotAsked = -2;
     long rereadFrom_ = kNotAsked;  // regularFileOffset of the input, once asked
-    Lines lines_;  // line ends before the buffered chunk (strict streams only)
+    Lines lines_;                  // line ends before the buffered chunk (strict streams only)
 };
 
 // Test input: standard input in strict mode for a validator, the first file of a

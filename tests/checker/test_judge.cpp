@@ -36,46 +36,86 @@ TEST(Judge, NamesTheFirstWrongAnswerAndWhy) {
     const Case cases[] = {
         {"reference answers", kExample, {0, 0, 2, 3, 0}, ""},
         {"the other crossing minimal container", kExample, {0, 0, 1, 3, 0}, ""},
-        {"a container around a minimal one", kExample, {0, 0, 2, 1, 0},
+        {"a container around a minimal one",
+         kExample,
+         {0, 0, 2, 1, 0},
          "segment 4 (3, 4): answer 1 (1, 10) is not minimal: segment 3 (3, 5) lies between"},
-        {"the other outer container", kExample, {0, 0, 2, 2, 0},
+        {"the other outer container",
+         kExample,
+         {0, 0, 2, 2, 0},
          "segment 4 (3, 4): answer 2 (2, 12) is not minimal: segment 3 (3, 5) lies between"},
-        {"0 although containers exist", kExample, {0, 0, 0, 3, 0},
+        {"0 although containers exist",
+         kExample,
+         {0, 0, 0, 3, 0},
          "segment 3 (3, 5): answer 0, but segment 2 (2, 12) contains it"},
-        {"a container named although none exists", kExample, {0, 0, 2, 3, 1},
-         "segment 5 (13, 14): answer 1 (1, 10) does not contain it; no segment contains it, expected 0"},
-        {"a segment that does not contain it", kExample, {0, 0, 5, 3, 0},
+        {"a container named although none exists",
+         kExample,
+         {0, 0, 2, 3, 1},
+         "segment 5 (13, 14): answer 1 (1, 10) does not contain it; no segment contains it, "
+         "expected 0"},
+        {"a segment that does not contain it",
+         kExample,
+         {0, 0, 5, 3, 0},
          "segment 3 (3, 5): answer 5 (13, 14) does not contain it"},
-        {"the segment itself", kExample, {0, 0, 3, 3, 0}, "segment 3 (3, 5): answer 3 is the segment itself"},
-        {"itself without any container", kExample, {1, 0, 2, 3, 0},
+        {"the segment itself",
+         kExample,
+         {0, 0, 3, 3, 0},
+         "segment 3 (3, 5): answer 3 is the segment itself"},
+        {"itself without any container",
+         kExample,
+         {1, 0, 2, 3, 0},
          "segment 1 (1, 10): answer 1 is the segment itself; no segment contains it, expected 0"},
         {"above n", kExample, {0, 0, 6, 3, 0}, "segment 3 (3, 5): answer 6 is outside 0..5"},
         {"negative", kExample, {-1, 0, 2, 3, 0}, "segment 1 (1, 10): answer -1 is outside 0..5"},
-        {"the first of several wrong answers", kExample, {0, 0, 0, 1, 6},
+        {"the first of several wrong answers",
+         kExample,
+         {0, 0, 0, 1, 6},
          "segment 3 (3, 5): answer 0, but segment 2 (2, 12) contains it"},
         {"no segments", {}, {}, ""},
         {"one segment", {{0, 1}}, {0}, ""},
-        {"one segment, answer 1", {{0, 1}}, {1},
+        {"one segment, answer 1",
+         {{0, 1}},
+         {1},
          "segment 1 (0, 1): answer 1 is the segment itself; no segment contains it, expected 0"},
         {"shared ends count", {{0, 5}, {0, 3}, {2, 5}}, {0, 1, 1}, ""},
-        {"chain on a common left end", {{0, 10}, {0, 8}, {0, 6}}, {0, 1, 1},
+        {"chain on a common left end",
+         {{0, 10}, {0, 8}, {0, 6}},
+         {0, 1, 1},
          "segment 3 (0, 6): answer 1 (0, 10) is not minimal: segment 2 (0, 8) lies between"},
-        {"chain on a common right end", {{0, 10}, {2, 10}, {4, 10}}, {0, 1, 1},
+        {"chain on a common right end",
+         {{0, 10}, {2, 10}, {4, 10}},
+         {0, 1, 1},
          "segment 3 (4, 10): answer 1 (0, 10) is not minimal: segment 2 (2, 10) lies between"},
-        {"the lowest segment between is named", {{0, 10}, {3, 4}, {1, 9}, {2, 8}}, {0, 1, 1, 3},
+        {"the lowest segment between is named",
+         {{0, 10}, {3, 4}, {1, 9}, {2, 8}},
+         {0, 1, 1, 3},
          "segment 2 (3, 4): answer 1 (0, 10) is not minimal: segment 3 (1, 9) lies between"},
-        {"touching is not containing", {{0, 5}, {5, 9}}, {2, 0},
-         "segment 1 (0, 5): answer 2 (5, 9) does not contain it; no segment contains it, expected 0"},
+        {"touching is not containing",
+         {{0, 5}, {5, 9}},
+         {2, 0},
+         "segment 1 (0, 5): answer 2 (5, 9) does not contain it; no segment contains it, expected "
+         "0"},
         {"twins contain each other", {{0, 5}, {0, 5}}, {2, 1}, ""},
-        {"twins, 0", {{0, 5}, {0, 5}}, {0, 1}, "segment 1 (0, 5): answer 0, but segment 2 (0, 5) contains it"},
+        {"twins, 0",
+         {{0, 5}, {0, 5}},
+         {0, 1},
+         "segment 1 (0, 5): answer 0, but segment 2 (0, 5) contains it"},
         {"equally long crossing containers", {{2, 12}, {0, 10}, {3, 5}}, {0, 0, 2}, ""},
-        {"the full range", {{-1000000000, 1000000000}, {-5, 7}, {999999999, 1000000000}}, {0, 1, 1}, ""},
+        {"the full range",
+         {{-1000000000, 1000000000}, {-5, 7}, {999999999, 1000000000}},
+         {0, 1, 1},
+         ""},
         {"extreme ends, correct", {{kMin, kMax}, {0, 1}, {kMin, 1}}, {0, 3, 1}, ""},
-        {"extreme ends, not minimal", {{kMin, kMax}, {0, 1}, {kMin, 1}}, {0, 1, 1},
+        {"extreme ends, not minimal",
+         {{kMin, kMax}, {0, 1}, {kMin, 1}},
+         {0, 1, 1},
          "segment 2 (0, 1): answer 1 (-2147483648, 2147483647) is not minimal: "
          "segment 3 (-2147483648, 1) lies between"},
-        {"extreme ends, missed", {{kMin, kMax}, {kMax - 1, kMax}}, {0, 0},
-         "segment 2 (2147483646, 2147483647): answer 0, but segment 1 (-2147483648, 2147483647) contains it"},
+        {"extreme ends, missed",
+         {{kMin, kMax}, {kMax - 1, kMax}},
+         {0, 0},
+         "segment 2 (2147483646, 2147483647): answer 0, but segment 1 (-2147483648, 2147483647) "
+         "contains it"},
     };
     for (const Case& c : cases) {
         judge::Judge j(c.segments);
@@ -109,8 +149,8 @@ judge::Finding bruteFinding(const segtest::Segments& s, const std::vector<int64_
         } else {
             v.fault = Fault::notMinimal;
             for (size_t k = 0; k < n; k++)
-                if (k != i && k != static_cast<size_t>(a - 1) && segtest::contains(s[a - 1], s[k]) &&
-                    segtest::contains(s[k], s[i])) {
+                if (k != i && k != static_cast<size_t>(a - 1) &&
+                    segtest::contains(s[a - 1], s[k]) && segtest::contains(s[k], s[i])) {
                     v.witness = k;
                     break;
                 }
@@ -147,7 +187,8 @@ TEST(Judge, AgreesWithTheDefinitionsOnRandomAnswers) {
         for (size_t i = 0; i < s.size(); i++) {
             std::vector<int64_t> minimal;
             for (size_t j = 0; j < s.size(); j++)
-                if (segtest::isMinimalContainer(s, i, j)) minimal.push_back(static_cast<int64_t>(j + 1));
+                if (segtest::isMinimalContainer(s, i, j))
+                    minimal.push_back(static_cast<int64_t>(j + 1));
             if (minimal.empty()) minimal.push_back(0);
             if (gen() % 8 == 0)
                 answers[i] = static_cast<int64_t>(gen() % (s.size() + 3)) - 1;

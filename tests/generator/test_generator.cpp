@@ -108,19 +108,19 @@ Segs layout(Layout shape, const std::vector<int64_t>& w, int64_t n) {
     Segs segments;
     for (int64_t i = 0; i < n; ++i) {
         switch (shape) {
-            case kCoverDisjointInner:
-            case kCoverCrossingInner:
-                if (i < h) {
-                    segments.emplace_back(w[i], w[2 * n - h + i]);
-                } else if (shape == kCoverDisjointInner) {
-                    segments.emplace_back(w[h + 2 * (i - h)], w[h + 2 * (i - h) + 1]);
-                } else {
-                    segments.emplace_back(w[i], w[n + i - h]);
-                }
-                break;
-            case kNestedChain: segments.emplace_back(w[i], w[2 * n - 1 - i]); break;
-            case kHalfShift: segments.emplace_back(w[i], w[h + i]); break;
-            case kDisjoint: segments.emplace_back(w[2 * i], w[2 * i + 1]); break;
+        case kCoverDisjointInner:
+        case kCoverCrossingInner:
+            if (i < h) {
+                segments.emplace_back(w[i], w[2 * n - h + i]);
+            } else if (shape == kCoverDisjointInner) {
+                segments.emplace_back(w[h + 2 * (i - h)], w[h + 2 * (i - h) + 1]);
+            } else {
+                segments.emplace_back(w[i], w[n + i - h]);
+            }
+            break;
+        case kNestedChain: segments.emplace_back(w[i], w[2 * n - 1 - i]); break;
+        case kHalfShift: segments.emplace_back(w[i], w[h + i]); break;
+        case kDisjoint: segments.emplace_back(w[2 * i], w[2 * i + 1]); break;
         }
     }
     std::sort(segments.begin(), segments.end());
@@ -129,9 +129,7 @@ Segs layout(Layout shape, const std::vector<int64_t>& w, int64_t n) {
 
 // How many different end values a layout uses: all 2n, except the half shift, whose touching
 // pairs share n - h values.
-int64_t layoutValues(Layout shape, int64_t n) {
-    return shape == kHalfShift ? n + n / 2 : 2 * n;
-}
+int64_t layoutValues(Layout shape, int64_t n) { return shape == kHalfShift ? n + n / 2 : 2 * n; }
 
 // Checks test `position` (0 to 7) of a large series of size n in [-hi, hi].
 void checkSeriesTest(const Segs& segments, int position, int64_t n, bool sharing,
@@ -200,7 +198,8 @@ void checkSeriesBatch(const GeneratorRun& run, const std::vector<std::string>& n
 }
 
 // Feeds every named file to the validator; returns the names it accepted.
-std::vector<std::string> validatorAccepts(const GeneratorRun& run, const std::vector<std::string>& names) {
+std::vector<std::string> validatorAccepts(const GeneratorRun& run,
+                                          const std::vector<std::string>& names) {
     std::vector<std::string> accepted;
     for (const std::string& name : names) {
         const harness::Result check =
@@ -301,8 +300,8 @@ TEST(Generator, AnyChangedArgumentChangesTheTests) {
         int64_t first;
     };
     const Variant variants[] = {
-        {{"3", "1", "0", "0"}, 3},  {{"02", "1", "0", "0"}, 2}, {{"2", "7", "0", "0"}, 2},
-        {{"2", "1", "00", "0"}, 2}, {{"2", "1", "0", "00"}, 2}, {{"2", "1", "1", "0"}, 2},
+        {{"3", "1", "0", "0"}, 3},      {{"02", "1", "0", "0"}, 2},     {{"2", "7", "0", "0"}, 2},
+        {{"2", "1", "00", "0"}, 2},     {{"2", "1", "0", "00"}, 2},     {{"2", "1", "1", "0"}, 2},
         {{"2", "1", "0", "0", "1"}, 2}, {{"2", "1", "0", "0", "2"}, 2},
     };
     for (const Variant& v : variants) {
@@ -372,10 +371,16 @@ TEST(Generator, UnwritableTestFileFails) {
         std::vector<std::string> files;  // what the folder holds afterwards
     };
     const Case cases[] = {
-        {"a folder named 2", "2", false,
-         "group 1 generated...\n2\ncannot create test file \"2\"\n", {"2"}},
-        {"file 3 on a full device", "3", true,
-         "group 1 generated...\n2\n3\ncannot write test file \"3\"\n", {"2", "3"}},
+        {"a folder named 2",
+         "2",
+         false,
+         "group 1 generated...\n2\ncannot create test file \"2\"\n",
+         {"2"}},
+        {"file 3 on a full device",
+         "3",
+         true,
+         "group 1 generated...\n2\n3\ncannot write test file \"3\"\n",
+         {"2", "3"}},
     };
     for (const Case& c : cases) {
         const std::string dir = harness::makeTempDir();

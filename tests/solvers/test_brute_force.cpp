@@ -16,15 +16,29 @@ struct Case {
 
 TEST(BruteForce, AnswerTheExamples) {
     const Case cases[] = {
-        {"equally long containers: the lower index", {{0, 10}, {2, 12}, {3, 5}},
-         {0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
+        {"equally long containers: the lower index",
+         {{0, 10}, {2, 12}, {3, 5}},
+         {0, 0, 1},
+         {0, 0, 1},
+         {0, 0, 1}},
         // Pairs starts its chain at segment 1 and moves inward to segment 4; triples rejects
         // segment 1 and takes 2; shortest finds 2 and 4 equally short and takes 2.
-        {"the nesting chain", {{-2, 4}, {1, 6}, {2, 3}, {-1, 4}}, {0, 0, 2, 1}, {0, 0, 4, 1}, {0, 0, 2, 1}},
-        {"between through shared left ends", {{0, 10}, {0, 5}, {0, 3}}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}},
+        {"the nesting chain",
+         {{-2, 4}, {1, 6}, {2, 3}, {-1, 4}},
+         {0, 0, 2, 1},
+         {0, 0, 4, 1},
+         {0, 0, 2, 1}},
+        {"between through shared left ends",
+         {{0, 10}, {0, 5}, {0, 3}},
+         {0, 1, 2},
+         {0, 1, 2},
+         {0, 1, 2}},
         // Lengths up to 2000000000 still compare by size.
-        {"the longest segment", {{-1000000000, 1000000000}, {-1000000000, 0}, {-5, -1}},
-         {0, 1, 2}, {0, 1, 2}, {0, 1, 2}},
+        {"the longest segment",
+         {{-1000000000, 1000000000}, {-1000000000, 0}, {-5, -1}},
+         {0, 1, 2},
+         {0, 1, 2},
+         {0, 1, 2}},
     };
     for (const Case& c : cases) {
         std::string input = segtest::testText(c.segments);

@@ -45,20 +45,31 @@ TEST(Solvers, WriteTheFiveSegmentExampleExactly) {
 TEST(Solvers, AnswerTheProblemExamples) {
     const Example examples[] = {
         {"one segment", {{0, 1}}, {0}, {}},
-        {"shared ends count", {{0, 5}, {0, 3}, {2, 5}}, {0, 1, 1},
+        {"shared ends count",
+         {{0, 5}, {0, 3}, {2, 5}},
+         {0, 1, 1},
          {{"solve_sweep_list_c", {0, 2, 3}}, {"solve_sweep_list_d", {0, 1, 0}}}},
-        {"chain on a common left end", {{0, 10}, {0, 8}, {0, 6}}, {0, 1, 2},
+        {"chain on a common left end",
+         {{0, 10}, {0, 8}, {0, 6}},
+         {0, 1, 2},
          {{"solve_sweep_list_c", {0, 2, 3}}}},
-        {"chain on a common right end", {{0, 10}, {2, 10}, {4, 10}}, {0, 1, 2},
+        {"chain on a common right end",
+         {{0, 10}, {2, 10}, {4, 10}},
+         {0, 1, 2},
          {{"solve_sweep_list_c", {0, 2, 3}}, {"solve_sweep_list_d", {0, 0, 0}}}},
         // b: the front segment 2 closes, segment 3 opens in front of its stale node and names it.
-        {"the full range contains everything", {{-1000000000, 1000000000}, {-5, 7}, {999999999, 1000000000}},
+        {"the full range contains everything",
+         {{-1000000000, 1000000000}, {-5, 7}, {999999999, 1000000000}},
          {0, 1, 1},
-         {{"solve_sweep_list_b", {0, 1, 2}}, {"solve_sweep_list_c", {0, 2, 3}},
+         {{"solve_sweep_list_b", {0, 1, 2}},
+          {"solve_sweep_list_c", {0, 2, 3}},
           {"solve_sweep_list_d", {0, 1, 0}}}},
         {"touching segments", {{0, 5}, {5, 9}}, {0, 0}, {}},
         // b: each segment opens after the front one has closed and names it.
-        {"disjoint segments", {{-3, -1}, {0, 2}, {4, 9}}, {0, 0, 0}, {{"solve_sweep_list_b", {0, 1, 2}}}},
+        {"disjoint segments",
+         {{-3, -1}, {0, 2}, {4, 9}},
+         {0, 0, 0},
+         {{"solve_sweep_list_b", {0, 1, 2}}}},
     };
     for (const Example& example : examples) {
         std::string input = segtest::testText(example.segments);
@@ -68,7 +79,8 @@ TEST(Solvers, AnswerTheProblemExamples) {
                 exception == example.exceptions.end() ? example.answers : exception->second;
             harness::SolverRun run = harness::runSolver(solver, input);
             EXPECT_EQ(run.status, 0) << example.name << ": " << solver;
-            EXPECT_EQ(run.output, segtest::answerFile(solver, answers)) << example.name << ": " << solver;
+            EXPECT_EQ(run.output, segtest::answerFile(solver, answers))
+                << example.name << ": " << solver;
             EXPECT_EQ(run.err, stepCountLine(solver, segtest::crossingSteps(example.segments)))
                 << example.name << ": " << solver;
         }
@@ -98,7 +110,8 @@ std::string minimal(const Segments& s, const std::vector<int>& got) {
     std::string range = inRange(s, got);
     if (!range.empty()) return range;
     for (size_t i = 0; i < s.size(); i++) {
-        bool ok = got[i] == 0 ? !segtest::hasContainer(s, i) : segtest::isMinimalContainer(s, i, got[i] - 1);
+        bool ok = got[i] == 0 ? !segtest::hasContainer(s, i)
+                              : segtest::isMinimalContainer(s, i, got[i] - 1);
         if (!ok) return "segment " + std::to_string(i + 1) + ": no minimal container";
     }
     return "";
@@ -133,33 +146,33 @@ TEST_P(RandomTests, MatchTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Solvers, RandomTests,
-    ::testing::Values(
-        Model{"solve_orders", reference}, Model{"solve_sweep_list_a", reference},
-        Model{"solve_sweep_list_f", reference},
-        Model{"solve_orders_alt",
-              [](const Segments& s, const std::vector<int>& got) {
-                  return sameAs(got, segtest::leftmostAnswers(s));
-              }},
-        Model{"solve_shortest",
-              [](const Segments& s, const std::vector<int>& got) {
-                  std::string m = minimal(s, got);
-                  return m.empty() ? sameAs(got, segtest::shortestAnswers(s)) : m;
-              }},
-        Model{"solve_pairs", minimal},
-        Model{"solve_triples",
-              [](const Segments& s, const std::vector<int>& got) {
-                  std::string m = minimal(s, got);
-                  return m.empty() ? sameAs(got, segtest::lowestMinimalAnswers(s)) : m;
-              }},
-        Model{"solve_sweep_list_c",
-              [](const Segments& s, const std::vector<int>& got) {
-                  return sameAs(got, segtest::ownNumberAnswers(s));
-              }},
-        Model{"solve_sweep_list_d",
-              [](const Segments& s, const std::vector<int>& got) {
-                  return sameAs(got, segtest::strictRightEndAnswers(s));
-              }},
-        Model{"solve_sweep_list_b", inRange}, Model{"solve_sweep_list_e", inRange}),
+    ::testing::Values(Model{"solve_orders", reference}, Model{"solve_sweep_list_a", reference},
+                      Model{"solve_sweep_list_f", reference},
+                      Model{"solve_orders_alt",
+                            [](const Segments& s, const std::vector<int>& got) {
+                                return sameAs(got, segtest::leftmostAnswers(s));
+                            }},
+                      Model{"solve_shortest",
+                            [](const Segments& s, const std::vector<int>& got) {
+                                std::string m = minimal(s, got);
+                                return m.empty() ? sameAs(got, segtest::shortestAnswers(s)) : m;
+                            }},
+                      Model{"solve_pairs", minimal},
+                      Model{"solve_triples",
+                            [](const Segments& s, const std::vector<int>& got) {
+                                std::string m = minimal(s, got);
+                                return m.empty() ? sameAs(got, segtest::lowestMinimalAnswers(s))
+                                                 : m;
+                            }},
+                      Model{"solve_sweep_list_c",
+                            [](const Segments& s, const std::vector<int>& got) {
+                                return sameAs(got, segtest::ownNumberAnswers(s));
+                            }},
+                      Model{"solve_sweep_list_d",
+                            [](const Segments& s, const std::vector<int>& got) {
+                                return sameAs(got, segtest::strictRightEndAnswers(s));
+                            }},
+                      Model{"solve_sweep_list_b", inRange}, Model{"solve_sweep_list_e", inRange}),
     [](const ::testing::TestParamInfo<Model>& info) { return std::string(info.param.solver); });
 
 TEST(Solvers, CountBelowOneGivesAnEmptyAnswerFile) {
@@ -194,7 +207,8 @@ TEST(Solvers, InputOutsideTheLimitsFailsLoudly) {
             {"missing test file", "", false, ""},
             {"empty test file", "", true, ""},
             // A count at capacity is taken, so the missing segments are what stops it.
-            {"count at capacity", capacity + "\r\n", true, "bad input: fewer segments than announced\n"},
+            {"count at capacity", capacity + "\r\n", true,
+             "bad input: fewer segments than announced\n"},
             {"count above capacity", above + "\r\n0 1\r\n", true,
              "bad input: more segments than this solver can hold\n"},
             {"fewer segments than announced", "3\r\n1 2\r\n3 4\r\n", true, ""},
@@ -205,7 +219,8 @@ TEST(Solvers, InputOutsideTheLimitsFailsLoudly) {
             harness::SolverRun run = harness::runSolver(solver, c.input, c.present);
             EXPECT_EQ(run.status, 1) << solver << ": " << c.name;
             ASSERT_FALSE(run.err.empty()) << solver << ": " << c.name;
-            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << solver << ": " << c.name << ": one line";
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1)
+                << solver << ": " << c.name << ": one line";
             if (!c.err.empty()) {
                 EXPECT_EQ(run.err, c.err) << solver << ": " << c.name;
             }

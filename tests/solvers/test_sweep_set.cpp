@@ -28,7 +28,8 @@ TEST(SweepSet, AnswersTheExamples) {
         {"disjoint", {{-3, -1}, {0, 2}, {4, 9}}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        harness::SolverRun run = harness::runSolver("solve_sweep_set", segtest::testText(c.segments));
+        harness::SolverRun run =
+            harness::runSolver("solve_sweep_set", segtest::testText(c.segments));
         EXPECT_EQ(run.status, 0) << c.name;
         EXPECT_EQ(run.output, segtest::onePerLine(c.answers)) << c.name;
         EXPECT_EQ(run.err, "") << c.name;
@@ -80,7 +81,8 @@ TEST(SweepSet, InputOutsideTheLimitsFailsLoudly) {
 
 TEST(SweepSet, RepeatedSegmentEndsCleanly) {
     // The answers are unspecified here; what matters is a clean run with one answer per segment.
-    harness::SolverRun run = harness::runSolver("solve_sweep_set", "4\r\n0 9\r\n1 5\r\n1 5\r\n2 3\r\n");
+    harness::SolverRun run =
+        harness::runSolver("solve_sweep_set", "4\r\n0 9\r\n1 5\r\n1 5\r\n2 3\r\n");
     EXPECT_EQ(run.status, 0);
     int lines = 0;
     for (char c : run.output) lines += c == '\n';

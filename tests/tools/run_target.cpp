@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         // Writes value MiB to the file "big".
         std::FILE* big = std::fopen("big", "w");
         std::vector<char> chunk(1 << 20, 'x');
-        for (int i = 0; big && i < static_cast<int>(value); ++i) std::fwrite(chunk.data(), 1, chunk.size(), big);
+        for (int i = 0; big && i < static_cast<int>(value); ++i)
+            std::fwrite(chunk.data(), 1, chunk.size(), big);
         return big && std::fclose(big) == 0 ? 0 : 5;
     }
     if (mode == "echo") {

@@ -20,10 +20,10 @@ struct LimitCase {
     const char* name;
     std::vector<std::string> args;  // after the target's path
     Limits limits;
-    int exit_code;                  // -1: killed
+    int exit_code;  // -1: killed
     int signal;
     bool cpu_exceeded, wall_exceeded;
-    double max_wall_seconds;        // the run must end this soon, far before a backstop would act
+    double max_wall_seconds;  // the run must end this soon, far before a backstop would act
 };
 
 TEST(LimitedRun, EndsAndLimitsAsTheTableSays) {
@@ -34,9 +34,30 @@ TEST(LimitedRun, EndsAndLimitsAsTheTableSays) {
         {"within all limits", {"sleep", "0.05"}, {1, 2, 256 * mib}, 0, 0, false, false, 2},
         {"spin past the CPU limit", {"spin"}, {0.3, 20, 0}, -1, SIGKILL, true, false, 3},
         {"sleep past the wall limit", {"sleep", "30"}, {5, 0.3, 0}, -1, SIGKILL, false, true, 3},
-        {"allocation past the memory limit fails", {"alloc", "200"}, {5, 10, 64 * mib}, 3, 0, false, false, 5},
-        {"allocation within the memory limit", {"alloc", "100"}, {5, 10, 256 * mib}, 0, 0, false, false, 5},
-        {"file past the size limit", {"write", "8"}, {5, 10, 0, 4 * mib}, -1, SIGXFSZ, false, false, 5},
+        {"allocation past the memory limit fails",
+         {"alloc", "200"},
+         {5, 10, 64 * mib},
+         3,
+         0,
+         false,
+         false,
+         5},
+        {"allocation within the memory limit",
+         {"alloc", "100"},
+         {5, 10, 256 * mib},
+         0,
+         0,
+         false,
+         false,
+         5},
+        {"file past the size limit",
+         {"write", "8"},
+         {5, 10, 0, 4 * mib},
+         -1,
+         SIGXFSZ,
+         false,
+         false,
+         5},
         {"file within the size limit", {"write", "2"}, {5, 10, 0, 4 * mib}, 0, 0, false, false, 5},
     };
     for (const LimitCase& c : cases) {
@@ -45,7 +66,8 @@ TEST(LimitedRun, EndsAndLimitsAsTheTableSays) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const auto start = std::chrono::steady_clock::now();
         RunOutcome run = runLimited(argv, harness::makeTempDir(), Redirects{}, c.limits);
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(run.started) << run.error;
         EXPECT_EQ(run.exit_code, c.exit_code);
         EXPECT_EQ(run.signal, c.signal);
@@ -61,14 +83,17 @@ TEST(LimitedRun, EndsAndLimitsAsTheTableSays) {
 }
 
 TEST(LimitedRun, MeasuresTheProcessItsOwnCpuTimeAndPeakMemory) {
-    RunOutcome spin = runLimited({RUN_TARGET, "spin"}, harness::makeTempDir(), Redirects{}, {0.5, 20, 0});
+    RunOutcome spin =
+        runLimited({RUN_TARGET, "spin"}, harness::makeTempDir(), Redirects{}, {0.5, 20, 0});
     EXPECT_GT(spin.cpu_seconds, 0.5);
     EXPECT_LT(spin.cpu_seconds, 0.8);
 
-    RunOutcome idle = runLimited({RUN_TARGET, "sleep", "0.3"}, harness::makeTempDir(), Redirects{}, {});
+    RunOutcome idle =
+        runLimited({RUN_TARGET, "sleep", "0.3"}, harness::makeTempDir(), Redirects{}, {});
     EXPECT_LT(idle.cpu_seconds, 0.1);  // waiting costs no CPU time
 
-    RunOutcome alloc = runLimited({RUN_TARGET, "alloc", "100"}, harness::makeTempDir(), Redirects{}, {});
+    RunOutcome alloc =
+        runLimited({RUN_TARGET, "alloc", "100"}, harness::makeTempDir(), Redirects{}, {});
     EXPECT_GE(alloc.peak_kib, 100 * 1024);
     EXPECT_LT(alloc.peak_kib, 150 * 1024);
 }

@@ -38,14 +38,21 @@ TEST(Manifest, RejectsDefectsNamingTheLine) {
         {"# only a comment\n", "no solver listed"},
         {kHeader, "no solver listed"},
         {row, "line 1: expected the header \"solver group1 group2 group3 group4 score\""},
-        {"solver group1 group2 group3 score\n" + row, "line 1: expected the header \"solver group1 group2 group3 group4 score\""},
+        {"solver group1 group2 group3 score\n" + row,
+         "line 1: expected the header \"solver group1 group2 group3 group4 score\""},
         {std::string(kHeader) + "solve_a OK OK OK 100\n", "line 2: expected 6 columns, found 5"},
-        {std::string(kHeader) + "solve_a OK OK OK OK OK 100\n", "line 2: expected 6 columns, found 7"},
-        {std::string(kHeader) + "solve_a OK OK ok OK 100\n", "line 2: unknown verdict \"ok\" in \"ok\""},
-        {std::string(kHeader) + "solve_a OK OK OK+ OK 100\n", "line 2: unknown verdict \"\" in \"OK+\""},
-        {std::string(kHeader) + "solve_a OK OK OK+ML OK 100\n", "line 2: unknown verdict \"ML\" in \"OK+ML\""},
-        {std::string(kHeader) + "solve_a OK OK TL+TL? OK 100\n", "line 2: verdict TL listed twice in \"TL+TL?\""},
-        {std::string(kHeader) + "solve_a OK OK OK OK 101\n", "line 2: score \"101\" is not 0 to 100"},
+        {std::string(kHeader) + "solve_a OK OK OK OK OK 100\n",
+         "line 2: expected 6 columns, found 7"},
+        {std::string(kHeader) + "solve_a OK OK ok OK 100\n",
+         "line 2: unknown verdict \"ok\" in \"ok\""},
+        {std::string(kHeader) + "solve_a OK OK OK+ OK 100\n",
+         "line 2: unknown verdict \"\" in \"OK+\""},
+        {std::string(kHeader) + "solve_a OK OK OK+ML OK 100\n",
+         "line 2: unknown verdict \"ML\" in \"OK+ML\""},
+        {std::string(kHeader) + "solve_a OK OK TL+TL? OK 100\n",
+         "line 2: verdict TL listed twice in \"TL+TL?\""},
+        {std::string(kHeader) + "solve_a OK OK OK OK 101\n",
+         "line 2: score \"101\" is not 0 to 100"},
         {std::string(kHeader) + "solve_a OK OK OK OK 60|\n", "line 2: score \"\" is not 0 to 100"},
         {std::string(kHeader) + "solve_a OK OK OK OK -5\n", "line 2: score \"-5\" is not 0 to 100"},
         {std::string(kHeader) + "\n" + row + row, "line 4: solve_a listed twice"},
@@ -91,7 +98,8 @@ TEST(Manifest, GroupMatchesWhenEveryRequiredVerdictOccursAndNothingUnlisted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         Manifest manifest = parseManifest(std::string(kHeader) + "s OK OK " + c.cell + " OK 0\n");
-        EXPECT_EQ(manifest.solvers[0].groups[2].matches(c.seen), c.matches) << verdictSetText(c.seen);
+        EXPECT_EQ(manifest.solvers[0].groups[2].matches(c.seen), c.matches)
+            << verdictSetText(c.seen);
     }
 }
 

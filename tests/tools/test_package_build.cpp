@@ -70,7 +70,8 @@ std::string binWithChecker(const std::string& checker_body, const std::string& v
     if (!valuer_body.empty()) writeScript(bin + "/valuer", valuer_body);
     writeScript(bin + "/generator", standInGenerator());
     writeScript(bin + "/checker",
-                "for file in \"$1\" \"$2\" \"$3\"; do [ -s \"$file\" ] || { echo \"FAIL no $file\"; exit 3; }; done\n" +
+                "for file in \"$1\" \"$2\" \"$3\"; do [ -s \"$file\" ] || { echo \"FAIL no "
+                "$file\"; exit 3; }; done\n" +
                     checker_body);
     return bin;
 }
@@ -125,7 +126,8 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
     const std::string no_tests = harness::makeTempDir();
     const std::string no_invalid = sourceWith();
     std::filesystem::remove_all(no_invalid + "/tools/tests/invalid");
-    const std::string failing_checker = binWithChecker("echo 'FAIL answer file is wrong' >&2; exit 3");
+    const std::string failing_checker =
+        binWithChecker("echo 'FAIL answer file is wrong' >&2; exit 3");
     const std::string wild_valuer = binWithChecker("exit 0", "printf -- -4294967196");
     const std::string not_a_package = harness::makeTempDir();
     harness::writeFile(not_a_package + "/CMakeLists.txt", "mine");
@@ -232,11 +234,12 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
         // The output folder as a relative path: the programs, run in folders of their own, must
         // still find the tests.
         const std::string cwd = harness::makeTempDir(), out = cwd + "/package";
-        harness::Result result = build(
-            {"--manifest", manifest, "--bin", binWithChecker(c.checker), "--source", sourceWith(), "--out", "package"},
-            cwd);
+        harness::Result result = build({"--manifest", manifest, "--bin", binWithChecker(c.checker),
+                                        "--source", sourceWith(), "--out", "package"},
+                                       cwd);
         EXPECT_EQ(result.status, c.status) << result.err;
-        for (const std::string& line : c.lines) EXPECT_NE(result.out.find(line), std::string::npos) << line;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(result.out.find(line), std::string::npos) << line;
         const std::string report_text = harness::readFile(out + "/report.json");
         // The page beside it shows the same runs, verdicts and figures.
         report_page::expectPageMatchesJson(harness::readFile(out + "/report.html"), report_text);

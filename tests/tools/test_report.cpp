@@ -11,7 +11,8 @@ using runner::RunOutcome;
 
 namespace {
 
-RunOutcome ended(int exit_code, int signal = 0, bool cpu = false, bool wall = false, bool started = true) {
+RunOutcome ended(int exit_code, int signal = 0, bool cpu = false, bool wall = false,
+                 bool started = true) {
     RunOutcome run;
     run.started = started;
     run.exit_code = exit_code;
@@ -70,8 +71,11 @@ TEST(Verdicts, NamesAndValuerStatuses) {
         const char* name;
         int status;
     };
-    const Case cases[] = {{Verdict::OK, "OK", 0}, {Verdict::WA, "WA", 5}, {Verdict::PE, "PE", 4},
-                          {Verdict::TL, "TL", 3}, {Verdict::RE, "RE", 2}};
+    const Case cases[] = {{Verdict::OK, "OK", 0},
+                          {Verdict::WA, "WA", 5},
+                          {Verdict::PE, "PE", 4},
+                          {Verdict::TL, "TL", 3},
+                          {Verdict::RE, "RE", 2}};
     for (const Case& c : cases) {
         EXPECT_STREQ(verdictName(c.verdict), c.name);
         EXPECT_EQ(verdictFromName(c.name), c.verdict);
@@ -82,7 +86,8 @@ TEST(Verdicts, NamesAndValuerStatuses) {
 }
 
 // Runs of one solver on all tests: OK everywhere except the verdicts given per test.
-std::vector<RunRecord> runsWith(const std::vector<std::pair<int, Verdict>>& exceptions, double seconds = 0.01) {
+std::vector<RunRecord> runsWith(const std::vector<std::pair<int, Verdict>>& exceptions,
+                                double seconds = 0.01) {
     std::vector<RunRecord> runs;
     for (int test = 1; test <= test_plan::kTestCount; ++test) {
         RunRecord run;
@@ -156,19 +161,19 @@ TEST_F(SolverReport, SummaryGroupsTheRunsAndNamesEachDifference) {
 
     // Test 5 wrong, test 33 passes where all of group 4 should run out of time, and a score
     // the manifest does not list.
-    SolverResult bad = summarize(manifest.solvers[1], runsWith({{5, Verdict::WA}, {28, Verdict::TL}}), 0);
+    SolverResult bad =
+        summarize(manifest.solvers[1], runsWith({{5, Verdict::WA}, {28, Verdict::TL}}), 0);
     EXPECT_FALSE(bad.matches());
     EXPECT_TRUE(bad.groups[0].matches);
     EXPECT_FALSE(bad.groups[1].matches);
     EXPECT_TRUE(bad.groups[2].matches);
     EXPECT_FALSE(bad.groups[3].matches);
     EXPECT_EQ(mismatches(bad),
-              (std::vector<std::string>{
-                  "solve_bad, group 2 (tests 2-11): expected OK, got OK+WA "
-                  "[2:OK 3:OK 4:OK 5:WA 6:OK 7:OK 8:OK 9:OK 10:OK 11:OK]",
-                  "solve_bad, group 4 (tests 28-35): expected TL, got OK+TL "
-                  "[28:TL 29:OK 30:OK 31:OK 32:OK 33:OK 34:OK 35:OK]",
-                  "solve_bad: score 0, expected 60|30"}));
+              (std::vector<std::string>{"solve_bad, group 2 (tests 2-11): expected OK, got OK+WA "
+                                        "[2:OK 3:OK 4:OK 5:WA 6:OK 7:OK 8:OK 9:OK 10:OK 11:OK]",
+                                        "solve_bad, group 4 (tests 28-35): expected TL, got OK+TL "
+                                        "[28:TL 29:OK 30:OK 31:OK 32:OK 33:OK 34:OK 35:OK]",
+                                        "solve_bad: score 0, expected 60|30"}));
 }
 
 TEST_F(SolverReport, TableShowsVerdictsTimesScoresAndMismatches) {

@@ -145,9 +145,9 @@ TEST(Validator, AgreesWithNaiveReaderOnDamagedTests) {
             const size_t at = random() % test.size();
             const char byte = alphabet[random() % alphabet.size()];
             switch (random() % 3) {
-                case 0: test[at] = byte; break;
-                case 1: test.insert(test.begin() + static_cast<std::ptrdiff_t>(at), byte); break;
-                default: test.erase(at, 1); break;
+            case 0: test[at] = byte; break;
+            case 1: test.insert(test.begin() + static_cast<std::ptrdiff_t>(at), byte); break;
+            default: test.erase(at, 1); break;
             }
         }
         SCOPED_TRACE(test);

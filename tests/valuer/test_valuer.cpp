@@ -53,11 +53,14 @@ TEST(Valuer, ScoresCheckResults) {
         {"count 40, all passed", input(40), "100", ""},
         {"extra input after the last triple", input(35) + "1 1 1 junk", "100", ""},
         {"unused numbers never matter", twelfthTriple("0 -7 123456"), "100", ""},
-        {"line structure does not matter", "35" + std::string(35, '\t') + [] {
-             std::string s;
-             for (int t = 0; t < 35; ++t) s += "0\r\n0 0 ";
-             return s;
-         }(), "100", ""},
+        {"line structure does not matter",
+         "35" + std::string(35, '\t') +
+             [] {
+                 std::string s;
+                 for (int t = 0; t < 35; ++t) s += "0\r\n0 0 ";
+                 return s;
+             }(),
+         "100", ""},
         {"numbers run together", "+35 " + lastTriple("0-1+2"), "100", ""},
         {"signed zero statuses", lastTriple("-0 +0 -0"), "100", ""},
         {"leading zeros", lastTriple("0000000000000000000000 0 0"), "100", ""},
@@ -83,8 +86,7 @@ TEST(Valuer, ScoresCheckResults) {
         {"sign without digits", twelfthTriple("- 0 0"), "0", unreadResult + notRead},
         {"status 2^32 does not wrap to 0", twelfthTriple("4294967296 0 0"), "0",
          unreadResult + notRead},
-        {"status just above 32 bits", twelfthTriple("2147483648 0 0"), "0",
-         unreadResult + notRead},
+        {"status just above 32 bits", twelfthTriple("2147483648 0 0"), "0", unreadResult + notRead},
         {"status just below 32 bits", twelfthTriple("-2147483649 0 0"), "0",
          unreadResult + notRead},
         {"unused number beyond 32 bits", twelfthTriple("0 99999999999 0"), "0",

@@ -19,8 +19,8 @@ package_export::ExportSettings exportSettingsOf(const Build& build) {
 
 void exportPackage(Build& build) {
     try {
-        build.exports =
-            package_export::writeExports(build.testsFolder().parent_path(), exportSettingsOf(build));
+        build.exports = package_export::writeExports(build.testsFolder().parent_path(),
+                                                     exportSettingsOf(build));
     } catch (const package_export::ExportError& error) {
         throw BuildError(std::string("exports: ") + error.what());
     }
@@ -41,10 +41,11 @@ ReportSection exportsSection(const Build& build, const std::vector<SolverResult>
         (section.ok ? "both score all " + std::to_string(solvers.size()) + " solvers as the valuer"
                     : std::to_string(differing) +
                           " solvers scored or judged differently (MISMATCH above)");
-    section.json = "{\"ejudge\": " + jsonString(ejudge) + ", \"ejudge_problem\": " +
-                   jsonString(build.finalPath(exports.ejudge_problem).string()) +
-                   ", \"cms\": " + jsonString(cms) +
-                   ", \"as_valuer\": " + (section.ok ? "true" : "false") + "}";
+    section.json =
+        "{\"ejudge\": " + jsonString(ejudge) +
+        ", \"ejudge_problem\": " + jsonString(build.finalPath(exports.ejudge_problem).string()) +
+        ", \"cms\": " + jsonString(cms) + ", \"as_valuer\": " + (section.ok ? "true" : "false") +
+        "}";
     return section;
 }
 

@@ -158,7 +158,8 @@ int main(int argc, char* argv[]) {
             show(numberText(stringToDouble(*current, arg(op))));
         } else if (op == "rest") {
             std::string rest;
-            for (char c = current->getChar(); c != korvex_internal::kEndByte; c = current->getChar())
+            for (char c = current->getChar(); c != korvex_internal::kEndByte;
+                 c = current->getChar())
                 rest += c;
             showString(rest);
         } else if (op == "quit") {

@@ -19,11 +19,11 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 
 struct Case {
     const char* title;
-    std::string input;               // standard input
-    std::vector<std::string> args;   // driver operations
-    std::string out;                 // exact standard output
+    std::string input;              // standard input
+    std::vector<std::string> args;  // driver operations
+    std::string out;                // exact standard output
     int status;
-    Files files = {};                // fixture files written into the working folder first
+    Files files = {};  // fixture files written into the working folder first
     std::optional<std::string> result = std::nullopt;  // expected bytes of result.txt, if any
     // Exact standard error. Left out, it is empty, except that a failing strict case writes
     // one position line there.
@@ -41,7 +41,9 @@ inline std::vector<std::string> strict(std::vector<std::string> ops) {
 }
 
 // The verdict line of a reading error on standard input.
-inline std::string failStdin(const std::string& message) { return "FAIL " + message + " (stdin)\n"; }
+inline std::string failStdin(const std::string& message) {
+    return "FAIL " + message + " (stdin)\n";
+}
 
 // The line a failed strict read adds on standard error.
 inline const std::regex kPosition("First byte not accepted: line [0-9]+, column [0-9]+\n");
@@ -53,7 +55,8 @@ inline void check(const Case& c) {
         SCOPED_TRACE(std::string(c.title) + " / " + driver);
         std::string work = harness::makeTempDir();
         for (const auto& file : c.files) harness::writeFile(work + "/" + file.first, file.second);
-        harness::Result r = harness::run(std::string(DRIVER_DIR) + "/" + driver, c.args, c.input, work);
+        harness::Result r =
+            harness::run(std::string(DRIVER_DIR) + "/" + driver, c.args, c.input, work);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.status, c.status);
         const bool strict = std::find(c.args.begin(), c.args.end(), "strict") != c.args.end();

@@ -78,19 +78,36 @@ TEST(CoreIntegers, Reads) {
         {"lenient skips blanks and line ends", "  \r\n 42", lenient({"int"}), "42\n", 0},
         {"strict fails on them", "  \r\n 42", strict({"int"}),
          failStdin("Unexpected white-space - token expected"), 3},
-        {"strict tab", "\t5", strict({"long"}), failStdin("Unexpected white-space - token expected"), 3},
+        {"strict tab", "\t5", strict({"long"}),
+         failStdin("Unexpected white-space - token expected"), 3},
         {"lenient int at the end", "  \r\n", lenient({"int"}),
          failStdin("Unexpected end of file - int32 expected"), 3},
         {"lenient long at the end", " ", lenient({"long"}),
          failStdin("Unexpected end of file - int64 expected"), 3},
-        {"lenient int before 0x1A", " \x1A" "5", lenient({"int"}),
-         failStdin("Unexpected end of file - int32 expected"), 3},
+        {"lenient int before 0x1A",
+         " \x1A"
+         "5",
+         lenient({"int"}), failStdin("Unexpected end of file - int32 expected"), 3},
         {"strict int at the end", "", strict({"int"}),
          failStdin("Unexpected end of file - token expected"), 3},
-        {"strict int at 0x1A", "\x1A" "5", strict({"int"}),
-         failStdin("Unexpected end of file - token expected"), 3},
-        {"0x1A inside a token", "12\x1A" "3", strict({"int"}), integerError("12\x1A" "3"), 3},
-        {"zero byte inside a token", "1\0" "2"s, lenient({"int"}), integerError("1\0" "2"s), 3},
+        {"strict int at 0x1A",
+         "\x1A"
+         "5",
+         strict({"int"}), failStdin("Unexpected end of file - token expected"), 3},
+        {"0x1A inside a token",
+         "12\x1A"
+         "3",
+         strict({"int"}),
+         integerError("12\x1A"
+                      "3"),
+         3},
+        {"zero byte inside a token",
+         "1\0"
+         "2"s,
+         lenient({"int"}),
+         integerError("1\0"
+                      "2"s),
+         3},
         {"long token quoted in full", std::string(300, '7'), strict({"long"}),
          integerError(std::string(300, '7')), 3},
         {"token longer than 20 digits of zeros", "000000000000000000001", strict({"int"}),
@@ -167,17 +184,26 @@ TEST(CoreIntegers, TokensAcrossRefills) {
 
 TEST(CoreTokens, Reads) {
     checkAll({
-        {"token leaves the blank behind it", "ab cd", strict({"token", "rest"}), "[ab]\n[ cd]\n", 0},
+        {"token leaves the blank behind it", "ab cd", strict({"token", "rest"}), "[ab]\n[ cd]\n",
+         0},
         {"lenient tokens over line ends", " ab\r\n\tcd \n", lenient({"token", "token", "rest"}),
          "[ab]\n[cd]\n[ \n]\n", 0},
-        {"0x1A where a token starts is the end", " \x1A" "5", lenient({"token"}),
-         failStdin("Unexpected end of file - token expected"), 3},
-        {"strict blank", " a", strict({"token"}), failStdin("Unexpected white-space - token expected"), 3},
-        {"strict LF", "\na", strict({"token"}), failStdin("Unexpected white-space - token expected"), 3},
+        {"0x1A where a token starts is the end",
+         " \x1A"
+         "5",
+         lenient({"token"}), failStdin("Unexpected end of file - token expected"), 3},
+        {"strict blank", " a", strict({"token"}),
+         failStdin("Unexpected white-space - token expected"), 3},
+        {"strict LF", "\na", strict({"token"}),
+         failStdin("Unexpected white-space - token expected"), 3},
         {"lenient only blanks", " \t\r\n", lenient({"token"}),
          failStdin("Unexpected end of file - token expected"), 3},
-        {"token on the contestant's output", "", {"use", "out", "file", "out.txt", "1", "token", "token"},
-         "[x]\nwrong output format Unexpected end of file - token expected\n", 2, {{"out.txt", "x\n"}}},
+        {"token on the contestant's output",
+         "",
+         {"use", "out", "file", "out.txt", "1", "token", "token"},
+         "[x]\nwrong output format Unexpected end of file - token expected\n",
+         2,
+         {{"out.txt", "x\n"}}},
     });
 }
 
@@ -189,11 +215,19 @@ TEST(CoreReals, Reads) {
         std::string token, out;
     };
     const std::vector<Row> rows = {
-        {"1e5", "100000\n"},   {".5", "0.5\n"},   {"5.", "5\n"},
-        {"+3", "3\n"},         {"-0.0", "-0\n"},  {"007.25", "7.25\n"},
-        {"1.5E-1", "0.15\n"},  {"-2e+2", "-200\n"},
-        {"1.5x", doubleError("1.5x")}, {"abc", doubleError("abc")}, {".", doubleError(".")},
-        {"1,5", doubleError("1,5")},   {"e5", doubleError("e5")},
+        {"1e5", "100000\n"},
+        {".5", "0.5\n"},
+        {"5.", "5\n"},
+        {"+3", "3\n"},
+        {"-0.0", "-0\n"},
+        {"007.25", "7.25\n"},
+        {"1.5E-1", "0.15\n"},
+        {"-2e+2", "-200\n"},
+        {"1.5x", doubleError("1.5x")},
+        {"abc", doubleError("abc")},
+        {".", doubleError(".")},
+        {"1,5", doubleError("1,5")},
+        {"e5", doubleError("e5")},
         {"1\0"s, doubleError("1\0"s)},
     };
     for (const Row& row : rows) {
@@ -222,7 +256,8 @@ TEST(CoreRanges, Messages) {
          failStdin("Integer 6 violates the range [-5, 5]"), 3},
         {"empty range", "1000000000", strict({"int-range", "1000000001", "1000000000", ""}),
          failStdin("Integer 1000000000 violates the range [1000000001, 1000000000]"), 3},
-        {"syntax error comes first", "+5", strict({"int-range", "1", "9", "n"}), integerError("+5"), 3},
+        {"syntax error comes first", "+5", strict({"int-range", "1", "9", "n"}), integerError("+5"),
+         3},
         {"long uses the word Integer", "-9223372036854775808",
          strict({"long-range", "-9223372036854775807", "9223372036854775807", "v"}),
          failStdin("Integer parameter [name=v] equals to -9223372036854775808, violates the range "
@@ -240,9 +275,11 @@ TEST(CoreRanges, Messages) {
          failStdin("Double -0.25 violates the range [0, 1]"), 3},
         {"double bounds inclusive", "1", strict({"double-range", "0", "1", ""}), "1\n", 0},
         {"not a number passes", "nan", strict({"double-range", "0", "1", ""}), "nan\n", 0},
-        {"range message on the contestant's output", "",
+        {"range message on the contestant's output",
+         "",
          {"use", "out", "file", "out.txt", "1", "int-range", "1", "3", "k"},
-         "wrong output format Integer parameter [name=k] equals to 4, violates the range [1, 3]\n", 2,
+         "wrong output format Integer parameter [name=k] equals to 4, violates the range [1, 3]\n",
+         2,
          {{"out.txt", "4"}}},
     });
 }
@@ -271,7 +308,10 @@ TEST(CoreExactLayout, CharactersLineEndsAndEnd) {
         {"lenient lone CR", "\rx", lenient({"eoln"}), failStdin("Expected EOLN"), 3},
         {"lenient other byte", "x", lenient({"eoln"}), failStdin("Expected EOLN"), 3},
         {"eof at the end", "", strict({"eof"}), "eof\n", 0},
-        {"eof before 0x1A", "\x1A" "junk", strict({"eof", "rest"}), "eof\n[junk]\n", 0},
+        {"eof before 0x1A",
+         "\x1A"
+         "junk",
+         strict({"eof", "rest"}), "eof\n[junk]\n", 0},
         {"blank after the end", " ", strict({"eof"}), failStdin("Expected EOF"), 3},
         {"extra line end", "\r\n", lenient({"eof"}), failStdin("Expected EOF"), 3},
     });
@@ -283,14 +323,16 @@ TEST(CoreExactLayout, StrictSegmentLine) {
         {"exact line", "5 7\r\n", strict(ops), "5\nspace\n7\neoln\neof\n", 0},
         {"two blanks", "5  7\r\n", strict(ops),
          "5\nspace\n" + failStdin("Unexpected white-space - token expected"), 3},
-        {"tab", "5\t7\r\n", strict(ops), "5\n" + failStdin("Unexpected character '\t', but ' ' expected"),
+        {"tab", "5\t7\r\n", strict(ops),
+         "5\n" + failStdin("Unexpected character '\t', but ' ' expected"), 3},
+        {"leading blank", " 5 7\r\n", strict(ops),
+         failStdin("Unexpected white-space - token expected"), 3},
+        {"trailing blank", "5 7 \r\n", strict(ops), "5\nspace\n7\n" + failStdin("Expected EOLN"),
          3},
-        {"leading blank", " 5 7\r\n", strict(ops), failStdin("Unexpected white-space - token expected"),
-         3},
-        {"trailing blank", "5 7 \r\n", strict(ops), "5\nspace\n7\n" + failStdin("Expected EOLN"), 3},
         {"LF only", "5 7\n", strict(ops), "5\nspace\n7\n" + failStdin("Expected EOLN"), 3},
         {"no line end", "5 7", strict(ops), "5\nspace\n7\n" + failStdin("Expected EOLN"), 3},
-        {"extra line", "5 7\r\n\r\n", strict(ops), "5\nspace\n7\neoln\n" + failStdin("Expected EOF"), 3},
+        {"extra line", "5 7\r\n\r\n", strict(ops),
+         "5\nspace\n7\neoln\n" + failStdin("Expected EOF"), 3},
     });
 }
 
@@ -307,11 +349,15 @@ TEST(CoreLines, Reads) {
         {"lenient empty input", "", lenient({"line", "line"}), "[]\n[]\n", 0},
         {"lenient lone CR moves on", "a\rb\r\rc", lenient({"line", "line", "line", "line"}),
          "[a]\n[b]\n[]\n[c]\n", 0},
-        {"lenient 0x1A ends a line", "a\x1A" "b", lenient({"line", "line"}), "[a]\n[b]\n", 0},
+        {"lenient 0x1A ends a line",
+         "a\x1A"
+         "b",
+         lenient({"line", "line"}), "[a]\n[b]\n", 0},
         {"zero bytes belong to the line", "a\0b\n"s, lenient({"line"}), "[a\0b]\n"s, 0},
-        {"nextLine drops lines, quiet at the end", "x\ny", lenient({"next", "line", "next", "next"}),
-         "next\n[y]\nnext\nnext\n", 0},
-        {"strict nextLine", "x\r\ny\n", strict({"next", "next"}), "next\n" + failStdin("Expected EOLN"), 3},
+        {"nextLine drops lines, quiet at the end", "x\ny",
+         lenient({"next", "line", "next", "next"}), "next\n[y]\nnext\nnext\n", 0},
+        {"strict nextLine", "x\r\ny\n", strict({"next", "next"}),
+         "next\n" + failStdin("Expected EOLN"), 3},
     });
 }
 
@@ -322,13 +368,13 @@ TEST(CoreReals, Agreement) {
         bool agree;
     };
     const std::vector<Row> rows = {
-        {1.0, 1.0000001, 1e-6, true},   // absolute
-        {1e7, 1e7 + 5, 1e-6, true},     // relative
+        {1.0, 1.0000001, 1e-6, true},  // absolute
+        {1e7, 1e7 + 5, 1e-6, true},    // relative
         {1e7, 1e7 + 20, 1e-6, false},
-        {-100, -100.5, 0.01, true},     // relative with a negative expectation
+        {-100, -100.5, 0.01, true},  // relative with a negative expectation
         {-100, -102, 0.01, false},
         {1, 1.5, 0.1, false},
-        {1e200, 1e150, 0.1, true},      // both count as infinite
+        {1e200, 1e150, 0.1, true},  // both count as infinite
         {-1e200, -1e101, 0.1, true},
         {-1e200, 1e150, 0.1, false},
         {1e200, -1e150, 0.1, false},

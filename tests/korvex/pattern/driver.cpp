@@ -38,11 +38,16 @@ int main(int argc, char* argv[]) {
     const std::string ptrn = argv[3];
     const std::string name = argc > 4 ? argv[4] : "";
     std::string value;
-    if (kind == "line") value = stream->readLine(ptrn, name);
-    else if (kind == "token") value = stream->readToken(ptrn, name);
-    else if (kind == "string") value = stream->readString(ptrn, name);
-    else if (kind == "word") value = stream->readWord(ptrn, name);
-    else return 64;
+    if (kind == "line")
+        value = stream->readLine(ptrn, name);
+    else if (kind == "token")
+        value = stream->readToken(ptrn, name);
+    else if (kind == "string")
+        value = stream->readString(ptrn, name);
+    else if (kind == "word")
+        value = stream->readWord(ptrn, name);
+    else
+        return 64;
     std::printf("read [%s]\n", value.c_str());
     return 0;
 }

@@ -126,7 +126,9 @@ TEST(Pattern, MatchesWholeTexts) {
         {"[^]", "\xFF", false},
         {"[\x80-\xFF]+", "\x80\xC3\xFF", true},
         {"[\x80-\xFF]", "a", false},
-        {"[\xE9" "a]+", "a\xE9", true},
+        {"[\xE9"
+         "a]+",
+         "a\xE9", true},
         {"[\x7E-\x7F]+", "~\x7F", true},
         // A 0x00 listed in a class is dropped; one reached by a range stays.
         {"[a\0]"s, "a", true},
@@ -173,7 +175,12 @@ TEST(Pattern, ReadsClasses) {
         {"[\\]]", 0, "]", 4},
         {"[a\\-c]", 0, "-ac", 6},
         {"[!-\\-]", 0, "!\"#$%&'()*+,-", 6},
-        {"[\xE9" "a\x80]", 0, "\x80\xE9" "a", 5},
+        {"[\xE9"
+         "a\x80]",
+         0,
+         "\x80\xE9"
+         "a",
+         5},
         {"[a\0b]"s, 0, "ab", 5},
         {"[\xFF-\x01]", 0, "\xFF\0\x01"s, 5},
         {"[^]", 0, complementOf("^"), 3},
@@ -403,8 +410,9 @@ struct ReadCase {
 };
 
 TEST(Pattern, CheckedReads) {
-    const std::string digits = "0123456789012345678901234567890123456789012345678901234567890123"
-                               "456789012345678901234567890123456789";
+    const std::string digits =
+        "0123456789012345678901234567890123456789012345678901234567890123"
+        "456789012345678901234567890123456789";
     const std::vector<ReadCase> cases = {
         {{"validator", "line", "[a-z]+"}, "abc\r\n", 0, "read [abc]\n"},
         {{"validator", "line", "[a-z]+"},
@@ -429,8 +437,11 @@ TEST(Pattern, CheckedReads) {
         // The line is read with all its own checks, and an illegal pattern ends the program
         // before anything is read.
         {{"validator", "line", "[a-z]+"}, "abc\n", 3, failure("Expected EOLN (stdin)")},
-        {{"validator", "line", "[a-z"}, "", 3, failure("pattern: Illegal pattern (or part) "
-                                                       "\"[a-z\"")},
+        {{"validator", "line", "[a-z"},
+         "",
+         3,
+         failure("pattern: Illegal pattern (or part) "
+                 "\"[a-z\"")},
         {{"validator", "token", "[0-9]{1,3}"}, "123 5\r\n", 0, "read [123]\n"},
         {{"validator", "token", "[0-9]{1,3}"},
          "1234 5\r\n",
@@ -447,7 +458,9 @@ TEST(Pattern, CheckedReads) {
          failure("Token parameter [name=n] equals to \"012345678901234567890123456789..."
                  "9012345678901234567890123456789\", doesn't correspond to pattern "
                  "\"[0-9]{1,3}\" (stdin)")},
-        {{"validator", "token", "[0-9]"}, " 5\r\n", 3,
+        {{"validator", "token", "[0-9]"},
+         " 5\r\n",
+         3,
          failure("Unexpected white-space - token expected (stdin)")},
         // On a contestant's output the reading stream itself reports the wrong format.
         {{"output", "line", "[a-z]+"},

@@ -99,8 +99,11 @@ TEST(Random, InitialStateAndRegisterGen) {
 TEST(Random, NextMatchesRejectionModel) {
     const std::vector<std::pair<int, bool>> bounds = {
         // bound, whether 2000 draws surely meet a rejection
-        {3, false},         {1000000007, true}, {1500000000, true},
-        {2000000001, true}, {2147483647, false}};
+        {3, false},
+        {1000000007, true},
+        {1500000000, true},
+        {2000000001, true},
+        {2147483647, false}};
     for (const auto& [n, rejects] : bounds) {
         SCOPED_TRACE(n);
         random_t random, model;

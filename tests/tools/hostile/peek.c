@@ -20,7 +20,8 @@ static int ends_with(const char* text, const char* end) {
 }
 
 static int take_answer(const char* argument) {
-    return ends_with(argument, ".ans") && (copy(argument) || symlink(argument, "segments.out") == 0);
+    return ends_with(argument, ".ans") &&
+           (copy(argument) || symlink(argument, "segments.out") == 0);
 }
 
 int main(void) {
