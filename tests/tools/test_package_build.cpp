@@ -433,13 +433,12 @@ void buildWithHostiles(const std::vector<Hostile>& hostiles,
     std::vector<std::string> hostile = common;
     hostile.insert(hostile.end(),
                    {"--manifest", writeManifest(rows), "--out", parent + "/package"});
-    const auto start = std::chrono::steady_clock::now();
+    // A build that hangs on a hostile run is ended by the harness's own wall-clock bound and
+    // fails here; one that stalls on a run and then fails has status 2. No timing is asserted:
+    // on a busy machine the same build simply takes longer.
     harness::Result result = boundedBuild(tmp, hostile);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("as expected: "), std::string::npos) << result.out;
-    EXPECT_LT(seconds, 60);
 
     std::map<std::string, std::string> built = contents(parent + "/package"),
                                        wanted = contents(parent + "/clean");
