@@ -333,6 +333,32 @@ TEST(PackageBuild, RunsEveryCheckAndReportsEachFinding) {
     EXPECT_EQ(report["stress"]["solvers"][0]["first_failure"].kind, package_build::Json::Null);
 }
 
+// A check's findings are read once the package stands in --out: the files they name are there,
+// not in the folder the package was built in.
+TEST(PackageBuild, FindingsNameTheFilesWhereThePackageStands) {
+    const std::string out = harness::makeTempDir() + "/package";
+    const std::string bin = binWithChecker("exit 0");
+    ASSERT_EQ(unlink((bin + "/validator").c_str()), 0);
+    ASSERT_EQ(symlink(LAX_VALIDATOR, (bin + "/validator").c_str()), 0);
+    const harness::Result result =
+        build({"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin", bin,
+               "--source", sourceWith(), "--out", out});
+    EXPECT_EQ(result.status, 1) << result.err;
+    const package_build::Json report =
+        package_build::parseJson(harness::readFile(out + "/report.json"));
+    const auto& problems = report["mutations"]["problems"].items;
+    ASSERT_FALSE(problems.empty()) << result.out;
+    for (const package_build::Json& problem : problems) {
+        const std::string& command = problem["reproduce"].text;
+        const size_t file = command.find(" < ");
+        ASSERT_NE(file, std::string::npos) << command;
+        const std::string kept = command.substr(file + 3);
+        EXPECT_EQ(kept.rfind(out + "/checks/mutations/", 0), 0u) << command;
+        EXPECT_TRUE(harness::fileExists(kept)) << command;
+    }
+    EXPECT_EQ(result.out.find(".new-"), std::string::npos) << result.out;
+}
+
 // A hostile solution of the table below: the program tests/hostile/<program> under a name of this
 // test process's own, so that what it leaves (a process, a file in /tmp) is told apart.
 std::string hostileName(const std::string& program) {
