@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -21,6 +22,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -112,6 +115,51 @@ struct ChildFailure {
     ssize_t written = write(report_fd, &failure, sizeof failure);
     (void)written;
     _exit(127);
+}
+
+// Starts child() as a new process, which ends by exec or _exit. The new process shares this one's
+// memory until then and this thread waits meanwhile, as with vfork: a fork would copy the page
+// tables of the whole build (tens of MB, many threads) for every run and stall the other threads'
+// page faults while it does. child() may therefore only make system calls. Signals stay blocked
+// until the child has reset the handlers it inherited, which would otherwise run on this
+// process's memory. The sanitizers cannot follow a process on a stack of its own: there a fork.
+pid_t startChild(const std::function<void()>& child) {
+#if defined(__SANITIZE_ADDRESS__)
+    pid_t pid = fork();
+    if (pid == 0) child();
+    return pid;
+#else
+    struct Start {
+        const std::function<void()>* child;
+        sigset_t mask;  // the caller's, restored in the child before it runs the program
+    } start{&child, {}};
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &start.mask);
+    static constexpr size_t kStackBytes = 64 * 1024;
+    std::unique_ptr<char[]> stack(new char[kStackBytes]);
+    auto enter = [](void* raw) -> int {
+        const Start& start = *static_cast<const Start*>(raw);
+        for (int sig = 1; sig < NSIG; ++sig) {
+            struct sigaction action;
+            if (sigaction(sig, nullptr, &action) != 0 || action.sa_handler == SIG_IGN ||
+                action.sa_handler == SIG_DFL)
+                continue;
+            action.sa_handler = SIG_DFL;
+            action.sa_flags = 0;
+            sigaction(sig, &action, nullptr);
+        }
+        sigprocmask(SIG_SETMASK, &start.mask, nullptr);
+        (*start.child)();
+        _exit(127);
+    };
+    const pid_t pid =
+        clone(enter, stack.get() + kStackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    const int error = errno;
+    pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
+    errno = error;
+    return pid;
+#endif
 }
 
 std::string describeFailure(const ChildFailure& failure, const std::vector<std::string>& argv,
@@ -248,12 +296,7 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
         own.close(filter[1]);
     }
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid < 0) {
-        outcome.error = std::string("fork: ") + std::strerror(errno);
-        return outcome;
-    }
-    if (pid == 0) {
+    auto child = [&]() {
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         int in = open(redirects.stdin_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -283,6 +326,11 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
             failInChild(4, setLimits);
         execv(args[0], args.data());
         failInChild(4, execute);
+    };
+    pid_t pid = startChild(child);
+    if (pid < 0) {
+        outcome.error = std::string("fork: ") + std::strerror(errno);
+        return outcome;
     }
     setpgid(pid, pid);  // also here, so that a kill never misses the group
     own.close(report[1]);
