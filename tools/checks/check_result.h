@@ -12,6 +12,16 @@
 
 namespace package_build {
 
+// Where a check keeps the files its findings name. The package is built beside --out and moved
+// there afterwards, so the findings name the files where they will then be.
+struct KeepFolder {
+    KeepFolder(const std::string& folder) : written(folder), shown(folder) {}
+    KeepFolder(const std::string& written, const std::string& shown)
+        : written(written), shown(shown) {}
+    std::string written;  // where the check writes them
+    std::string shown;    // the same folder as the findings name it
+};
+
 struct CheckFinding {
     std::string what;       // what failed, naming the test, rule, solver or bound
     std::string reproduce;  // a command that shows it again; empty when there is none

@@ -180,7 +180,7 @@ Variant mutate(const ParsedTest& test, size_t rule, int line) {
 }
 
 CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::string& work_dir,
-                           const std::string& keep_dir, const std::string& validator,
+                           const KeepFolder& keep, const std::string& validator,
                            const RunValidator& validate, const ForEach& for_each) {
     CheckResult result;
     result.key = "mutations";
@@ -221,8 +221,8 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::s
                 if (item.ok) {
                     std::filesystem::remove(path, ignored);
                 } else {
-                    std::filesystem::create_directories(keep_dir, ignored);
-                    std::filesystem::rename(path, keep_dir + "/" + item.name, ignored);
+                    std::filesystem::create_directories(keep.written, ignored);
+                    std::filesystem::rename(path, keep.written + "/" + item.name, ignored);
                 }
                 per_test[t].push_back(item);
             }
@@ -254,7 +254,7 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::s
             {"test " + std::to_string(tests[item.test].number) + ", rule \"" +
                  kRules[item.rule].description + "\", line " + std::to_string(item.line) + ": " +
                  (item.must_accept ? "must be accepted, " : "must be rejected, ") + item.got,
-             feedCommand(validator, keep_dir + "/" + item.name)});
+             feedCommand(validator, keep.shown + "/" + item.name)});
     }
     std::string json = "\"variants\": " + std::to_string(items.size()) + ",\n    \"rules\": [";
     for (size_t rule = 0; rule < kRules.size(); ++rule)

@@ -49,9 +49,9 @@ struct MutationInput {
 
 // Runs the validator on every variant of every test, written into work_dir. An accepted
 // variant that must be rejected (or the reverse, or a crash) is a problem that names the test,
-// the rule and the line; that variant is kept in keep_dir for the command that reproduces it.
+// the rule and the line; that variant is kept in keep for the command that reproduces it.
 CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::string& work_dir,
-                           const std::string& keep_dir, const std::string& validator,
+                           const KeepFolder& keep, const std::string& validator,
                            const RunValidator& validate, const ForEach& for_each = forEachInTurn);
 
 }  // namespace package_build

@@ -32,27 +32,11 @@ ForEach forEachOf(Build& build, const std::string& stage) {
     };
 }
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-// The checks name the files they keep and the tests they read where the package is being built;
-// they are read once it stands in --out, so they name the files there.
-ReportSection placedSection(Build& build, CheckResult check) {
-    const std::string building = build.output().building().string();
-    const std::string out = build.options.out.string();
-    const std::string building_json = jsonString(building), out_json = jsonString(out);
-    for (std::vector<CheckFinding>* findings : {&check.problems, &check.warnings})
-        for (CheckFinding& finding : *findings) {
-            replaceAll(finding.what, building, out);
-            replaceAll(finding.reproduce, building, out);
-        }
-    replaceAll(check.summary, building, out);
-    // The same folder as it is written inside a JSON string, without the quotes.
-    replaceAll(check.details, building_json.substr(1, building_json.size() - 2),
-               out_json.substr(1, out_json.size() - 2));
-    return sectionOf(check);
+// A folder of the checks inside the package: written where the package is built, named where it
+// will stand.
+KeepFolder keptIn(const Build& build, const std::string& name) {
+    const fs::path folder = build.checksFolder() / name;
+    return {folder.string(), build.finalPath(folder).string()};
 }
 
 }  // namespace
@@ -61,8 +45,7 @@ std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord
     const std::string validator = build.program("validator").string();
     std::vector<ReportSection> sections;
     try {
-        sections.push_back(placedSection(
-            build,
+        sections.push_back(sectionOf(
             checkInvalidTests((build.options.source / "tools" / "tests" / "invalid").string(),
                               validator, validatorOf(build), forEachOf(build, "invalid tests"))));
     } catch (const IndexError& error) {
@@ -74,9 +57,9 @@ std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord
         inputs.push_back({test.number, build.testPath(test.number).string()});
     const fs::path work = build.work() / "mutations";
     fs::create_directories(work);
-    sections.push_back(placedSection(
-        build, checkMutations(inputs, work.string(), (build.checksFolder() / "mutations").string(),
-                              validator, validatorOf(build), forEachOf(build, "mutations"))));
+    sections.push_back(
+        sectionOf(checkMutations(inputs, work.string(), keptIn(build, "mutations"), validator,
+                                 validatorOf(build), forEachOf(build, "mutations"))));
 
     std::vector<TestShape> shapes(tests.size());
     inParallel(build, "limits", tests.size(), [&](size_t t) {
@@ -90,19 +73,19 @@ std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord
         if (!in) throw BuildError("cannot read test " + std::to_string(number) + " back");
         shapes[t] = shapeOf(number, segments);
     });
-    sections.push_back(placedSection(build, checkLimitsReached(shapes)));
+    sections.push_back(sectionOf(checkLimitsReached(shapes)));
     return sections;
 }
 
 std::vector<ReportSection> checkRuns(Build& build, const std::vector<SolverResult>& results) {
     std::vector<ReportSection> sections;
     auto reproduce = [&build](const std::string& solver, int test) {
-        return "cd \"$(mktemp -d)\" && cp " + build.testPath(test).string() +
+        return "cd \"$(mktemp -d)\" && cp " + build.finalPath(build.testPath(test)).string() +
                " segments.in && time " + build.program(solver).string();
     };
     if (!build.options.margin_reruns) {
         sections.push_back(
-            placedSection(build, checkTimeMargins(results, build.options.time_limit, reproduce)));
+            sectionOf(checkTimeMargins(results, build.options.time_limit, reproduce)));
     } else {
         // The time-outs once more under three times the limit; the build's limits come back
         // afterwards.
@@ -114,14 +97,13 @@ std::vector<ReportSection> checkRuns(Build& build, const std::vector<SolverResul
             return record.verdict == Verdict::TL ? std::numeric_limits<double>::infinity()
                                                  : record.cpu_seconds;
         };
-        sections.push_back(
-            placedSection(build, checkTimeMargins(results, build.options.time_limit, reproduce,
-                                                  rerun, forEachOf(build, "time margins"))));
+        sections.push_back(sectionOf(checkTimeMargins(results, build.options.time_limit, reproduce,
+                                                      rerun, forEachOf(build, "time margins"))));
         build.solver_limits = limits;
     }
 
     if (build.options.stress_seeds == 0) {
-        sections.push_back(placedSection(build, stressOff()));
+        sections.push_back(sectionOf(stressOff()));
         return sections;
     }
     StressHooks hooks;
@@ -150,10 +132,9 @@ std::vector<ReportSection> checkRuns(Build& build, const std::vector<SolverResul
     };
     const fs::path work = build.work() / "stress";
     fs::create_directories(work);
-    sections.push_back(placedSection(
-        build,
-        checkStress(build.options.stress_seeds, build.manifest, hooks, work.string(),
-                    (build.checksFolder() / "stress").string(), forEachOf(build, "stress"))));
+    sections.push_back(
+        sectionOf(checkStress(build.options.stress_seeds, build.manifest, hooks, work.string(),
+                              keptIn(build, "stress"), forEachOf(build, "stress"))));
     return sections;
 }
 

@@ -53,7 +53,7 @@ CheckResult stressOff() {
 }
 
 CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& hooks,
-                        const std::string& work_dir, const std::string& keep_dir,
+                        const std::string& work_dir, const KeepFolder& keep,
                         const ForEach& for_each) {
     CheckResult result;
     result.key = "stress";
@@ -156,12 +156,13 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
             const GroupExpectation& cell = expected.groups[kSeries[test.series].group];
             const bool allowed =
                 cell.required.count(j.record.verdict) || cell.optional.count(j.record.verdict);
-            const std::string kept = keep_dir + "/" + expected.solver + "-seed" +
-                                     std::to_string(test.seed) + "-" + std::to_string(test.file) +
-                                     ".dat";
+            const std::string name = "/" + expected.solver + "-seed" + std::to_string(test.seed) +
+                                     "-" + std::to_string(test.file) + ".dat";
+            const std::string kept = keep.shown + name;
             std::error_code ignored;
-            fs::create_directories(keep_dir, ignored);
-            fs::copy_file(test.path, kept, fs::copy_options::overwrite_existing, ignored);
+            fs::create_directories(keep.written, ignored);
+            fs::copy_file(test.path, keep.written + name, fs::copy_options::overwrite_existing,
+                          ignored);
             const std::string what =
                 expected.solver + ": " + verdictName(j.record.verdict) + " on " + test.command +
                 ", seed " + std::to_string(test.seed) +

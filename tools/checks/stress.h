@@ -39,9 +39,9 @@ struct StressHooks {
         judge;
 };
 
-// Seeds 1 to seeds, worked in work_dir; failing tests are copied into keep_dir.
+// Seeds 1 to seeds, worked in work_dir; failing tests are copied into keep.
 CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& hooks,
-                        const std::string& work_dir, const std::string& keep_dir,
+                        const std::string& work_dir, const KeepFolder& keep,
                         const ForEach& for_each = forEachInTurn);
 
 // The section of a build that did not ask for stress tests.
