@@ -8,14 +8,15 @@
 #include <cstring>
 #include <optional>
 
+#include "example.h"
 #include "harness.h"
 
 namespace {
 
 using Text = std::optional<std::string>;  // a file's bytes; nullopt: the file does not exist
 
-const std::string kTest = "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n";
-const std::string kReference = "0\n0\n2\n3\n0\n";
+const std::string& kTest = segtest::kExampleTest;
+const std::string& kReference = segtest::kExampleReference;
 
 struct Case {
     const char* name;

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "example.h"
 #include "harness.h"
 #include "invalid_tests.h"
 #include "limits_reached.h"
@@ -297,11 +298,9 @@ TEST(LimitsReached, ShapesAgreeWithTheDefinitions) {
         bool several_minimal;
     };
     const Case cases[] = {
-        {{{1, 10}, {2, 12}, {3, 5}, {3, 4}, {13, 14}}, 3, 3, true},  // the problem's example
-        {{{0, 10}, {0, 8}, {0, 6}}, 3, 1, false},
-        {{{0, 10}, {2, 10}, {4, 10}}, 3, 1, false},
-        {{{0, 5}, {5, 9}}, 1, 2, false},
-        {{{-1000000000, 1000000000}}, 1, 1, false},
+        {segtest::kExample, 3, 3, true},  // the problem's example
+        {{{0, 10}, {0, 8}, {0, 6}}, 3, 1, false}, {{{0, 10}, {2, 10}, {4, 10}}, 3, 1, false},
+        {{{0, 5}, {5, 9}}, 1, 2, false},          {{{-1000000000, 1000000000}}, 1, 1, false},
     };
     for (const Case& c : cases) {
         const TestShape shape = shapeOf(1, c.segments);
@@ -334,7 +333,7 @@ TEST(LimitsReached, ShapesAgreeWithTheDefinitions) {
 }
 
 TEST(LimitsReached, ABoundNoTestReachesIsAWarning) {
-    const TestShape example = shapeOf(1, {{1, 10}, {2, 12}, {3, 5}, {3, 4}, {13, 14}});
+    const TestShape example = shapeOf(1, segtest::kExample);
     const TestShape chain = shapeOf(2, {{0, 10}, {0, 8}, {0, 6}});
     const CheckResult without = checkLimitsReached({example, chain});
     EXPECT_TRUE(without.passed());

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "exports.h"
+#include "example.h"
 #include "harness.h"
 #include "pdf.h"
 #include "statement.h"
@@ -252,8 +253,8 @@ TEST(Export, StatementSourceBecomesLines) {
               "Tests 1-3: 3 points (4 from test 3 on) for each test that passes.");
 }
 
-const std::string kTest = "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n";
-const std::string kReference = "0\n0\n2\n3\n0\n";
+const std::string& kTest = segtest::kExampleTest;
+const std::string& kReference = segtest::kExampleReference;
 constexpr int kTests = 35;
 
 std::string testName(int test) {
