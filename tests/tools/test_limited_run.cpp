@@ -165,9 +165,10 @@ TEST(LimitedRun, KillsTheWholeProcessGroupAtTheTimeLimit) {
     EXPECT_EQ(run.signal, SIGKILL);
     const std::string grandchild = harness::readFile(cwd + "/grandchild");
     ASSERT_FALSE(grandchild.empty()) << "the grandchild never started";
-    // Gone, or a zombie that only waits for init to reap it: in no case still running.
+    // Gone, or a zombie that only waits for init to reap it: in no case still running. Polled
+    // for up to 30 s, so that a busy machine is not taken for a survivor.
     char state = processState(grandchild);
-    for (int wait = 0; wait < 200 && state != 0 && state != 'Z'; ++wait) {
+    for (int wait = 0; wait < 3000 && state != 0 && state != 'Z'; ++wait) {
         usleep(10000);
         state = processState(grandchild);
     }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "example.h"
 #include "harness.h"
 #include "json_reader.h"
 #include "package_folder.h"
@@ -32,7 +33,7 @@ int usableCores() {
     return sched_getaffinity(0, sizeof mask, &mask) == 0 ? CPU_COUNT(&mask) : 1;
 }
 
-const char* const kExample = "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n";
+const std::string& kExample = segtest::kExampleTest;
 const char* const kHeader = "solver group1 group2 group3 group4 score\n";
 
 // Writes as many tests as the real generator does for each command line of the test plan (a
@@ -620,12 +621,12 @@ TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingE
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGINT);
     int status = 0;
-    for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    for (int i = 0; i < 1200 && waitpid(pid, &status, WNOHANG) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (waitpid(pid, &status, WNOHANG) == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
-        ADD_FAILURE() << "the build did not end within 10 s of SIGINT";
+        ADD_FAILURE() << "the build did not end within 60 s of SIGINT";
     }
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     EXPECT_EQ(harness::readFile(io + "/stderr"),

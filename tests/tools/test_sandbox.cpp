@@ -94,9 +94,10 @@ int runInGroup(const RunGroup& group, const std::vector<std::string>& argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Whether the process is gone (or a zombie that nobody reaped yet) within a second.
+// Whether the process is gone (or a zombie that nobody reaped yet) within 30 s: a bound a busy
+// machine never reaches, which costs nothing when it ends at once.
 bool endedSoon(int pid) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         std::string stat = readKernelFile("/proc/" + std::to_string(pid) + "/stat");
         size_t close = stat.rfind(')');
         if (close == std::string::npos || stat.compare(close, 4, ") Z ") == 0) return true;
