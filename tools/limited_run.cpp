@@ -41,8 +41,6 @@ int cancelDescriptor() {
     return fd;
 }
 
-// CPU time used so far by a process and everything below it that is still running (each
-// process's own time plus that of the children it has reaped), from /proc; 10 ms ticks.
 // The CPU time of a process itself and of the children it has reaped, from /proc (also while it
 // is a zombie); 10 ms ticks.
 struct ProcessTimes {
@@ -122,24 +120,25 @@ struct ChildFailure {
 // tables of the whole build (tens of MB, many threads) for every run and stall the other threads'
 // page faults while it does. child() may therefore only make system calls. Signals stay blocked
 // until the child has reset the handlers it inherited, which would otherwise run on this
-// process's memory. The sanitizers cannot follow a process on a stack of its own: there a fork.
+// process's memory. The program starts with no signal blocked, whatever the build blocks in its
+// own threads. The sanitizers cannot follow a process on a stack of its own: there a fork.
 pid_t startChild(const std::function<void()>& child) {
 #if defined(__SANITIZE_ADDRESS__)
     pid_t pid = fork();
-    if (pid == 0) child();
+    if (pid == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        child();
+    }
     return pid;
 #else
-    struct Start {
-        const std::function<void()>* child;
-        sigset_t mask;  // the caller's, restored in the child before it runs the program
-    } start{&child, {}};
-    sigset_t all;
+    sigset_t all, caller;
     sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &start.mask);
+    pthread_sigmask(SIG_SETMASK, &all, &caller);
     static constexpr size_t kStackBytes = 64 * 1024;
     std::unique_ptr<char[]> stack(new char[kStackBytes]);
-    auto enter = [](void* raw) -> int {
-        const Start& start = *static_cast<const Start*>(raw);
+    auto enter = [](void* child) -> int {
         for (int sig = 1; sig < NSIG; ++sig) {
             struct sigaction action;
             if (sigaction(sig, nullptr, &action) != 0 || action.sa_handler == SIG_IGN ||
@@ -149,14 +148,16 @@ pid_t startChild(const std::function<void()>& child) {
             action.sa_flags = 0;
             sigaction(sig, &action, nullptr);
         }
-        sigprocmask(SIG_SETMASK, &start.mask, nullptr);
-        (*start.child)();
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        (*static_cast<const std::function<void()>*>(child))();
         _exit(127);
     };
-    const pid_t pid =
-        clone(enter, stack.get() + kStackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    const pid_t pid = clone(enter, stack.get() + kStackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD,
+                            const_cast<std::function<void()>*>(&child));
     const int error = errno;
-    pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
+    pthread_sigmask(SIG_SETMASK, &caller, nullptr);
     errno = error;
     return pid;
 #endif
@@ -273,20 +274,19 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
 
     Descriptors own;
     int report[2], out[2], err[2], filter[2] = {-1, -1}, usage_pipe[2] = {-1, -1};
-    if (pipe2(report, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 ||
-        (filtered && pipe2(filter, O_CLOEXEC) != 0) ||
-        (launched && pipe2(usage_pipe, O_CLOEXEC) != 0)) {
+    // Each pipe is owned as soon as it exists, so that a later one failing closes it.
+    auto makePipe = [&own](int ends[2]) {
+        if (pipe2(ends, O_CLOEXEC) != 0) return false;
+        own.add(ends[0]);
+        own.add(ends[1]);
+        return true;
+    };
+    if (!makePipe(report) || !makePipe(out) || !makePipe(err) || (filtered && !makePipe(filter)) ||
+        (launched && !makePipe(usage_pipe))) {
         outcome.error = std::string("pipe: ") + std::strerror(errno);
         return outcome;
     }
-    for (int fd : {report[0], report[1], out[0], out[1], err[0], err[1]}) own.add(fd);
-    if (launched) {
-        own.add(usage_pipe[0]);
-        own.add(usage_pipe[1]);
-    }
     if (filtered) {
-        own.add(filter[0]);
-        own.add(filter[1]);
         // Far smaller than a pipe's buffer: written whole before the child runs.
         const std::string& bytes = processFilter();
         if (write(filter[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
