@@ -15,15 +15,11 @@ std::string size(uint64_t bytes) {
 
 EjudgeStatus ejudgeStatus(std::optional<package_build::Verdict> run_verdict,
                           const runner::RunOutcome& checker) {
-    if (run_verdict)
-        return *run_verdict == package_build::Verdict::TL ? ejudgeTimeLimit : ejudgeRunTimeError;
-    if (!checker.started || checker.timeExceeded() || checker.signal != 0) return ejudgeCheckFailed;
-    switch (checker.exit_code) {
-    case 0: return ejudgeOK;
-    case 1: return ejudgeWrongAnswer;
-    case 2: return ejudgePresentationError;
-    default: return ejudgeCheckFailed;
-    }
+    // The run's own end (TL, RE) decides first, then the checker, read as the package reads it.
+    const std::optional<package_build::Verdict> verdict =
+        run_verdict ? run_verdict : package_build::verdictOfChecker(checker);
+    return verdict ? static_cast<EjudgeStatus>(package_build::valuerStatus(*verdict))
+                   : ejudgeCheckFailed;
 }
 
 std::string serveCfgProblem(const runner::Limits& limits) {
