@@ -30,7 +30,7 @@ GroupExpectation parseCell(const std::string& cell) {
         if (optional) name.pop_back();
         std::optional<Verdict> verdict = verdictFromName(name);
         if (!verdict) throw ManifestError("unknown verdict \"" + name + "\" in \"" + cell + "\"");
-        if (expectation.required.count(*verdict) || expectation.optional.count(*verdict))
+        if (expectation.allows(*verdict))
             throw ManifestError("verdict " + name + " listed twice in \"" + cell + "\"");
         (optional ? expectation.optional : expectation.required).insert(*verdict);
     }
@@ -71,14 +71,14 @@ bool GroupExpectation::matches(const std::set<Verdict>& seen) const {
     for (Verdict verdict : required)
         if (!seen.count(verdict)) return false;
     for (Verdict verdict : seen)
-        if (!required.count(verdict) && !optional.count(verdict)) return false;
+        if (!allows(verdict)) return false;
     return true;
 }
 
 std::string GroupExpectation::text() const {
     std::string text;
     for (Verdict verdict : kAllVerdicts) {
-        bool listed = required.count(verdict) || optional.count(verdict);
+        bool listed = allows(verdict);
         if (!listed) continue;
         if (!text.empty()) text += "+";
         text += verdictName(verdict);

@@ -29,6 +29,9 @@ struct GroupExpectation {
     std::set<Verdict> required;  // each occurs at least once
     std::set<Verdict> optional;  // may occur
     bool matches(const std::set<Verdict>& seen) const;
+    bool allows(Verdict verdict) const {
+        return required.count(verdict) || optional.count(verdict);
+    }
     std::string text() const;  // as written in the manifest, in table order ("OK+TL?")
 };
 

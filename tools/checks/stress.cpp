@@ -27,7 +27,7 @@ const std::vector<StressSeries> kSeries = {
 
 bool expectsWrongAnswers(const SolverExpectation& expected) {
     for (const GroupExpectation& group : expected.groups)
-        if (group.required.count(Verdict::WA) || group.optional.count(Verdict::WA)) return true;
+        if (group.allows(Verdict::WA)) return true;
     return false;
 }
 
@@ -154,8 +154,7 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
             const Judged& j = *first_failure[s];
             const StressTest& test = tests[j.test];
             const GroupExpectation& cell = expected.groups[kSeries[test.series].group];
-            const bool allowed =
-                cell.required.count(j.record.verdict) || cell.optional.count(j.record.verdict);
+            const bool allowed = cell.allows(j.record.verdict);
             const std::string name = "/" + expected.solver + "-seed" + std::to_string(test.seed) +
                                      "-" + std::to_string(test.file) + ".dat";
             const std::string kept = keep.shown + name;
