@@ -40,7 +40,7 @@ void sortValues(std::vector<int32_t>::iterator first, std::vector<int32_t>::iter
 
 }  // namespace
 
-int32_t randomValue(int32_t lo, int32_t hi) { return lo + rnd.next(hi - lo + 1); }
+int32_t randomValue(int32_t lo, int32_t hi) { return rnd.next(lo, hi); }
 
 Segment randomSegment(int32_t lo, int32_t hi) {
     int32_t x;
@@ -177,7 +177,7 @@ void disjointTest(int32_t n, int32_t lo, int32_t hi, bool skipSharing) {
 
 void commonEndTest(bool mirror, int32_t n, int32_t lo, int32_t hi) {
     const std::vector<int32_t> w = distinctSortedValues(n, lo + 1, hi);
-    const int32_t commonLeft = lo + rnd.next(w[0] - lo + 1);
+    const int32_t commonLeft = rnd.next(lo, w[0]);
     SegmentList segments;
     segments.reserve(n);
     for (int32_t i = 0; i < n; ++i) {

@@ -9,7 +9,7 @@ struct Segment {
     int32_t r;
 };
 
-// A builder's segments in the order it laid them out; writeTest may reorder and change them.
+// A builder's segments in the order it laid them out; writeTest shuffles them.
 typedef std::vector<Segment> SegmentList;
 
 // Number of the next test file; main sets it to the run's first test number, and every
