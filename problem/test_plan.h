@@ -53,6 +53,13 @@ inline constexpr int kTotalPoints = 100;
 
 constexpr int testsIn(const Group& group) { return group.last - group.first + 1; }
 
+// The index in kGroups of the group that holds a test; -1 for a number outside the plan.
+constexpr int groupIndexOf(int test) {
+    for (int g = 0; g < kGroupCount; ++g)
+        if (test >= kGroups[g].first && test <= kGroups[g].last) return g;
+    return -1;
+}
+
 // The points the groups that are not gated earn together when all of them pass: the valuer's
 // gate opens there, so a gated group counts only after all of them have passed.
 constexpr int gateThreshold() {

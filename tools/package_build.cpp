@@ -20,6 +20,7 @@
 
 #include "limited_run.h"
 
+#include "judging.h"
 #include "options.h"
 #include "package_checks.h"
 #include "pipeline.h"
@@ -82,10 +83,9 @@ int main(int argc, char** argv) {
         Report report;
         report.tests = makeTests(build);
         validateTests(build);
-        report.sections = checkTests(build, report.tests);
-        makeAnswers(build);
-        exportPackage(build);
-        report.solvers = judgeSolvers(build);
+        Judging judging = judgePackage(build, report.tests);
+        report.sections = std::move(judging.test_checks);
+        report.solvers = std::move(judging.solvers);
         for (ReportSection& section : checkRuns(build, report.solvers))
             report.sections.push_back(std::move(section));
         report.sections.push_back(exportsSection(build, report.solvers));

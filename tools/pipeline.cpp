@@ -27,6 +27,9 @@
 namespace fs = std::filesystem;
 
 namespace package_build {
+
+const char* const kReferenceSolver = "solve_sweep_set";
+
 namespace {
 
 using runner::describeEnd;
@@ -34,8 +37,6 @@ using runner::Limits;
 using runner::Redirects;
 using runner::runLimited;
 using runner::RunOutcome;
-
-const char* const kReferenceSolver = "solve_sweep_set";
 
 std::string readOrThrow(const fs::path& path) {
     std::optional<std::string> bytes = runner::readFile(path.string());
@@ -107,30 +108,6 @@ void generateTests(Build& build, const test_plan::Source& source, std::vector<Te
         runner::copyFile(file, build.testPath(test));
         tests.push_back(recordOf(build, test, command));
     }
-}
-
-// Largest answer file taken from a run; the same bound as the file size limit of a solver run.
-const uint64_t kAnswerBytes = uint64_t{64} << 20;
-
-// Runs a solver on a test in a folder of its own that holds nothing but segments.in, then takes
-// its segments.out to answer (out of the solver's reach) when it is a regular file of bounded
-// size. Returns the run; *refused says why segments.out was not taken.
-RunOutcome runSolver(Build& build, const std::string& solver, const fs::path& test,
-                     const fs::path& folder, const fs::path& answer, std::string* refused) {
-    fs::path cwd = folder / "work";
-    fs::create_directories(cwd);
-    runner::copyFile(test, cwd / "segments.in");
-    int cwd_fd = open(cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (cwd_fd < 0) throw BuildError("cannot open " + cwd.string() + ": " + std::strerror(errno));
-    struct CloseFolder {
-        int fd;
-        ~CloseFolder() { close(fd); }
-    } close_folder{cwd_fd};
-    RunOutcome run = runLimited({build.program(solver).string()}, cwd.string(), Redirects{},
-                                build.solver_limits, build.solver_isolation);
-    if (run.endedWell())
-        *refused = runner::copyRunFile(cwd_fd, "segments.out", kAnswerBytes, answer).error;
-    return run;
 }
 
 }  // namespace
@@ -284,26 +261,37 @@ void validateTests(Build& build) {
     if (!invalid.empty()) throw BuildError(invalid);
 }
 
+// Largest answer file taken from a run; the same bound as the file size limit of a solver run.
+const uint64_t kAnswerBytes = uint64_t{64} << 20;
+
+RunOutcome runSolver(Build& build, const std::string& solver, const fs::path& test,
+                     const fs::path& folder, const fs::path& answer, std::string* refused) {
+    fs::path cwd = folder / "work";
+    fs::create_directories(cwd);
+    runner::copyFile(test, cwd / "segments.in");
+    int cwd_fd = open(cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (cwd_fd < 0) throw BuildError("cannot open " + cwd.string() + ": " + std::strerror(errno));
+    struct CloseFolder {
+        int fd;
+        ~CloseFolder() { close(fd); }
+    } close_folder{cwd_fd};
+    RunOutcome run = runLimited({build.program(solver).string()}, cwd.string(), Redirects{},
+                                build.solver_limits, build.solver_isolation);
+    if (run.endedWell())
+        *refused = runner::copyRunFile(cwd_fd, "segments.out", kAnswerBytes, answer).error;
+    return run;
+}
+
 std::string writeAnswer(Build& build, const fs::path& test, const fs::path& answer,
-                        const std::string& name) {
+                        const std::string& name, RunOutcome* reference_run) {
     fs::path folder = build.work() / ("answer-" + name);
     std::string refused;
     RunOutcome run = runSolver(build, kReferenceSolver, test, folder, answer, &refused);
     fs::remove_all(folder);
+    if (reference_run) *reference_run = run;
     if (!run.endedWell()) return describeEnd(run, run.err);
     if (!refused.empty()) return refused;
     return fs::exists(answer) ? "" : "no segments.out";
-}
-
-void makeAnswers(Build& build) {
-    inParallel(build, "answers", test_plan::kTestCount, [&](size_t item) {
-        int test = static_cast<int>(item) + 1;
-        std::string failed =
-            writeAnswer(build, build.testPath(test), build.answerPath(test), testName(test));
-        if (!failed.empty())
-            throw BuildError(std::string(kReferenceSolver) + " failed on test " +
-                             std::to_string(test) + ": " + failed);
-    });
 }
 
 RunRecord runAndCheck(Build& build, const std::string& solver, int test) {
@@ -315,12 +303,23 @@ RunRecord runAndCheck(Build& build, const std::string& solver, int test) {
 
 RunRecord runAndCheck(Build& build, const std::string& solver, const fs::path& test,
                       const fs::path& answer, const std::string& name, bool with_exports) {
+    const fs::path output = runFolder(build, solver, name) / "segments.out";
+    std::string refused;
+    RunOutcome run = runSolver(build, solver, test, output.parent_path(), output, &refused);
+    return judgeRun(build, solver, run, refused, test, output, answer, name, with_exports);
+}
+
+fs::path runFolder(const Build& build, const std::string& solver, const std::string& name) {
     std::string folder_name = "run-" + solver + "-" + name;
     std::replace(folder_name.begin(), folder_name.end(), ' ', '-');
-    fs::path folder = build.work() / folder_name;
-    const fs::path output = folder / "segments.out";
-    std::string refused;
-    RunOutcome run = runSolver(build, solver, test, folder, output, &refused);
+    return build.work() / folder_name;
+}
+
+RunRecord judgeRun(Build& build, const std::string& solver, const RunOutcome& run,
+                   const std::string& refused, const fs::path& test, const fs::path& output,
+                   const fs::path& answer, const std::string& name, bool with_exports) {
+    const fs::path folder = runFolder(build, solver, name);
+    fs::create_directories(folder);
     RunRecord record;
     record.cpu_seconds = run.cpu_seconds;
     record.peak_kib = run.peak_kib;
@@ -365,31 +364,17 @@ int scoreWithValuer(Build& build, const std::string& solver, const std::vector<R
     }
 }
 
-std::vector<SolverResult> judgeSolvers(Build& build) {
-    const std::vector<SolverExpectation>& solvers = build.manifest.solvers;
-    std::vector<std::vector<RunRecord>> runs(solvers.size(),
-                                             std::vector<RunRecord>(test_plan::kTestCount));
-    // The large tests first, so that the slow runs do not all come at the end.
-    std::vector<std::pair<size_t, int>> items;
-    for (int test = test_plan::kTestCount; test >= 1; --test)
-        for (size_t s = 0; s < solvers.size(); ++s) items.push_back({s, test});
-    inParallel(build, "judging", items.size(), [&](size_t item) {
-        auto [s, test] = items[item];
-        runs[s][test - 1] = runAndCheck(build, solvers[s].solver, test);
-    });
-    std::vector<SolverResult> results;
-    for (size_t s = 0; s < solvers.size(); ++s) {
-        results.push_back(
-            summarize(solvers[s], runs[s], scoreWithValuer(build, solvers[s].solver, runs[s])));
-        if (!build.exports) continue;
-        std::vector<package_export::ExportJudgement> judged;
-        for (const RunRecord& run : runs[s]) judged.push_back(*run.exported);
-        const fs::path scratch = build.work() / ("ejudge-valuer-" + solvers[s].solver);
-        results.back().ejudge_score =
-            package_export::ejudgeScore(*build.exports, judged, scratch, build.tool_limits);
-        results.back().cms_score = package_export::cmsScore(*build.exports, judged);
-    }
-    return results;
+SolverResult resultOf(Build& build, const SolverExpectation& solver,
+                      const std::vector<RunRecord>& runs) {
+    SolverResult result = summarize(solver, runs, scoreWithValuer(build, solver.solver, runs));
+    if (!build.exports) return result;
+    std::vector<package_export::ExportJudgement> judged;
+    for (const RunRecord& run : runs) judged.push_back(*run.exported);
+    const fs::path scratch = build.work() / ("ejudge-valuer-" + solver.solver);
+    result.ejudge_score =
+        package_export::ejudgeScore(*build.exports, judged, scratch, build.tool_limits);
+    result.cms_score = package_export::cmsScore(*build.exports, judged);
+    return result;
 }
 
 Settings settingsOf(const Build& build) {

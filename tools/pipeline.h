@@ -82,13 +82,21 @@ runner::RunOutcome runValidator(Build& build, const std::filesystem::path& test,
 // Runs the validator on every test; invalid tests stop the build, all of them named.
 void validateTests(Build& build);
 
-// Writes a test's reference answer with the reference solver; name keeps its run folder apart.
-// Returns "" or how the solver's run ended badly.
-std::string writeAnswer(Build& build, const std::filesystem::path& test,
-                        const std::filesystem::path& answer, const std::string& name);
+// The solver whose answers are the reference answers.
+extern const char* const kReferenceSolver;
 
-// Writes every test's reference answer with the reference solver.
-void makeAnswers(Build& build);
+// Runs a solver on a test in folder/work, which holds nothing but segments.in, then takes its
+// segments.out to output (out of the solver's reach) when it is a regular file of bounded size.
+// Returns the run; *refused says why segments.out was not taken.
+runner::RunOutcome runSolver(Build& build, const std::string& solver,
+                             const std::filesystem::path& test, const std::filesystem::path& folder,
+                             const std::filesystem::path& output, std::string* refused);
+
+// Writes a test's reference answer with the reference solver; name keeps its run folder apart.
+// Returns "" or how the solver's run ended badly; the run itself goes to *reference_run.
+std::string writeAnswer(Build& build, const std::filesystem::path& test,
+                        const std::filesystem::path& answer, const std::string& name,
+                        runner::RunOutcome* reference_run = nullptr);
 
 // Writes <out>/ejudge and <out>/cms/segments from the tests, answers and exported programs.
 void exportPackage(Build& build);
@@ -97,7 +105,7 @@ void exportPackage(Build& build);
 package_export::ExportSettings exportSettingsOf(const Build& build);
 
 // Runs one solver on one test and, when the run ended well, the checker on its answer; with
-// exports, also each exported checker.
+// exports, also each exported checker. runSolver, then judgeRun.
 RunRecord runAndCheck(Build& build, const std::string& solver, int test);
 // The same on any test file with its answer; name ("test 12") keeps the run folder apart and
 // names the test in a failure. The exported checkers judge the run only when with_exports is set
@@ -105,13 +113,24 @@ RunRecord runAndCheck(Build& build, const std::string& solver, int test);
 RunRecord runAndCheck(Build& build, const std::string& solver, const std::filesystem::path& test,
                       const std::filesystem::path& answer, const std::string& name,
                       bool with_exports = false);
+// The folder of one solver's run on the test called name.
+std::filesystem::path runFolder(const Build& build, const std::string& solver,
+                                const std::string& name);
+// The record of a finished run: its verdict when the run alone decides it (TL, RE), PE when its
+// output was refused, else the checker's on output; then, with exports, each exported checker's.
+// The run's folder is removed.
+RunRecord judgeRun(Build& build, const std::string& solver, const runner::RunOutcome& run,
+                   const std::string& refused, const std::filesystem::path& test,
+                   const std::filesystem::path& output, const std::filesystem::path& answer,
+                   const std::string& name, bool with_exports);
 
 // The valuer's score for one solver's runs, one per test in test order.
 int scoreWithValuer(Build& build, const std::string& solver, const std::vector<RunRecord>& runs);
 
-// Every solver of the manifest on every test, then scored (by the valuer and, with exports,
+// One solver's runs, one per test in test order, scored (by the valuer and, with exports,
 // through each export's rules) and compared with the manifest.
-std::vector<SolverResult> judgeSolvers(Build& build);
+SolverResult resultOf(Build& build, const SolverExpectation& solver,
+                      const std::vector<RunRecord>& runs);
 
 // The report's section on the exports: their folders and whether they score every solver as
 // the valuer does.

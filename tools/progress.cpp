@@ -12,6 +12,12 @@ void Progress::start(const std::string& stage, size_t total) {
     show();
 }
 
+void Progress::add(size_t items) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    total_ += items;
+    show();
+}
+
 void Progress::tick() {
     std::lock_guard<std::mutex> lock(mutex_);
     ++done_;

@@ -11,8 +11,9 @@ class Progress {
 public:
     explicit Progress(bool enabled) : enabled_(enabled) {}
     void start(const std::string& stage, size_t total);
-    void tick();    // one more item done; safe from any thread
-    void finish();  // clears the line
+    void add(size_t items);  // more items in the stage; safe from any thread
+    void tick();             // one more item done; safe from any thread
+    void finish();           // clears the line
 
 private:
     void show();

@@ -159,10 +159,12 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
         {"no index of the invalid tests",
          {"--manifest", manifest, "--bin", ok_checker, "--source", no_invalid},
          "cannot read " + no_invalid + "/tools/tests/invalid/expected.txt"},
+        // One job takes the largest test first: among the stand-in generator's two-segment
+        // tests, the hand-made test 9 with 45 segments.
         {"checker fails",
          {"--manifest", manifest, "--bin", failing_checker, "--source", sourceWith(), "--jobs",
           "1"},
-         "checker failed on test 35 judging solve_sweep_set: exit code 3: FAIL answer file is "
+         "checker failed on test 9 judging solve_sweep_set: exit code 3: FAIL answer file is "
          "wrong"},
         {"fractional memory limit",
          {"--memory-limit", "0.5"},

@@ -1,9 +1,11 @@
 #include "parallel_for.h"
+#include "task_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -54,6 +56,72 @@ TEST(ParallelFor, PassesOnAnErrorFromOneOfSeveralJobs) {
         EXPECT_EQ(running, 0) << "items still running after the call returned";
         EXPECT_LT(started, static_cast<int>(count) / 2);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using package_build::TaskPool;
+
+// One job, held by a first task until everything else is queued: the rest then runs by cost,
+// largest first, across batches, and at equal cost in the order queued.
+TEST(TaskPool, TakesTheCostliestQueuedTaskFirst) {
+    TaskPool pool(1);
+    std::atomic<bool> queued{false};
+    auto held = pool.submit(
+        1, [&](size_t) { pool.waitUntil([&] { return queued.load(); }); }, nullptr);
+    std::mutex mutex;
+    std::string order;
+    auto record = [&](char batch) {
+        return [&, batch](size_t item) {
+            std::lock_guard<std::mutex> lock(mutex);
+            order += batch + std::to_string(item) + " ";
+        };
+    };
+    const double a_costs[] = {1, 5, 1}, b_costs[] = {3, 5};
+    auto a = pool.submit(3, record('a'), [&](size_t item) { return a_costs[item]; });
+    auto b = pool.submit(2, record('b'), [&](size_t item) { return b_costs[item]; });
+    queued = true;
+    pool.notify();
+    pool.wait(held);
+    pool.wait(a);
+    pool.wait(b);
+    EXPECT_EQ(order, "a1 b1 b0 a0 a2 ");
+}
+
+// A task that fails ends the pool: a task waiting for something that never comes is woken,
+// every wait throws the first failure, and the queued tasks are dropped.
+TEST(TaskPool, AFailureWakesWaitingTasksAndEndsEveryWait) {
+    TaskPool pool(2);
+    std::atomic<int> started{0};
+    auto waiting = pool.submit(
+        1,
+        [&](size_t) {
+            ++started;
+            pool.waitUntil([] { return false; });
+        },
+        [](size_t) { return 10.0; });
+    auto failing = pool.submit(
+        1000,
+        [&](size_t item) {
+            ++started;
+            if (item == 0) throw std::runtime_error("task 0 failed");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        nullptr);
+    for (const auto& batch : {failing, waiting}) {
+        try {
+            pool.wait(batch);
+            ADD_FAILURE() << "the failure was lost";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "task 0 failed");
+        }
+    }
+    EXPECT_LT(started, 100);
+    EXPECT_THROW(pool.forEach(
+                     3, [](size_t) {}, nullptr),
+                 std::runtime_error);
 }
 
 }  // namespace

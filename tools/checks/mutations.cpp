@@ -191,13 +191,11 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::s
         std::string name, got;  // the variant's file name, how the validator ended
         bool must_accept = false, ok = false;
     };
-    // One test at a time on each thread, its variants in turn: every run starts a process, and
-    // that costs more the more memory this one holds, so no more than a few tests are held.
+    // One test at a time on each thread, its variants in turn, so that no more than a few tests
+    // are held at once.
     std::vector<std::vector<Item>> per_test(tests.size());
     std::vector<char> laid_out(tests.size());  // not vector<bool>: threads set neighbours
-    // The largest tests come last in the plan: taking them first lets the threads end together.
-    for_each(tests.size(), [&](size_t item) {
-        const size_t t = tests.size() - 1 - item;
+    for_each(tests.size(), [&](size_t t) {
         std::optional<ParsedTest> parsed;
         if (std::optional<std::string> bytes = runner::readFile(tests[t].path))
             parsed = parseValidTest(*bytes);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "build_error.h"
 #include "invalid_tests.h"
@@ -32,6 +33,16 @@ ForEach forEachOf(Build& build, const std::string& stage) {
     };
 }
 
+// Hands each check's items to the build's pool, at a cost in seconds, roughly.
+ForEach inPool(TaskPool& pool, const TaskPool::Cost& cost) {
+    return [&pool, cost](size_t count, const std::function<void(size_t)>& body) {
+        pool.forEach(count, body, cost);
+    };
+}
+
+// A validator run: the start of a process, then about 0.1 microseconds a segment.
+double validatorSeconds(int segments) { return 0.001 + 1e-7 * segments; }
+
 // A folder of the checks inside the package: written where the package is built, named where it
 // will stand.
 KeepFolder keptIn(const Build& build, const std::string& name) {
@@ -41,39 +52,70 @@ KeepFolder keptIn(const Build& build, const std::string& name) {
 
 }  // namespace
 
-std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord>& tests) {
+std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord>& tests,
+                                      TaskPool& pool) {
     const std::string validator = build.program("validator").string();
-    std::vector<ReportSection> sections;
-    try {
-        sections.push_back(sectionOf(
-            checkInvalidTests((build.options.source / "tools" / "tests" / "invalid").string(),
-                              validator, validatorOf(build), forEachOf(build, "invalid tests"))));
-    } catch (const IndexError& error) {
-        throw BuildError(error.what());
-    }
+    std::vector<ReportSection> sections(3);
+    auto invalidTests = [&] {
+        try {
+            sections[0] = sectionOf(checkInvalidTests(
+                (build.options.source / "tools" / "tests" / "invalid").string(), validator,
+                validatorOf(build), inPool(pool, [](size_t) { return validatorSeconds(0); })));
+        } catch (const IndexError& error) {
+            throw BuildError(error.what());
+        }
+    };
 
-    std::vector<MutationInput> inputs;
-    for (const TestRecord& test : tests)
-        inputs.push_back({test.number, build.testPath(test.number).string()});
-    const fs::path work = build.work() / "mutations";
-    fs::create_directories(work);
-    sections.push_back(
-        sectionOf(checkMutations(inputs, work.string(), keptIn(build, "mutations"), validator,
-                                 validatorOf(build), forEachOf(build, "mutations"))));
+    auto mutations = [&] {
+        std::vector<MutationInput> inputs;
+        for (const TestRecord& test : tests)
+            inputs.push_back({test.number, build.testPath(test.number).string()});
+        const fs::path work = build.work() / "mutations";
+        fs::create_directories(work);
+        // Some 40 variants of each test, most read to the end.
+        auto variants = [&tests](size_t t) { return 40 * validatorSeconds(tests[t].segments); };
+        sections[1] =
+            sectionOf(checkMutations(inputs, work.string(), keptIn(build, "mutations"), validator,
+                                     validatorOf(build), inPool(pool, variants)));
+    };
 
-    std::vector<TestShape> shapes(tests.size());
-    inParallel(build, "limits", tests.size(), [&](size_t t) {
-        // The test is valid: its numbers are all there is to read.
-        const int number = tests[t].number;
-        std::ifstream in(build.testPath(number), std::ios::binary);
-        int count = 0;
-        in >> count;
-        std::vector<SegmentEnds> segments(std::max(count, 0));
-        for (SegmentEnds& segment : segments) in >> segment.first >> segment.second;
-        if (!in) throw BuildError("cannot read test " + std::to_string(number) + " back");
-        shapes[t] = shapeOf(number, segments);
-    });
-    sections.push_back(sectionOf(checkLimitsReached(shapes)));
+    auto limits = [&] {
+        std::vector<TestShape> shapes(tests.size());
+        // Sorting and walking the segments, a microsecond each.
+        auto shape = [&tests](size_t t) { return 1e-6 * tests[t].segments; };
+        pool.forEach(
+            tests.size(),
+            [&](size_t t) {
+                // The test is valid: its numbers are all there is to read.
+                const int number = tests[t].number;
+                std::ifstream in(build.testPath(number), std::ios::binary);
+                int count = 0;
+                in >> count;
+                std::vector<SegmentEnds> segments(std::max(count, 0));
+                for (SegmentEnds& segment : segments) in >> segment.first >> segment.second;
+                if (!in) throw BuildError("cannot read test " + std::to_string(number) + " back");
+                shapes[t] = shapeOf(number, segments);
+            },
+            shape);
+        sections[2] = sectionOf(checkLimitsReached(shapes));
+    };
+
+    // Each check on a thread of its own, so that all of them hand their tasks to the pool at once.
+    std::vector<std::thread> threads;
+    std::vector<std::exception_ptr> failures(3);
+    const std::function<void()> checks[] = {invalidTests, mutations, limits};
+    for (size_t c = 0; c < 3; ++c)
+        threads.emplace_back([&, c] {
+            try {
+                checks[c]();
+            } catch (...) {
+                failures[c] = std::current_exception();
+                pool.fail(failures[c]);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
     return sections;
 }
 

@@ -6,12 +6,14 @@
 
 #include "pipeline.h"
 #include "report.h"
+#include "task_pool.h"
 
 namespace package_build {
 
 // The invalid tests of the repository, the mutations of every test and the bounds the tests
-// reach, on the validated tests.
-std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord>& tests);
+// reach, on the validated tests, as tasks of the pool, beside the other tasks there.
+std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord>& tests,
+                                      TaskPool& pool);
 
 // The time margins of the runs, then the stress tests (a section that says "off" without
 // --stress).
