@@ -2,10 +2,13 @@
 //
 //   build_wall [--pairs N] BIN_DIR [package_build options...]
 //
-// Prints three rows:
+// Prints four rows:
 // - the build with the sandbox against its floor: the CPU time that cannot be avoided (each
 //   solver run's CPU time, a run over the limit counting the limit) over the jobs, plus making
 //   the tests (the generator runs of the test plan, timed in the same pair);
+// - the same against a floor that also counts the CPU time of every other program the build
+//   runs (checkers, the validator on every test and mutation, the valuer), from report.json:
+//   what is left above it is the build's own cost (starting runs, the sandbox, its own work);
 // - the build with the sandbox against the build without it;
 // - the time to start one empty run (/bin/true) in the sandbox, against the same run without it.
 // Each row: the median ratio of at least 11 pairs with min and max, and both absolute medians.
@@ -73,17 +76,25 @@ double timed(const std::vector<std::string>& argv, const std::string& cwd) {
     return seconds;
 }
 
-// The floor's CPU part from a build's report.json: every solver run's CPU time, a run over the
-// time limit counting the limit, over the jobs.
-double cpuFloor(const fs::path& report_path) {
+// The floors' CPU parts from a build's report.json, over the jobs: every solver run's CPU time,
+// a run over the time limit counting the limit; and that plus every other run's CPU time.
+struct CpuFloors {
+    double solvers, all_runs;
+};
+CpuFloors cpuFloors(const fs::path& report_path) {
     const package_build::Json report =
         package_build::parseJson(runner::readFile(report_path.string()).value_or("{}"));
     const double limit = std::stod(report["time_limit_seconds"].text);
-    double total = 0;
+    double solvers = 0, measured = 0;
     for (const package_build::Json& solver : report["solvers"].items)
-        for (const package_build::Json& run : solver["runs"].items)
-            total += run["verdict"].text == "TL" ? limit : std::stod(run["cpu_seconds"].text);
-    return total / std::stod(report["jobs"].text);
+        for (const package_build::Json& run : solver["runs"].items) {
+            const double cpu = std::stod(run["cpu_seconds"].text);
+            solvers += run["verdict"].text == "TL" ? limit : cpu;
+            measured += cpu;
+        }
+    const double others = std::stod(report["runs_cpu_seconds"].text) - measured;
+    const double jobs = std::stod(report["jobs"].text);
+    return {solvers / jobs, (solvers + std::max(others, 0.0)) / jobs};
 }
 
 // Making the tests: every generator run of the test plan, one after the other, in a fresh folder.
@@ -126,6 +137,7 @@ int main(int argc, char** argv) {
         return timed(args, work.string());
     };
     std::vector<double> floor_ratios, sandbox_ratios, on_walls, off_walls, floors;
+    std::vector<double> all_runs_ratios, all_runs_floors;
     for (int pair = 0; pair < pairs; ++pair) {
         double on, off, tests;
         if (pair % 2 == 0) {
@@ -137,14 +149,19 @@ int main(int argc, char** argv) {
             tests = makeTests(bin, work / "tests");
             on = build("on");
         }
-        const double floor = cpuFloor(work / "on" / "report.json") + tests;
+        const CpuFloors cpu = cpuFloors(work / "on" / "report.json");
+        const double floor = cpu.solvers + tests, all_runs = cpu.all_runs + tests;
         floor_ratios.push_back(on / floor);
+        all_runs_ratios.push_back(on / all_runs);
+        all_runs_floors.push_back(all_runs);
         sandbox_ratios.push_back(on / off);
         on_walls.push_back(on);
         off_walls.push_back(off);
         floors.push_back(floor);
     }
     printRow("package build (wall) against its floor", floor_ratios, on_walls, floors, "s");
+    printRow("package build against the CPU of all its runs", all_runs_ratios, on_walls,
+             all_runs_floors, "s");
     printRow("package build, sandbox on against off", sandbox_ratios, on_walls, off_walls, "s");
 
     // One empty run, started as the build starts a solver's, in the sandbox and without it.

@@ -214,6 +214,12 @@ const std::string& processFilter() {
 
 }  // namespace
 
+namespace {
+std::atomic<uint64_t> run_cpu_microseconds{0};
+}  // namespace
+
+double cpuSecondsOfRuns() { return static_cast<double>(run_cpu_microseconds) / 1e6; }
+
 void cancelRuns() {
     cancelled = true;
     const uint64_t one = 1;
@@ -470,6 +476,7 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
         std::max(polled_cpu, std::max(0.0, outcome.cpu_seconds - sandbox_seconds));
     if (limits.cpu_seconds > 0 && outcome.cpu_seconds > limits.cpu_seconds)
         outcome.cpu_exceeded = true;
+    run_cpu_microseconds += static_cast<uint64_t>(outcome.cpu_seconds * 1e6);
     if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     return outcome;

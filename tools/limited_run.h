@@ -66,6 +66,9 @@ struct Cancelled : std::runtime_error {
 // Ends every run in progress and makes further runs throw Cancelled; safe in a signal handler.
 void cancelRuns();
 
+// The CPU time of every run of this process so far, as each run measured it.
+double cpuSecondsOfRuns();
+
 // Why a run ended badly, in words: why it could not start, the time limit it went over, the
 // signal or exit code, followed by the first line of what the program said (said may be empty).
 std::string describeEnd(const RunOutcome& run, const std::string& said);

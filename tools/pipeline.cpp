@@ -384,6 +384,7 @@ Settings settingsOf(const Build& build) {
     settings.jobs = build.options.jobs;
     settings.wall_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - build.started).count();
+    settings.runs_cpu_seconds = runner::cpuSecondsOfRuns();
     settings.isolation = build.solver_isolation.bwrap.empty() ? "none" : "sandbox";
     settings.control_groups = runner::RunGroup::supported();
     return settings;

@@ -214,6 +214,7 @@ std::string formatJson(const Report& report) {
     json += "  \"memory_limit_bytes\": " + std::to_string(settings.memory_limit_bytes) + ",\n";
     json += "  \"jobs\": " + std::to_string(settings.jobs) + ",\n";
     json += "  \"wall_seconds\": " + fixed(settings.wall_seconds, 3) + ",\n";
+    json += "  \"runs_cpu_seconds\": " + fixed(settings.runs_cpu_seconds, 3) + ",\n";
     json += "  \"isolation\": " + jsonString(settings.isolation) + ",\n";
     json += std::string("  \"control_groups\": ") + (settings.control_groups ? "true" : "false") +
             ",\n";

@@ -70,6 +70,7 @@ struct Settings {
     uint64_t memory_limit_bytes = 0;
     int jobs = 1;
     double wall_seconds = 0;         // the whole build
+    double runs_cpu_seconds = 0;     // every program it ran (solvers, checkers, validator...)
     std::string isolation = "none";  // how solvers ran: "sandbox", or "none" (plain limits only)
     bool control_groups = false;     // whether their process trees were control groups
 };

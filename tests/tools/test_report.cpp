@@ -281,10 +281,10 @@ TEST_F(SolverReport, SectionsJoinTheJsonAndDecideWithTheSolvers) {
     EXPECT_FALSE(report.asExpected());
     const Json json = parseJson(formatJson(report));
     EXPECT_EQ(scalar(json["as_expected"]), "false");
-    EXPECT_EQ(keys(json), (std::vector<std::string>{"time_limit_seconds", "memory_limit_bytes",
-                                                    "jobs", "wall_seconds", "isolation",
-                                                    "control_groups", "as_expected", "groups",
-                                                    "tests", "solvers", "checks", "exports"}));
+    EXPECT_EQ(keys(json), (std::vector<std::string>{
+                              "time_limit_seconds", "memory_limit_bytes", "jobs", "wall_seconds",
+                              "runs_cpu_seconds", "isolation", "control_groups", "as_expected",
+                              "groups", "tests", "solvers", "checks", "exports"}));
     EXPECT_EQ(scalars(json["checks"]), (Fields{{"failed", "0"}}));
     ASSERT_EQ(json["exports"].kind, Json::Array);
     EXPECT_EQ(json["exports"].items.size(), 2u);
@@ -340,18 +340,20 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
     report.settings.memory_limit_bytes = 268435456;
     report.settings.jobs = 4;
     report.settings.wall_seconds = 12.25;
+    report.settings.runs_cpu_seconds = 40.5;
     report.settings.isolation = "sandbox";
     report.settings.control_groups = true;
     const Json json = parseJson(formatJson(report));
 
-    EXPECT_EQ(keys(json),
-              (std::vector<std::string>{"time_limit_seconds", "memory_limit_bytes", "jobs",
-                                        "wall_seconds", "isolation", "control_groups",
-                                        "as_expected", "groups", "tests", "solvers"}));
+    EXPECT_EQ(keys(json), (std::vector<std::string>{"time_limit_seconds", "memory_limit_bytes",
+                                                    "jobs", "wall_seconds", "runs_cpu_seconds",
+                                                    "isolation", "control_groups", "as_expected",
+                                                    "groups", "tests", "solvers"}));
     EXPECT_EQ(scalars(json), (Fields{{"time_limit_seconds", "1.500"},
                                      {"memory_limit_bytes", "268435456"},
                                      {"jobs", "4"},
                                      {"wall_seconds", "12.250"},
+                                     {"runs_cpu_seconds", "40.500"},
                                      {"isolation", "sandbox"},
                                      {"control_groups", "true"},
                                      {"as_expected", "false"}}));
