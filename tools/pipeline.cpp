@@ -222,16 +222,19 @@ void chooseIsolation(Build& build) {
 void startOutput(const Build& build) { fs::create_directories(build.testsFolder()); }
 
 std::vector<TestRecord> makeTests(Build& build) {
-    std::vector<TestRecord> tests;
-    build.progress.start("making tests", std::size(test_plan::kSources));
-    for (const test_plan::Source& source : test_plan::kSources) {
+    // Each source on its own, side by side: the generator runs write folders of their own.
+    const size_t sources = std::size(test_plan::kSources);
+    std::vector<std::vector<TestRecord>> made(sources);
+    inParallel(build, "making tests", sources, [&](size_t s) {
+        const test_plan::Source& source = test_plan::kSources[s];
         if (source.generator)
-            generateTests(build, source, tests);
+            generateTests(build, source, made[s]);
         else
-            copyHandMadeTests(build, source, tests);
-        build.progress.tick();
-    }
-    build.progress.finish();
+            copyHandMadeTests(build, source, made[s]);
+    });
+    std::vector<TestRecord> tests;
+    for (const std::vector<TestRecord>& part : made)
+        tests.insert(tests.end(), part.begin(), part.end());
     return tests;
 }
 
