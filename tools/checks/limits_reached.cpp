@@ -56,15 +56,23 @@ TestShape shapeOf(int test, const std::vector<SegmentEnds>& segments) {
     shape.test = test;
     shape.segments = static_cast<int>(segments.size());
     const int n = shape.segments;
-    std::map<int32_t, int> lefts, rights;
+    std::vector<int32_t> lefts, rights;
+    lefts.reserve(n);
+    rights.reserve(n);
     for (const SegmentEnds& s : segments) {
         shape.lowest_end |= s.first == kLow;
         shape.highest_end |= s.second == kHigh;
         shape.unit_segment |= s.second - s.first == 1;
         shape.full_range |= s.first == kLow && s.second == kHigh;
-        shape.shared_left |= ++lefts[s.first] == 2;
-        shape.shared_right |= ++rights[s.second] == 2;
+        lefts.push_back(s.first);
+        rights.push_back(s.second);
     }
+    auto shared = [](std::vector<int32_t>& ends) {
+        std::sort(ends.begin(), ends.end());
+        return std::adjacent_find(ends.begin(), ends.end()) != ends.end();
+    };
+    shape.shared_left = shared(lefts);
+    shape.shared_right = shared(rights);
 
     auto orderOf = [n](const std::vector<SegmentEnds>& ends) {
         std::vector<int> order(n);
