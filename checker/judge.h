@@ -47,26 +47,29 @@ public:
     const std::vector<Segment>& segments() const { return segments_; }
 
 private:
-    // Among the first `entered` segments in the order of left ends, how many have a right end
-    // whose rank lies in [lo, hi]. Indices are 32-bit to keep the sweep's arrays in cache.
-    struct Count {
-        uint32_t entered, lo, hi;
+    // An answer that contains its segment i but may not be minimal: the segments with a right
+    // end rank in [lo, hi] (those of i and of the answer) among the segments with a left end
+    // from the answer's to i's, counted into inside. Two (i and the answer) means minimal.
+    struct Pending {
+        uint32_t segment, lo, hi;
+        uint32_t from;   // how many segments have a left end below the answer's
+        int32_t inside;  // the count, once counted
     };
-    std::vector<int32_t> counts(const std::vector<Count>& queries) const;
+    void countInside(std::vector<Pending>& pending) const;
 
-    // What the checks need of one segment, in one place: an answer costs one cache miss.
+    // What the checks need of one segment, in one place: an answer costs one cache miss. Ends
+    // are compared through counts of segments, which order them as the ends themselves do.
     struct Info {
-        int32_t l, r;
-        uint32_t rank;    // rank of r among the distinct right ends
-        uint32_t leftOf;  // how many segments have a smaller left end
-        uint32_t upTo;    // how many have a left end at most l
-        bool hasContainer;
+        uint32_t leftBelow;       // how many segments have a smaller left end
+        uint32_t leftUpTo;        // how many have a left end at most l
+        uint32_t rightBelow;      // how many have a smaller right end
+        uint32_t rightUpTo : 31;  // how many have a right end at most r
+        uint32_t hasContainer : 1;
     };
 
     std::vector<Segment> segments_;
     std::vector<Info> info_;
-    std::vector<uint32_t> rankByLeft_;  // the ranks of the right ends, in the order of left ends
-    uint32_t ranks_ = 0;                // number of distinct right ends
+    std::vector<uint32_t> rightByLeft_;  // rightBelow of the segments in the order of left ends
 };
 
 // The finding in words, naming segments 1-based with their ends, for instance
