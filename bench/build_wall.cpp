@@ -1,8 +1,8 @@
 // The package build's wall time, in alternating runs with the sandbox on and off:
 //
-//   build_wall [--pairs N] BIN_DIR [package_build options...]
+//   build_wall [--pairs N] [--starts-only] BIN_DIR [package_build options...]
 //
-// Prints four rows:
+// Prints these rows (--starts-only: the last three alone, in seconds rather than minutes):
 // - the build with the sandbox against its floor: the CPU time that cannot be avoided (each
 //   solver run's CPU time, a run over the limit counting the limit) over the jobs, plus making
 //   the tests (the generator runs of the test plan, timed in the same pair);
@@ -10,9 +10,13 @@
 //   runs (checkers, the validator on every test and mutation, the valuer), from report.json:
 //   what is left above it is the build's own cost (starting runs, the sandbox, its own work);
 // - the build with the sandbox against the build without it;
-// - the time to start one empty run (/bin/true) in the sandbox, against the same run without it.
+// - the time to start one empty run (/bin/true) in the sandbox, against the same run without it;
+// - the same with as many empty runs at once as the build has jobs (the cores), on threads as the
+//   build starts its solvers: the wall time of one run, and the CPU time one run costs (this
+//   process and all it started, over the runs).
 // Each row: the median ratio of at least 11 pairs with min and max, and both absolute medians.
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +28,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "json_reader.h"
@@ -44,7 +49,7 @@ double median(std::vector<double> values) {
 
 void printRow(const char* name, const std::vector<double>& ratios, const std::vector<double>& a,
               const std::vector<double>& b, const char* unit) {
-    std::printf("%-44s %6.2fx (min %5.2f, max %5.2f)  %8.2f %s / %8.2f %s\n", name, median(ratios),
+    std::printf("%-54s %6.2fx (min %5.2f, max %5.2f)  %8.2f %s / %8.2f %s\n", name, median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()), median(a), unit, median(b), unit);
     std::fflush(stdout);
@@ -116,15 +121,22 @@ double makeTests(const std::string& bin, const fs::path& folder) {
 
 int main(int argc, char** argv) {
     int pairs = 11, first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--pairs") == 0) {
-        pairs = std::max(11, std::atoi(argv[2]));
-        first = 3;
+    bool starts_only = false;
+    if (argc > first + 1 && std::strcmp(argv[first], "--pairs") == 0) {
+        pairs = std::max(11, std::atoi(argv[first + 1]));
+        first += 2;
+    }
+    if (argc > first && std::strcmp(argv[first], "--starts-only") == 0) {
+        starts_only = true;
+        ++first;
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: build_wall [--pairs N] BIN_DIR [package_build options...]\n");
+        std::fprintf(stderr,
+                     "usage: build_wall [--pairs N] [--starts-only] BIN_DIR "
+                     "[package_build options...]\n");
         return 2;
     }
-    const std::string bin = argv[first];
+    const std::string bin = fs::absolute(argv[first]).string();
     const std::vector<std::string> extra(argv + first + 1, argv + argc);
     char pattern[] = "/tmp/build_wall.XXXXXX";
     if (!mkdtemp(pattern)) return 2;
@@ -138,7 +150,7 @@ int main(int argc, char** argv) {
     };
     std::vector<double> floor_ratios, sandbox_ratios, on_walls, off_walls, floors;
     std::vector<double> all_runs_ratios, all_runs_floors;
-    for (int pair = 0; pair < pairs; ++pair) {
+    for (int pair = 0; pair < (starts_only ? 0 : pairs); ++pair) {
         double on, off, tests;
         if (pair % 2 == 0) {
             on = build("on");
@@ -159,10 +171,12 @@ int main(int argc, char** argv) {
         off_walls.push_back(off);
         floors.push_back(floor);
     }
-    printRow("package build (wall) against its floor", floor_ratios, on_walls, floors, "s");
-    printRow("package build against the CPU of all its runs", all_runs_ratios, on_walls,
-             all_runs_floors, "s");
-    printRow("package build, sandbox on against off", sandbox_ratios, on_walls, off_walls, "s");
+    if (!starts_only) {
+        printRow("package build (wall) against its floor", floor_ratios, on_walls, floors, "s");
+        printRow("package build against the CPU of all its runs", all_runs_ratios, on_walls,
+                 all_runs_floors, "s");
+        printRow("package build, sandbox on against off", sandbox_ratios, on_walls, off_walls, "s");
+    }
 
     // One empty run, started as the build starts a solver's, in the sandbox and without it.
     runner::Isolation plain;
@@ -204,6 +218,59 @@ int main(int argc, char** argv) {
     }
     printRow("empty run started in the sandbox, against without", start_ratios, in_sandbox, without,
              "ms");
+
+    // Many at once: each of the jobs starts its share of the runs one after the other.
+    const unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned runs_per_job = 20;
+    struct Batch {
+        double wall_ms, cpu_ms;  // of one run
+    };
+    auto cpuMs = [] {
+        double total = 0;
+        for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+            rusage usage{};
+            getrusage(who, &usage);
+            total += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        }
+        return total;
+    };
+    auto batch = [&](const runner::Isolation& isolation) {
+        std::vector<double> walls(jobs, 0);
+        const double cpu_before = cpuMs();
+        std::vector<std::thread> threads;
+        for (unsigned job = 0; job < jobs; ++job)
+            threads.emplace_back([&, job] {
+                for (unsigned run = 0; run < runs_per_job; ++run) walls[job] += start(isolation);
+            });
+        for (std::thread& thread : threads) thread.join();
+        const double runs = jobs * runs_per_job;
+        double wall = 0;
+        for (double job_wall : walls) wall += job_wall;
+        return Batch{wall / runs, (cpuMs() - cpu_before) / runs};
+    };
+    std::vector<double> wall_ratios, cpu_ratios, walls_in, walls_out, cpus_in, cpus_out;
+    for (int pair = 0; pair < pairs; ++pair) {
+        Batch a, b;
+        if (pair % 2 == 0) {
+            a = batch(sandboxed);
+            b = batch(plain);
+        } else {
+            b = batch(plain);
+            a = batch(sandboxed);
+        }
+        wall_ratios.push_back(a.wall_ms / b.wall_ms);
+        cpu_ratios.push_back(a.cpu_ms / b.cpu_ms);
+        walls_in.push_back(a.wall_ms);
+        walls_out.push_back(b.wall_ms);
+        cpus_in.push_back(a.cpu_ms);
+        cpus_out.push_back(b.cpu_ms);
+    }
+    const std::string at_once = std::to_string(jobs) + " at once";
+    printRow((at_once + ", wall of one run, sandbox against without").c_str(), wall_ratios,
+             walls_in, walls_out, "ms");
+    printRow((at_once + ", CPU of one run, sandbox against without").c_str(), cpu_ratios, cpus_in,
+             cpus_out, "ms");
     fs::remove_all(work);
     return 0;
 }
