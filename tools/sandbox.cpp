@@ -71,8 +71,19 @@ std::vector<std::string> sandboxCommand(const SandboxSpec& spec,
                                         "ALL",           "--clearenv"};
     addSystemFolders(command);
     command.insert(command.end(), {"--ro-bind", argv[0], program, "--bind", spec.folder, kInsideRun,
-                                   "--chdir", kInsideRun, "--proc", "/proc", "--dev", "/dev",
-                                   "--remount-ro", "/", "--remount-ro", "/dev"});
+                                   "--chdir", kInsideRun, "--proc", "/proc"});
+    // A /dev of the few devices programs open, in a folder of the read-only root: every mount
+    // costs each start a pass over the mount table under a lock all sandboxes share, and a
+    // full /dev (terminals, shared memory) would take a third of the start.
+    for (const char* device : {"/dev/null", "/dev/zero", "/dev/urandom"})
+        command.insert(command.end(), {"--dev-bind", device, device});
+    // The links a full /dev has to a program's own descriptors; links cost nothing.
+    const char* const links[][2] = {{"/proc/self/fd", "/dev/fd"},
+                                    {"/proc/self/fd/0", "/dev/stdin"},
+                                    {"/proc/self/fd/1", "/dev/stdout"},
+                                    {"/proc/self/fd/2", "/dev/stderr"}};
+    for (const auto& link : links) command.insert(command.end(), {"--symlink", link[0], link[1]});
+    command.insert(command.end(), {"--remount-ro", "/"});
     if (!spec.may_fork)
         command.insert(command.end(), {"--seccomp", std::to_string(spec.seccomp_fd)});
     command.push_back("--");

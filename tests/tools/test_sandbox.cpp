@@ -52,9 +52,10 @@ TEST(Sandbox, OnlyTheRunFolderIsWritableAndNothingElseOfTheMachineVisible) {
     const std::string script =
         "read n < segments.in && echo \"n=$n\"\n"
         "echo answer > segments.out && echo 'wrote own folder'\n"
-        "for place in /tmp/x /x /usr/x /dev/x /sandbox/x /proc/x; do\n"
+        "for place in /tmp/x /x /usr/x /dev/x /dev/shm/x /sandbox/x /proc/x; do\n"
         "  (echo x > $place) 2>/dev/null && echo \"wrote $place\"\n"
         "done\n"
+        "[ -c /dev/zero ] && [ -c /dev/urandom ] && echo x > /dev/null && echo x > /dev/stdout\n"
         "[ -e '" +
         outside +
         "/001.ans' ] && echo 'sees the folder beside'\n"
@@ -68,7 +69,7 @@ TEST(Sandbox, OnlyTheRunFolderIsWritableAndNothingElseOfTheMachineVisible) {
         "echo \"$(cat /proc/net/dev | wc -l) network lines; HOME=${HOME-unset}\"\n";
     harness::Result result = runSandboxed(folder, {"/bin/sh", "-c", script}, true);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "n=1\r\nwrote own folder\n3 network lines; HOME=unset\n");
+    EXPECT_EQ(result.out, "n=1\r\nwrote own folder\nx\n3 network lines; HOME=unset\n");
     EXPECT_EQ(harness::readFile(folder + "/segments.out"), "answer\n");
 }
 
