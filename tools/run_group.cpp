@@ -19,10 +19,12 @@
 namespace runner {
 namespace {
 
+// cpuacct counts and lists a run's processes; pids caps them, and is made only for a cap.
 const char* const kControllers[] = {"cpuacct", "pids"};
+enum Controller : size_t { kCpu, kPids };
 
 // The folder of this process's own group of a cgroup v1 controller, or "" when there is none.
-std::string ownGroupFolder(const std::string& controller) {
+std::string findOwnGroupFolder(const std::string& controller) {
     std::string own_path;
     std::istringstream groups(readKernelFile("/proc/self/cgroup"));
     for (std::string line; std::getline(groups, line);) {
@@ -54,6 +56,23 @@ std::string ownGroupFolder(const std::string& controller) {
     return "";
 }
 
+// Looked up once: reading the mount table waits for every sandbox being set up on the machine,
+// since they mount under a lock all mount namespaces share.
+const std::string& ownGroupFolder(size_t controller) {
+    static const std::vector<std::string> folders = [] {
+        std::vector<std::string> found;
+        for (const char* name : kControllers) found.push_back(findOwnGroupFolder(name));
+        return found;
+    }();
+    return folders[controller];
+}
+
+// Waits a little before looking again, longer each time: a killed process leaves its group
+// within a fraction of a millisecond on an idle machine, later on a busy one.
+void pause(int attempt) {
+    std::this_thread::sleep_for(std::chrono::microseconds(50 << std::min(attempt, 7)));
+}
+
 bool writeText(const std::string& path, const std::string& text) {
     int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -68,8 +87,8 @@ namespace {
 // Removes the empty groups that builds killed outright (SIGKILL) left behind: those named after a
 // process that no longer exists. A group that still holds a process is never removed.
 void removeStaleGroups() {
-    for (const char* controller : kControllers) {
-        const std::string parent = ownGroupFolder(controller);
+    for (size_t controller = 0; controller < std::size(kControllers); ++controller) {
+        const std::string& parent = ownGroupFolder(controller);
         DIR* folder = parent.empty() ? nullptr : opendir(parent.c_str());
         if (!folder) continue;
         while (dirent* entry = readdir(folder)) {
@@ -85,7 +104,7 @@ void removeStaleGroups() {
 
 bool RunGroup::supported() {
     static const bool works = [] {
-        RunGroup probe;
+        RunGroup probe(1);  // both controllers
         if (probe.active()) removeStaleGroups();
         return probe.active();
     }();
@@ -96,22 +115,23 @@ RunGroup::RunGroup(int max_tasks) {
     static std::atomic<unsigned> counter{0};
     const std::string name =
         "/package_build." + std::to_string(getpid()) + "." + std::to_string(counter++);
-    for (const char* controller : kControllers) {
-        std::string parent = ownGroupFolder(controller);
+    // Each controller costs every run a folder made, joined and removed.
+    const size_t controllers = max_tasks > 0 ? 2 : 1;
+    for (size_t controller = 0; controller < controllers; ++controller) {
+        const std::string& parent = ownGroupFolder(controller);
         std::string folder = parent + name;
         if (parent.empty() || mkdir(folder.c_str(), 0755) != 0) break;
         folders_.push_back(folder);
         join_files_.push_back(folder + "/cgroup.procs");
-        if (std::string(controller) == "cpuacct") cpu_file_ = folder + "/cpuacct.usage";
-        if (std::string(controller) == "pids" && max_tasks > 0 &&
-            !writeText(folder + "/pids.max", std::to_string(max_tasks)))
+        if (controller == kPids && !writeText(folder + "/pids.max", std::to_string(max_tasks)))
             break;
     }
-    if (folders_.size() != std::size(kControllers)) {
+    if (folders_.size() == controllers) {
+        cpu_file_ = folders_[kCpu] + "/cpuacct.usage";
+    } else {
         for (const std::string& folder : folders_) rmdir(folder.c_str());
         folders_.clear();
         join_files_.clear();
-        cpu_file_.clear();
     }
 }
 
@@ -119,10 +139,12 @@ RunGroup::~RunGroup() {
     if (!active()) return;
     killAll();
     // A killed process leaves its group only once it has fully exited.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (const std::string& folder : folders_)
-        for (int attempt = 0; rmdir(folder.c_str()) != 0 && errno == EBUSY && attempt < 400;
+        for (int attempt = 0; rmdir(folder.c_str()) != 0 && errno == EBUSY &&
+                              std::chrono::steady_clock::now() < deadline;
              ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            pause(attempt);
 }
 
 double RunGroup::cpuSeconds() const {
@@ -137,18 +159,19 @@ double RunGroup::cpuSeconds() const {
 std::vector<int> RunGroup::processes() const {
     std::vector<int> pids;
     if (!active()) return pids;
-    std::istringstream list(readKernelFile(join_files_.back()));
+    std::istringstream list(readKernelFile(join_files_[kCpu]));
     for (int pid; list >> pid;) pids.push_back(pid);
     return pids;
 }
 
 void RunGroup::killAll() {
     // Repeated: a process may have forked between reading the list and the kill.
-    for (int round = 0; round < 100; ++round) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (int attempt = 0; std::chrono::steady_clock::now() < deadline; ++attempt) {
         std::vector<int> pids = processes();
         if (pids.empty()) return;
         for (int pid : pids) kill(pid, SIGKILL);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pause(attempt);
     }
 }
 

@@ -1,8 +1,8 @@
 // The processes of one run as a control group: the kernel adds up the CPU time of all of them
 // (also of children that nobody waits for), caps how many there are, and lists them, so that none
-// outlives the run. Made from the cgroup v1 controllers cpuacct and pids, under this process's
-// own groups, where this process may create groups; elsewhere the group is inactive and the
-// runner relies on what the process it started reports.
+// outlives the run. Made from the cgroup v1 controller cpuacct (and pids for a cap), under this
+// process's own groups, where this process may create groups; elsewhere the group is inactive
+// and the runner relies on what the process it started reports.
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@ namespace runner {
 
 class RunGroup {
 public:
-    // Whether groups can be made here (checked once, by making one).
+    // Whether groups with a cap can be made here (checked once, by making one).
     static bool supported();
 
     // A new group; max_tasks > 0 caps its processes and threads together. Inactive when groups

@@ -649,7 +649,7 @@ TEST(PackageBuild, RemovesTheControlGroupsOfBuildsThatWereKilled) {
     pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
-    const runner::RunGroup mine;
+    const runner::RunGroup mine(1);  // a cap: a folder in every controller
     std::vector<std::string> stale, alive;
     for (const std::string& join : mine.joinFiles()) {
         const std::filesystem::path parent =
