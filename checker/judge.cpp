@@ -72,10 +72,10 @@ Finding explained(const std::vector<Segment>& segments, size_t i, int64_t answer
 
 }  // namespace
 
-// All counting is one offline sweep: the segments enter a Fenwick tree over their right end
-// ranks in the order of their left ends, and a rectangle holds the segments entered up to its
-// segment's left end less those entered before its answer's. Both counts of every rectangle are
-// bucketed by that number of segments, so nothing is sorted per call.
+// All counting is one offline sweep: the segments enter in the order of their left ends, each
+// as one bit at its position in the order of right ends, and a rectangle holds the segments
+// entered up to its segment's left end less those entered before its answer's. Both counts of
+// every rectangle are bucketed by that number of segments, so nothing is sorted per call.
 void Judge::countInside(std::vector<Pending>& pending) const {
     if (pending.empty()) return;
     uint32_t last = 0;  // the sweep ends with the last count
@@ -91,13 +91,20 @@ void Judge::countInside(std::vector<Pending>& pending) const {
         events[start[info_[pending[q].segment].leftUpTo]++] = 2 * q + 1;
     }
 
-    const uint32_t size = static_cast<uint32_t>(segments_.size());
-    std::vector<int32_t> tree(size + 1, 0);  // 1-based Fenwick tree of counts by rank
-    // Entered segments with a rank in [lo, hi]: the two prefix walks stop where they meet, so
-    // a short range (a tight container) costs only a few steps.
-    auto between = [&](uint32_t lo, uint32_t hi) {
-        int32_t sum = 0;
-        uint32_t p = hi + 1, q = lo;
+    // The entered bits, and a Fenwick tree of how many are set in each 64-bit word: for 10^5
+    // segments some 19 KiB, which stay in the first-level cache, where a tree of a count per
+    // segment would not.
+    const uint32_t words = static_cast<uint32_t>(segments_.size() / 64 + 1);
+    std::vector<uint64_t> bits(words, 0);
+    std::vector<int32_t> tree(words + 1, 0);  // 1-based, over the words
+    auto setBelow = [&](uint32_t x) {         // the entered bits at positions below x in its word
+        return static_cast<int32_t>(__builtin_popcountll(bits[x >> 6] & ((1ull << (x & 63)) - 1)));
+    };
+    // Entered segments at positions [lo, end): the two prefix walks stop where they meet, so a
+    // short range (a tight container) costs only a few steps.
+    auto between = [&](uint32_t lo, uint32_t end) {
+        int32_t sum = setBelow(end) - setBelow(lo);
+        uint32_t p = end >> 6, q = lo >> 6;
         while (p != q) {
             if (p > q) {
                 sum += tree[p];
@@ -112,11 +119,13 @@ void Judge::countInside(std::vector<Pending>& pending) const {
     for (uint32_t t = 0, b = 0;; t++) {
         for (; b < start[t]; b++) {
             Pending& p = pending[events[b] >> 1];
-            const int32_t inside = between(p.lo, p.hi);
+            const int32_t inside = between(p.lo, p.end);
             p.inside += events[b] & 1 ? inside : -inside;
         }
         if (t == last) break;
-        for (uint32_t p = rightByLeft_[t] + 1; p <= size; p += p & (~p + 1)) tree[p]++;
+        const uint32_t x = rightByLeft_[t];
+        bits[x >> 6] |= 1ull << (x & 63);
+        for (uint32_t p = (x >> 6) + 1; p <= words; p += p & (~p + 1)) tree[p]++;
     }
 }
 
@@ -144,6 +153,7 @@ Judge::Judge(std::vector<Segment> segments)
             Info& s = info_[static_cast<uint32_t>(items[t])];
             s.rightBelow = p;
             s.rightUpTo = q;
+            s.leftBelow = t;  // its position in this order, until the left ends are counted
         }
     }
 
@@ -163,11 +173,11 @@ Judge::Judge(std::vector<Segment> segments)
         }
         for (uint32_t t = p; t < q; t++) {
             Info& s = info_[static_cast<uint32_t>(items[t])];
+            rightByLeft_[t] = s.leftBelow;
             s.leftBelow = p;
             s.leftUpTo = q;
             const uint32_t r = s.rightBelow;
             s.hasContainer = (anyEarlier && earlierReach >= r) || r < reach || reaching > 1;
-            rightByLeft_[t] = r;
         }
         earlierReach = anyEarlier ? std::max(earlierReach, reach) : reach;
         anyEarlier = true;
@@ -206,7 +216,7 @@ Finding Judge::check(const std::vector<int64_t>& answers,
                 // answer of a nested chain.
                 if (s.leftUpTo - c.leftBelow == 2 || c.rightUpTo - s.rightBelow == 2) continue;
                 pending.push_back(
-                    {static_cast<uint32_t>(i), s.rightBelow, c.rightBelow, c.leftBelow, 0});
+                    {static_cast<uint32_t>(i), s.rightBelow, c.rightUpTo, c.leftBelow, 0});
             } else {
                 fault = Fault::notContaining;
             }

@@ -47,11 +47,12 @@ public:
     const std::vector<Segment>& segments() const { return segments_; }
 
 private:
-    // An answer that contains its segment i but may not be minimal: the segments with a right
-    // end rank in [lo, hi] (those of i and of the answer) among the segments with a left end
-    // from the answer's to i's, counted into inside. Two (i and the answer) means minimal.
+    // An answer that contains its segment i but may not be minimal: the segments at positions
+    // [lo, end) in the order of right ends (those from r_i to the answer's right end) among the
+    // segments with a left end from the answer's to i's, counted into inside. Two (i and the
+    // answer) means minimal.
     struct Pending {
-        uint32_t segment, lo, hi;
+        uint32_t segment, lo, end;
         uint32_t from;   // how many segments have a left end below the answer's
         int32_t inside;  // the count, once counted
     };
@@ -69,7 +70,8 @@ private:
 
     std::vector<Segment> segments_;
     std::vector<Info> info_;
-    std::vector<uint32_t> rightByLeft_;  // rightBelow of the segments in the order of left ends
+    // In the order of left ends, the position of each segment in the order of right ends.
+    std::vector<uint32_t> rightByLeft_;
 };
 
 // The finding in words, naming segments 1-based with their ends, for instance
