@@ -1,6 +1,8 @@
 // Checker of the segments problem: every answer must be a minimal container of its segment, or
 // 0 exactly where no segment contains it. Answers are not unique, so the jury's answer is only
 // checked by the same rules, never compared with.
+#include <malloc.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -21,6 +23,11 @@ std::vector<int64_t> readAnswers(InStream& stream, size_t n) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The judge frees its sorting arrays just before the answers take as much memory again. Kept
+    // by the allocator (16 MiB is above any array here) instead of returned, the pages are not
+    // mapped and cleared anew, which cost a tenth of a large test's time.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
     setName("segments: a minimal container or 0 for every segment");
     registerChecker(argc, argv);
 
