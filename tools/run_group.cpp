@@ -69,7 +69,7 @@ const std::string& ownGroupFolder(size_t controller) {
 
 // Waits a little before looking again, longer each time: a killed process leaves its group
 // within a fraction of a millisecond on an idle machine, later on a busy one.
-void pause(int attempt) {
+void backOff(int attempt) {
     std::this_thread::sleep_for(std::chrono::microseconds(50 << std::min(attempt, 7)));
 }
 
@@ -144,7 +144,7 @@ RunGroup::~RunGroup() {
         for (int attempt = 0; rmdir(folder.c_str()) != 0 && errno == EBUSY &&
                               std::chrono::steady_clock::now() < deadline;
              ++attempt)
-            pause(attempt);
+            backOff(attempt);
 }
 
 double RunGroup::cpuSeconds() const {
@@ -171,7 +171,7 @@ void RunGroup::killAll() {
         std::vector<int> pids = processes();
         if (pids.empty()) return;
         for (int pid : pids) kill(pid, SIGKILL);
-        pause(attempt);
+        backOff(attempt);
     }
 }
 

@@ -74,7 +74,7 @@ std::vector<std::string> sandboxCommand(const SandboxSpec& spec,
                                    "--chdir", kInsideRun, "--proc", "/proc"});
     // A /dev of the few devices programs open, in a folder of the read-only root: every mount
     // costs each start a pass over the mount table under a lock all sandboxes share, and a
-    // full /dev (terminals, shared memory) would take a third of the start.
+    // full /dev (terminals, shared memory) took a fifth to a quarter of a start.
     for (const char* device : {"/dev/null", "/dev/zero", "/dev/urandom"})
         command.insert(command.end(), {"--dev-bind", device, device});
     // The links a full /dev has to a program's own descriptors; links cost nothing.
