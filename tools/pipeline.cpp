@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -225,13 +226,21 @@ std::vector<TestRecord> makeTests(Build& build) {
     // Each source on its own, side by side: the generator runs write folders of their own.
     const size_t sources = std::size(test_plan::kSources);
     std::vector<std::vector<TestRecord>> made(sources);
+    std::vector<std::exception_ptr> failures(sources);
     inParallel(build, "making tests", sources, [&](size_t s) {
         const test_plan::Source& source = test_plan::kSources[s];
-        if (source.generator)
-            generateTests(build, source, made[s]);
-        else
-            copyHandMadeTests(build, source, made[s]);
+        try {
+            if (source.generator)
+                generateTests(build, source, made[s]);
+            else
+                copyHandMadeTests(build, source, made[s]);
+        } catch (...) {
+            failures[s] = std::current_exception();
+        }
     });
+    // The first failure in plan order, whichever ended first.
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
     std::vector<TestRecord> tests;
     for (const std::vector<TestRecord>& part : made)
         tests.insert(tests.end(), part.begin(), part.end());
