@@ -97,34 +97,23 @@ void Judge::countInside(std::vector<Pending>& pending) const {
     const uint32_t words = static_cast<uint32_t>(segments_.size() / 64 + 1);
     std::vector<uint64_t> bits(words, 0);
     std::vector<int32_t> tree(words + 1, 0);  // 1-based, over the words
-    auto setBelow = [&](uint32_t x) {         // the entered bits at positions below x in its word
-        return static_cast<int32_t>(__builtin_popcountll(bits[x >> 6] & ((1ull << (x & 63)) - 1)));
-    };
-    // Entered segments at positions [lo, end): the two prefix walks stop where they meet, so a
-    // short range (a tight container) costs only a few steps.
-    auto between = [&](uint32_t lo, uint32_t end) {
-        int32_t sum = setBelow(end) - setBelow(lo);
-        uint32_t p = end >> 6, q = lo >> 6;
-        while (p != q) {
-            if (p > q) {
-                sum += tree[p];
-                p &= p - 1;
-            } else {
-                sum -= tree[q];
-                q &= q - 1;
-            }
-        }
+    // Entered segments at positions below x: the bits of its word, then the words before it.
+    // The ranges are mostly wide, where two plain walks beat two that stop where they meet.
+    auto below = [&](uint32_t x) {
+        int32_t sum = static_cast<int32_t>(
+            __builtin_popcountll(bits[x >> 6] & ((uint64_t{1} << (x & 63)) - 1)));
+        for (uint32_t p = x >> 6; p > 0; p &= p - 1) sum += tree[p];
         return sum;
     };
     for (uint32_t t = 0, b = 0;; t++) {
         for (; b < start[t]; b++) {
             Pending& p = pending[events[b] >> 1];
-            const int32_t inside = between(p.lo, p.end);
+            const int32_t inside = below(p.end) - below(p.lo);
             p.inside += events[b] & 1 ? inside : -inside;
         }
         if (t == last) break;
         const uint32_t x = rightByLeft_[t];
-        bits[x >> 6] |= 1ull << (x & 63);
+        bits[x >> 6] |= uint64_t{1} << (x & 63);
         for (uint32_t p = (x >> 6) + 1; p <= words; p += p & (~p + 1)) tree[p]++;
     }
 }
