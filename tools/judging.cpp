@@ -1,7 +1,7 @@
 #include "judging.h"
 
-#include <atomic>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include "build_error.h"
@@ -14,8 +14,10 @@ namespace fs = std::filesystem;
 namespace package_build {
 namespace {
 
-// Ahead of every other task: a job waits for the exports only once every answer is taken.
+// Ahead of every other task: the answers, which the exports need.
 const double kFirst = 1e9;
+// Judging a finished run: the three checkers.
+const double kChecksSeconds = 0.01;
 
 // What a run may take, in seconds, roughly: the limit where the manifest expects a time-out,
 // half of it where one may occur, else the start of a process and a few microseconds a segment.
@@ -32,16 +34,41 @@ std::string nameOf(int test) { return "test " + std::to_string(test); }
 Judging judgePackage(Build& build, const std::vector<TestRecord>& tests) {
     const std::vector<SolverExpectation>& solvers = build.manifest.solvers;
     const int count = test_plan::kTestCount;
-    std::vector<std::vector<RunRecord>> runs(solvers.size(), std::vector<RunRecord>(count));
-    std::vector<runner::RunOutcome> reference_runs(count);
     auto segmentsOf = [&tests](int test) { return tests.at(test - 1).segments; };
-
+    // Everything the tasks use lives longer than the pool, which may still run them while a
+    // failure unwinds.
+    std::vector<std::pair<size_t, int>> items;  // solver, test
+    for (size_t s = 0; s < solvers.size(); ++s)
+        for (int test = 1; test <= count; ++test) items.push_back({s, test});
+    std::vector<runner::RunOutcome> reference_runs(count), item_runs(items.size());
+    std::vector<std::string> refusals(items.size());
+    std::vector<std::vector<RunRecord>> runs(solvers.size(), std::vector<RunRecord>(count));
+    // A run judged before the exports are written would miss the exported checkers: until then
+    // its judging waits in a list, which is queued once they are there.
+    std::mutex exports_mutex;
+    bool exported = false;
+    std::vector<size_t> waiting;
     Judging judging;
+    std::exception_ptr checks_failure;
+
     build.progress.start("judging", 0);
     TaskPool pool(build.options.jobs, &build.progress);
-    std::atomic<bool> exported{false};
     std::thread checks;
-    std::exception_ptr checks_failure;
+
+    auto outputOf = [&](size_t item) {
+        const auto [s, test] = items[item];
+        if (solvers[s].solver == kReferenceSolver) return build.answerPath(test);
+        return runFolder(build, solvers[s].solver, nameOf(test)) / "segments.out";
+    };
+    auto judge = [&](size_t item) {
+        const auto [s, test] = items[item];
+        const bool reference = solvers[s].solver == kReferenceSolver;
+        runs[s][test - 1] = judgeRun(build, solvers[s].solver,
+                                     reference ? reference_runs[test - 1] : item_runs[item],
+                                     refusals[item], build.testPath(test), outputOf(item),
+                                     build.answerPath(test), nameOf(test), true);
+        runs[s][test - 1].test = test;
+    };
     try {
         auto answers = pool.submit(
             count,
@@ -65,35 +92,28 @@ Judging judgePackage(Build& build, const std::vector<TestRecord>& tests) {
             }
         });
 
-        std::vector<std::pair<size_t, int>> items;
-        for (size_t s = 0; s < solvers.size(); ++s)
-            for (int test = 1; test <= count; ++test) items.push_back({s, test});
         auto judged = pool.submit(
             items.size(),
             [&](size_t item) {
                 const auto [s, test] = items[item];
-                const std::string& solver = solvers[s].solver;
-                auto exportsWritten = [&] { return exported.load(); };
-                if (solver == kReferenceSolver) {
-                    pool.waitUntil(exportsWritten);
-                    runs[s][test - 1] = judgeRun(build, solver, reference_runs[test - 1], "",
-                                                 build.testPath(test), build.answerPath(test),
-                                                 build.answerPath(test), nameOf(test), true);
-                } else {
-                    const fs::path output = runFolder(build, solver, nameOf(test)) / "segments.out";
-                    std::string refused;
-                    runner::RunOutcome run = runSolver(build, solver, build.testPath(test),
-                                                       output.parent_path(), output, &refused);
-                    pool.waitUntil(exportsWritten);
-                    runs[s][test - 1] =
-                        judgeRun(build, solver, run, refused, build.testPath(test), output,
-                                 build.answerPath(test), nameOf(test), true);
+                // The reference solver's run on the test is the one that wrote its answer.
+                if (solvers[s].solver != kReferenceSolver) {
+                    const fs::path output = outputOf(item);
+                    item_runs[item] = runSolver(build, solvers[s].solver, build.testPath(test),
+                                                output.parent_path(), output, &refusals[item]);
                 }
-                runs[s][test - 1].test = test;
+                {
+                    std::lock_guard<std::mutex> lock(exports_mutex);
+                    if (!exported) {
+                        waiting.push_back(item);
+                        return;
+                    }
+                }
+                judge(item);
             },
             [&](size_t item) {
                 const auto [s, test] = items[item];
-                if (solvers[s].solver == kReferenceSolver) return 0.01 + 1e-6 * segmentsOf(test);
+                if (solvers[s].solver == kReferenceSolver) return kChecksSeconds;
                 const GroupExpectation& expected =
                     solvers[s].groups.at(static_cast<size_t>(test_plan::groupIndexOf(test)));
                 return runSeconds(expected, build.options.time_limit, segmentsOf(test));
@@ -101,8 +121,16 @@ Judging judgePackage(Build& build, const std::vector<TestRecord>& tests) {
 
         pool.wait(answers);
         exportPackage(build);
-        exported = true;
-        pool.notify();
+        std::vector<size_t> judge_now;
+        {
+            std::lock_guard<std::mutex> lock(exports_mutex);
+            exported = true;
+            judge_now.swap(waiting);
+        }
+        // Soon: each holds a finished run's folder.
+        pool.forEach(
+            judge_now.size(), [&](size_t i) { judge(judge_now[i]); },
+            [](size_t) { return kFirst; });
         pool.wait(judged);
         checks.join();
         if (checks_failure) std::rethrow_exception(checks_failure);

@@ -15,10 +15,10 @@ struct Judging {
 };
 
 // Writes every test's reference answer, then the exports from them, while the checks on the
-// tests and the solvers' runs go on; every run is judged once the exports are there. The jobs
-// take the longest tasks first, the reference runs before all, as a task may wait for the
-// exports. When the reference solver is in the manifest, its run that wrote an answer is also
-// its judged run. Then every solver is scored and compared with the manifest.
+// tests and the solvers' runs go on; every run is judged once the exports are there (one that
+// ends before waits in a list, not on a job). The jobs take the longest tasks first, the
+// reference runs before all. When the reference solver is in the manifest, its run that wrote an
+// answer is also its judged run. Then every solver is scored and compared with the manifest.
 Judging judgePackage(Build& build, const std::vector<TestRecord>& tests);
 
 }  // namespace package_build

@@ -1,7 +1,6 @@
 #include "task_pool.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 namespace package_build {
@@ -57,18 +56,6 @@ void TaskPool::fail(std::exception_ptr error) {
         failed_ = true;
         for (; !tasks_.empty(); tasks_.pop()) --tasks_.top().batch->pending;
     }
-    changed_.notify_all();
-}
-
-void TaskPool::waitUntil(const std::function<bool()>& ready) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return failed_ || stopping_ || ready(); });
-    if (failed_) std::rethrow_exception(error_);
-    if (!ready()) throw std::runtime_error("the build's jobs stopped");
-}
-
-void TaskPool::notify() {
-    { std::lock_guard<std::mutex> lock(mutex_); }
     changed_.notify_all();
 }
 

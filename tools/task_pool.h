@@ -46,11 +46,6 @@ public:
     void fail(std::exception_ptr error);
     bool failed() const { return failed_; }
 
-    // For a task that needs what another thread makes: waits until ready() holds, after the
-    // other thread has called notify(); throws the pool's failure instead when it fails.
-    void waitUntil(const std::function<bool()>& ready);
-    void notify();
-
 private:
     struct Task {
         double cost;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -68,9 +69,10 @@ using package_build::TaskPool;
 // largest first, across batches, and at equal cost in the order queued.
 TEST(TaskPool, TakesTheCostliestQueuedTaskFirst) {
     TaskPool pool(1);
-    std::atomic<bool> queued{false};
+    std::promise<void> queued;
+    std::shared_future<void> all_queued = queued.get_future().share();
     auto held = pool.submit(
-        1, [&](size_t) { pool.waitUntil([&] { return queued.load(); }); }, nullptr);
+        1, [&](size_t) { all_queued.wait(); }, [](size_t) { return 9.0; });
     std::mutex mutex;
     std::string order;
     auto record = [&](char batch) {
@@ -82,35 +84,32 @@ TEST(TaskPool, TakesTheCostliestQueuedTaskFirst) {
     const double a_costs[] = {1, 5, 1}, b_costs[] = {3, 5};
     auto a = pool.submit(3, record('a'), [&](size_t item) { return a_costs[item]; });
     auto b = pool.submit(2, record('b'), [&](size_t item) { return b_costs[item]; });
-    queued = true;
-    pool.notify();
-    pool.wait(held);
-    pool.wait(a);
-    pool.wait(b);
-    EXPECT_EQ(order, "a1 b1 b0 a0 a2 ");
+    auto c = pool.submit(1, record('c'), [](size_t) { return 2.0; });
+    queued.set_value();
+    for (const auto& batch : {held, a, b, c}) pool.wait(batch);
+    EXPECT_EQ(order, "a1 b1 b0 c0 a0 a2 ");
 }
 
-// A task that fails ends the pool: a task waiting for something that never comes is woken,
-// every wait throws the first failure, and the queued tasks are dropped.
-TEST(TaskPool, AFailureWakesWaitingTasksAndEndsEveryWait) {
+// A task that fails ends the pool: every wait throws the first failure, the queued tasks are
+// dropped, and later batches are not run.
+TEST(TaskPool, AFailureEndsEveryWaitAndDropsTheQueuedTasks) {
     TaskPool pool(2);
     std::atomic<int> started{0};
-    auto waiting = pool.submit(
-        1,
+    auto other = pool.submit(
+        1000,
         [&](size_t) {
             ++started;
-            pool.waitUntil([] { return false; });
-        },
-        [](size_t) { return 10.0; });
-    auto failing = pool.submit(
-        1000,
-        [&](size_t item) {
-            ++started;
-            if (item == 0) throw std::runtime_error("task 0 failed");
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         },
         nullptr);
-    for (const auto& batch : {failing, waiting}) {
+    auto failing = pool.submit(
+        1,
+        [&](size_t) {
+            ++started;
+            throw std::runtime_error("task 0 failed");
+        },
+        [](size_t) { return 10.0; });
+    for (const auto& batch : {failing, other}) {
         try {
             pool.wait(batch);
             ADD_FAILURE() << "the failure was lost";
@@ -118,10 +117,12 @@ TEST(TaskPool, AFailureWakesWaitingTasksAndEndsEveryWait) {
             EXPECT_EQ(std::string(error.what()), "task 0 failed");
         }
     }
-    EXPECT_LT(started, 100);
+    EXPECT_LT(started, 500);
+    std::atomic<bool> ran{false};
     EXPECT_THROW(pool.forEach(
-                     3, [](size_t) {}, nullptr),
+                     3, [&](size_t) { ran = true; }, nullptr),
                  std::runtime_error);
+    EXPECT_FALSE(ran);
 }
 
 }  // namespace
