@@ -1,5 +1,6 @@
 #include "judging.h"
 
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -16,8 +17,8 @@ namespace {
 
 // Ahead of every other task: the answers, which the exports need.
 const double kFirst = 1e9;
-// Judging a finished run: the three checkers.
-const double kChecksSeconds = 0.01;
+// Judging a finished run: the three checkers, each a process reading the test and two answers.
+double checkSeconds(int segments) { return 0.01 + 1e-6 * segments; }
 
 // What a run may take, in seconds, roughly: the limit where the manifest expects a time-out,
 // half of it where one may occur, else the start of a process and a few microseconds a segment.
@@ -47,7 +48,9 @@ Judging judgePackage(Build& build, const std::vector<TestRecord>& tests) {
     // its judging waits in a list, which is queued once they are there.
     std::mutex exports_mutex;
     bool exported = false;
-    std::vector<size_t> waiting;
+    std::vector<size_t> waiting, judge_now;
+    std::shared_ptr<TaskPool::Batch> judged_late;
+    std::atomic<int> answers_left{count};
     Judging judging;
     std::exception_ptr checks_failure;
 
@@ -80,6 +83,18 @@ Judging judgePackage(Build& build, const std::vector<TestRecord>& tests) {
                 if (!failed.empty())
                     throw BuildError(std::string(kReferenceSolver) + " failed on test " +
                                      std::to_string(test) + ": " + failed);
+                // The last answer writes the exports at once, before the job takes another task.
+                if (--answers_left > 0) return;
+                exportPackage(build);
+                {
+                    std::lock_guard<std::mutex> lock(exports_mutex);
+                    exported = true;
+                    judge_now.swap(waiting);
+                }
+                // Soon: each holds a finished run's folder.
+                judged_late = pool.submit(
+                    judge_now.size(), [&](size_t i) { judge(judge_now[i]); },
+                    [](size_t) { return kFirst; });
             },
             [&](size_t item) { return kFirst + segmentsOf(static_cast<int>(item) + 1); });
 
@@ -113,24 +128,14 @@ Judging judgePackage(Build& build, const std::vector<TestRecord>& tests) {
             },
             [&](size_t item) {
                 const auto [s, test] = items[item];
-                if (solvers[s].solver == kReferenceSolver) return kChecksSeconds;
+                if (solvers[s].solver == kReferenceSolver) return checkSeconds(segmentsOf(test));
                 const GroupExpectation& expected =
                     solvers[s].groups.at(static_cast<size_t>(test_plan::groupIndexOf(test)));
                 return runSeconds(expected, build.options.time_limit, segmentsOf(test));
             });
 
         pool.wait(answers);
-        exportPackage(build);
-        std::vector<size_t> judge_now;
-        {
-            std::lock_guard<std::mutex> lock(exports_mutex);
-            exported = true;
-            judge_now.swap(waiting);
-        }
-        // Soon: each holds a finished run's folder.
-        pool.forEach(
-            judge_now.size(), [&](size_t i) { judge(judge_now[i]); },
-            [](size_t) { return kFirst; });
+        pool.wait(judged_late);
         pool.wait(judged);
         checks.join();
         if (checks_failure) std::rethrow_exception(checks_failure);
