@@ -23,7 +23,9 @@ struct LimitCase {
     int exit_code;  // -1: killed
     int signal;
     bool cpu_exceeded, wall_exceeded;
-    double max_wall_seconds;  // the run must end this soon, far before a backstop would act
+    // The run must end this soon, far before a backstop would act; loose, since a busy machine
+    // gives a spinning program a fraction of a core (its CPU time is checked closely below).
+    double max_wall_seconds;
 };
 
 TEST(LimitedRun, EndsAndLimitsAsTheTableSays) {
@@ -32,7 +34,7 @@ TEST(LimitedRun, EndsAndLimitsAsTheTableSays) {
         {"exit code", {"exit", "3"}, {}, 3, 0, false, false, 5},
         {"abort", {"abort"}, {}, -1, SIGABRT, false, false, 5},
         {"within all limits", {"sleep", "0.05"}, {1, 2, 256 * mib}, 0, 0, false, false, 2},
-        {"spin past the CPU limit", {"spin"}, {0.3, 20, 0}, -1, SIGKILL, true, false, 3},
+        {"spin past the CPU limit", {"spin"}, {0.3, 20, 0}, -1, SIGKILL, true, false, 15},
         {"sleep past the wall limit", {"sleep", "30"}, {5, 0.3, 0}, -1, SIGKILL, false, true, 3},
         {"allocation past the memory limit fails",
          {"alloc", "200"},
