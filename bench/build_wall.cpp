@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "json_reader.h"
@@ -45,6 +46,20 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Both measurements of a pair, taken in turn: a's first in even pairs, b's first in odd ones.
+template <typename A, typename B>
+auto inTurn(int pair, const A& measure_a, const B& measure_b) {
+    decltype(measure_a()) a{}, b{};
+    if (pair % 2 == 0) {
+        a = measure_a();
+        b = measure_b();
+    } else {
+        b = measure_b();
+        a = measure_a();
+    }
+    return std::make_pair(a, b);
 }
 
 void printRow(const char* name, const std::vector<double>& ratios, const std::vector<double>& a,
@@ -204,14 +219,8 @@ int main(int argc, char** argv) {
     };
     std::vector<double> start_ratios, in_sandbox, without;
     for (int pair = 0; pair < 10 * pairs; ++pair) {
-        double a, b;
-        if (pair % 2 == 0) {
-            a = start(sandboxed);
-            b = start(plain);
-        } else {
-            b = start(plain);
-            a = start(sandboxed);
-        }
+        const auto [a, b] = inTurn(
+            pair, [&] { return start(sandboxed); }, [&] { return start(plain); });
         start_ratios.push_back(a / b);
         in_sandbox.push_back(a);
         without.push_back(b);
@@ -251,14 +260,8 @@ int main(int argc, char** argv) {
     };
     std::vector<double> wall_ratios, cpu_ratios, walls_in, walls_out, cpus_in, cpus_out;
     for (int pair = 0; pair < pairs; ++pair) {
-        Batch a, b;
-        if (pair % 2 == 0) {
-            a = batch(sandboxed);
-            b = batch(plain);
-        } else {
-            b = batch(plain);
-            a = batch(sandboxed);
-        }
+        const auto [a, b] = inTurn(
+            pair, [&] { return batch(sandboxed); }, [&] { return batch(plain); });
         wall_ratios.push_back(a.wall_ms / b.wall_ms);
         cpu_ratios.push_back(a.cpu_ms / b.cpu_ms);
         walls_in.push_back(a.wall_ms);

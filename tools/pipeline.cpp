@@ -45,19 +45,6 @@ std::string readOrThrow(const fs::path& path) {
     return *bytes;
 }
 
-// Writes bytes to the file at path, checking every write: a full disk must stop the build, not
-// leave a program reading a cut-off file.
-void writeOrThrow(const fs::path& path, const std::string& bytes) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out.flush()) {
-        // The reason, so that a full disk reads as "No space left on device".
-        std::string reason = errno ? std::strerror(errno) : "write failed";
-        throw BuildError("cannot write " + path.string() + ": " + reason);
-    }
-}
-
 std::string testName(int test) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d", test);
@@ -403,8 +390,8 @@ Settings settingsOf(const Build& build) {
 }
 
 void writeReport(const Build& build, const Report& report) {
-    writeOrThrow(build.reportPath(), formatJson(report));
-    writeOrThrow(build.pagePath(), formatHtml(report));
+    runner::writeFile(build.reportPath(), formatJson(report));
+    runner::writeFile(build.pagePath(), formatHtml(report));
 }
 
 void commitOutput(Build& build) { build.output().commit(); }

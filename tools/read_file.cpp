@@ -10,6 +10,24 @@
 #include <sstream>
 
 namespace runner {
+namespace {
+
+[[noreturn]] void fail(const std::string& what, const std::string& path) {
+    throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(errno));
+}
+
+// Writes size bytes of data to fd; false, with errno set, when a write fails.
+bool writeAll(int fd, const char* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        ssize_t put = write(fd, data + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+}  // namespace
 
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -22,10 +40,18 @@ std::optional<std::string> readFile(const std::string& path) {
     return bytes.str();
 }
 
+void writeFile(const std::string& path, const std::string& bytes) {
+    int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) fail("write", path);
+    const bool written = writeAll(out, bytes.data(), bytes.size());
+    const int error = errno;
+    if (close(out) != 0 || !written) {
+        if (!written) errno = error;
+        fail("write", path);
+    }
+}
+
 void copyFile(const std::string& from, const std::string& to) {
-    auto fail = [](const std::string& what, const std::string& path) {
-        throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(errno));
-    };
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) fail("read", from);
     int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -46,17 +72,12 @@ void copyFile(const std::string& from, const std::string& to) {
             }
             return;
         }
-        for (ssize_t done = 0; done < got;) {
-            ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put < 0) {
-                int error = errno;
-                close(in);
-                close(out);
-                errno = error;
-                fail("write", to);
-            }
-            done += put;
+        if (!writeAll(out, buffer, static_cast<size_t>(got))) {
+            int error = errno;
+            close(in);
+            close(out);
+            errno = error;
+            fail("write", to);
         }
     }
 }

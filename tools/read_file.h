@@ -9,6 +9,11 @@ namespace runner {
 // The bytes of the file at path; nothing when it cannot be opened or read.
 std::optional<std::string> readFile(const std::string& path);
 
+// Writes bytes to the file at path (created or emptied), checking every write, so that a full
+// disk stops its caller rather than leaving a cut-off file; throws std::runtime_error
+// "cannot write <path>: <reason>".
+void writeFile(const std::string& path, const std::string& bytes);
+
 // Copies the file from to the file to (created or emptied) by plain reads and writes, so that a
 // full disk says "No space left on device"; throws std::runtime_error naming the file and why.
 void copyFile(const std::string& from, const std::string& to);

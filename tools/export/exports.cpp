@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 
 #include "pdf.h"
@@ -27,12 +26,11 @@ std::string readFile(const fs::path& path) {
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    if (!out.flush())
-        throw ExportError("cannot write " + path.string() + ": " +
-                          (errno ? std::strerror(errno) : "write failed"));
+    try {
+        runner::writeFile(path, bytes);
+    } catch (const std::runtime_error& error) {
+        throw ExportError(error.what());
+    }
 }
 
 std::string testName(int test) {
