@@ -52,7 +52,6 @@ Judging judgePackage(Build& build, const std::vector<TestRecord>& tests) {
     std::shared_ptr<TaskPool::Batch> judged_late;
     std::atomic<int> answers_left{count};
     Judging judging;
-    std::exception_ptr checks_failure;
 
     build.progress.start("judging", 0);
     TaskPool pool(build.options.jobs, &build.progress);
@@ -98,14 +97,7 @@ Judging judgePackage(Build& build, const std::vector<TestRecord>& tests) {
             },
             [&](size_t item) { return kFirst + segmentsOf(static_cast<int>(item) + 1); });
 
-        checks = std::thread([&] {
-            try {
-                judging.test_checks = checkTests(build, tests, pool);
-            } catch (...) {
-                checks_failure = std::current_exception();
-                pool.fail(checks_failure);
-            }
-        });
+        checks = pool.alongside([&] { judging.test_checks = checkTests(build, tests, pool); });
 
         auto judged = pool.submit(
             items.size(),
@@ -138,7 +130,7 @@ Judging judgePackage(Build& build, const std::vector<TestRecord>& tests) {
         pool.wait(judged_late);
         pool.wait(judged);
         checks.join();
-        if (checks_failure) std::rethrow_exception(checks_failure);
+        pool.throwIfFailed();
 
         judging.solvers.resize(solvers.size());
         pool.forEach(

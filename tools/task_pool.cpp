@@ -59,6 +59,21 @@ void TaskPool::fail(std::exception_ptr error) {
     changed_.notify_all();
 }
 
+void TaskPool::throwIfFailed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failed_) std::rethrow_exception(error_);
+}
+
+std::thread TaskPool::alongside(std::function<void()> work) {
+    return std::thread([this, work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    });
+}
+
 void TaskPool::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {

@@ -45,6 +45,12 @@ public:
     // wait throws the first failure. A task that throws fails the pool the same way.
     void fail(std::exception_ptr error);
     bool failed() const { return failed_; }
+    // Throws the first failure, if there was one.
+    void throwIfFailed();
+
+    // Runs work on a thread of its own beside the jobs, for a stage that hands the pool its
+    // tasks and waits for them; a failure there fails the pool. The caller joins the thread.
+    std::thread alongside(std::function<void()> work);
 
 private:
     struct Task {

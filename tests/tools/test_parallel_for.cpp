@@ -126,3 +126,27 @@ TEST(TaskPool, AFailureEndsEveryWaitAndDropsTheQueuedTasks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stage beside the jobs that fails fails the pool: its tasks are dropped and the failure
+// comes back to whoever asks.
+TEST(TaskPool, AFailureBesideTheJobsFailsThePool) {
+    package_build::TaskPool pool(2);
+    EXPECT_NO_THROW(pool.throwIfFailed());
+    std::thread stage = pool.alongside([&] {
+        pool.forEach(
+            3, [](size_t) {}, nullptr);
+        throw std::runtime_error("stage failed");
+    });
+    stage.join();
+    EXPECT_TRUE(pool.failed());
+    try {
+        pool.throwIfFailed();
+        ADD_FAILURE() << "the failure was lost";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "stage failed");
+    }
+}
+
+}  // namespace

@@ -101,21 +101,10 @@ std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord
     };
 
     // Each check on a thread of its own, so that all of them hand their tasks to the pool at once.
-    std::vector<std::thread> threads;
-    std::vector<std::exception_ptr> failures(3);
-    const std::function<void()> checks[] = {invalidTests, mutations, limits};
-    for (size_t c = 0; c < 3; ++c)
-        threads.emplace_back([&, c] {
-            try {
-                checks[c]();
-            } catch (...) {
-                failures[c] = std::current_exception();
-                pool.fail(failures[c]);
-            }
-        });
+    std::thread threads[] = {pool.alongside(invalidTests), pool.alongside(mutations),
+                             pool.alongside(limits)};
     for (std::thread& thread : threads) thread.join();
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    pool.throwIfFailed();
     return sections;
 }
 
