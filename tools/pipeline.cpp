@@ -131,6 +131,7 @@ Build::Build(const Options& options, const Manifest& manifest)
     std::string pattern = (fs::temp_directory_path() / "package_build.XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw BuildError("cannot create a temporary folder");
     work_ = pattern;
+    judged_outputs.keepIn(work_ / "judged-outputs");
 }
 
 Build::~Build() {
@@ -331,20 +332,31 @@ RunRecord judgeRun(Build& build, const std::string& solver, const RunOutcome& ru
         record.verdict = Verdict::PE;
         record.message = refused;
     } else {
-        // The checker reads the pristine test and the copy of the answer, whatever the solver
-        // did to its own folder.
-        RunOutcome check = runLimited(
-            {build.program("checker").string(), test.string(), output.string(), answer.string()},
-            folder.string(), Redirects{}, build.tool_limits);
-        std::string said = runner::firstLine(check.err + check.out);
-        std::optional<Verdict> judged = verdictOfChecker(check);
-        if (!judged)
-            throw BuildError("checker failed on " + name + " judging " + solver + ": " +
-                             describeEnd(check, said));
-        record.verdict = *judged;
-        record.message = said;
+        const bool exporting = build.exports && with_exports;
+        std::optional<OutputJudgement> judged =
+            build.judged_outputs.find(test, answer, output, exporting);
+        if (!judged) {
+            // The checker reads the pristine test and the copy of the answer, whatever the
+            // solver did to its own folder.
+            RunOutcome check = runLimited({build.program("checker").string(), test.string(),
+                                           output.string(), answer.string()},
+                                          folder.string(), Redirects{}, build.tool_limits);
+            std::string said = runner::firstLine(check.err + check.out);
+            std::optional<Verdict> verdict = verdictOfChecker(check);
+            if (!verdict)
+                throw BuildError("checker failed on " + name + " judging " + solver + ": " +
+                                 describeEnd(check, said));
+            judged = OutputJudgement{*verdict, said, std::nullopt};
+            if (exporting)
+                judged->exported = package_export::judgeForExports(
+                    *build.exports, test, answer, std::nullopt, output, folder, build.tool_limits);
+            build.judged_outputs.add(test, answer, output, exporting, *judged);
+        }
+        record.verdict = judged->verdict;
+        record.message = judged->message;
+        record.exported = judged->exported;
     }
-    if (build.exports && with_exports)
+    if (build.exports && with_exports && !record.exported)
         record.exported = package_export::judgeForExports(
             *build.exports, test, answer, verdictOfRun(run), output, folder, build.tool_limits);
     fs::remove_all(folder);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exports.h"
+#include "judged_outputs.h"
 #include "limited_run.h"
 #include "manifest.h"
 #include "options.h"
@@ -35,6 +36,8 @@ public:
     Progress progress;
     // The exports once written; every run is then also judged as ejudge and CMS judge it.
     std::optional<package_export::Exports> exports;
+    // What the checkers said of each different output so far.
+    JudgedOutputs judged_outputs;
 
     std::filesystem::path program(const std::string& name) const;  // in --bin
     std::filesystem::path testsFolder() const;                     // <new package>/tests
