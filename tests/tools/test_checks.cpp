@@ -126,7 +126,9 @@ size_t ruleIndex(const std::string& key) {
     return 0;
 }
 
+// Each variant as its bytes and as the file written from its pieces.
 TEST(Mutations, EachRuleChangesTheTestAsItSays) {
+    const std::string folder = harness::makeTempDir();
     const std::string test = "3\r\n0 5\r\n-7 -2\r\n12 30\r\n";
     const std::optional<ParsedTest> parsed = parseValidTest(test);
     ASSERT_TRUE(parsed);
@@ -160,7 +162,9 @@ TEST(Mutations, EachRuleChangesTheTestAsItSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " at line " + std::to_string(c.line));
         const Variant variant = mutate(*parsed, ruleIndex(c.rule), c.line);
-        EXPECT_EQ(variant.bytes, c.bytes);
+        EXPECT_EQ(variantBytes(*parsed, variant), c.bytes);
+        ASSERT_TRUE(writeVariant(*parsed, variant, folder + "/variant"));
+        EXPECT_EQ(harness::readFile(folder + "/variant"), c.bytes);
         EXPECT_EQ(variant.must_accept, c.must_accept);
         covered.insert(c.rule);
     }

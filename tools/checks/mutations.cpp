@@ -1,10 +1,17 @@
 #include "mutations.h"
 
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <random>
+#include <stdexcept>
 
 #include "read_file.h"
 #include "report.h"
@@ -130,22 +137,22 @@ Variant mutate(const ParsedTest& test, size_t rule, int line) {
     const long n = static_cast<long>(test.segments.size());
     Variant variant;
     variant.line = line;
-    // The variant as the bytes before the line, the new line and the bytes after it.
-    auto replace = [&](int file_line, const std::string& with) {
-        return bytes.substr(0, test.line_starts[file_line - 1]) + with +
-               bytes.substr(test.line_starts[file_line]);
-    };
-    auto withCount = [&](long count, const std::string& rest) {
-        return std::to_string(count) + "\r\n" + rest.substr(test.line_starts[1]);
+    // The test whole, unless a case says otherwise.
+    variant.kept_to = variant.tail_from = bytes.size();
+    // A new count line in place of the test's own.
+    auto withCount = [&](long count) {
+        variant.head = std::to_string(count) + "\r\n";
+        variant.kept_from = test.line_starts[1];
     };
     if (!kRules[rule].per_line) {
         switch (rule) {
-        case kFinalLineEndRemoved: variant.bytes = bytes.substr(0, bytes.size() - 2); break;
-        case kEmptyLineAppended: variant.bytes = bytes + "\r\n"; break;
-        case kCountOneHigher: variant.bytes = withCount(n + 1, bytes); break;
-        case kCountOneLower: variant.bytes = withCount(n - 1, bytes); break;
+        case kFinalLineEndRemoved: variant.kept_to = bytes.size() - 2; break;
+        case kEmptyLineAppended: variant.middle = "\r\n"; break;
+        case kCountOneHigher: withCount(n + 1); break;
+        case kCountOneLower: withCount(n - 1); break;
         default:
-            variant.bytes = withCount(n - 1, bytes.substr(0, test.line_starts[n]));
+            withCount(n - 1);
+            variant.kept_to = test.line_starts[n];
             variant.must_accept = n >= 2;
         }
         return variant;
@@ -174,9 +181,51 @@ Variant mutate(const ParsedTest& test, size_t rule, int line) {
     case kTokenAppended: changed = text + " 0\r\n"; break;
     case kNulInserted: changed = text.substr(0, 1) + '\0' + text.substr(1) + "\r\n"; break;
     }
-    variant.bytes = replace(line, changed);
-    if (rule == kRepeated) variant.bytes = withCount(n + 1, variant.bytes);
+    // The bytes before the line, the new line and the bytes after it.
+    if (rule == kRepeated) withCount(n + 1);
+    variant.kept_to = test.line_starts[line - 1];
+    variant.middle = changed;
+    variant.tail_from = test.line_starts[line];
     return variant;
+}
+
+std::string variantBytes(const ParsedTest& test, const Variant& variant) {
+    const std::string& bytes = test.bytes;
+    return variant.head + bytes.substr(variant.kept_from, variant.kept_to - variant.kept_from) +
+           variant.middle + bytes.substr(variant.tail_from);
+}
+
+bool writeVariant(const ParsedTest& test, const Variant& variant, const std::string& path) {
+    const char* bytes = test.bytes.data();
+    iovec pieces[4] = {
+        {const_cast<char*>(variant.head.data()), variant.head.size()},
+        {const_cast<char*>(bytes + variant.kept_from), variant.kept_to - variant.kept_from},
+        {const_cast<char*>(variant.middle.data()), variant.middle.size()},
+        {const_cast<char*>(bytes + variant.tail_from), test.bytes.size() - variant.tail_from},
+    };
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool written = true;
+    int first = 0;  // the first piece not written whole
+    for (;;) {
+        while (first < 4 && pieces[first].iov_len == 0) ++first;
+        if (first == 4) break;
+        const ssize_t n = writev(fd, pieces + first, 4 - first);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            written = false;
+            break;
+        }
+        // A short write goes on from where it stopped.
+        for (size_t left = static_cast<size_t>(n); left > 0;) {
+            const size_t part = std::min(left, pieces[first].iov_len);
+            pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + part;
+            pieces[first].iov_len -= part;
+            left -= part;
+            if (pieces[first].iov_len == 0) ++first;
+        }
+    }
+    return close(fd) == 0 && written;
 }
 
 CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::string& work_dir,
@@ -211,7 +260,8 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::s
                 item.name = name;
                 item.must_accept = variant.must_accept;
                 const std::string path = work_dir + "/" + item.name;
-                std::ofstream(path, std::ios::binary) << variant.bytes;
+                if (!writeVariant(*parsed, variant, path))
+                    throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
                 const ProgramRun run = validate(path);
                 item.got = validatorEnd(run);
                 item.ok = variant.must_accept ? item.got == "accepted" : rejected(run);

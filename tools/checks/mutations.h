@@ -28,11 +28,21 @@ struct ParsedTest {
 // a test (which a valid test may not be: a 0x1A byte after its last line end is the end too).
 std::optional<ParsedTest> parseValidTest(const std::string& bytes);
 
+// A variant as pieces, most of them the test's own bytes, so that a variant of a large test is
+// written without being copied whole: head, then the test's bytes from kept_from to kept_to, then
+// middle, then the test's bytes from tail_from to its end.
 struct Variant {
     int line = 0;  // the file line changed (1 is the count)
-    std::string bytes;
+    std::string head;
+    size_t kept_from = 0, kept_to = 0;
+    std::string middle;
+    size_t tail_from = 0;
     bool must_accept = false;  // the change leaves a valid test
 };
+// The variant's bytes, whole.
+std::string variantBytes(const ParsedTest& test, const Variant& variant);
+// Writes the variant to path; false when it cannot.
+bool writeVariant(const ParsedTest& test, const Variant& variant, const std::string& path);
 
 // The file lines at which a per-line rule acts on this test: the first and the last segment
 // line where it applies and one drawn from them by seed (fewer when they coincide). One line for
