@@ -9,6 +9,8 @@
 // - the same against a floor that also counts the CPU time of every other program the build
 //   runs (checkers, the validator on every test and mutation, the valuer), from report.json:
 //   what is left above it is the build's own cost (starting runs, the sandbox, its own work);
+// - the build without the sandbox against that floor as the same build measures it: the build's
+//   own cost alone, since no run's CPU time then holds a sandbox's set-up;
 // - the build with the sandbox against the build without it;
 // - the time to start one empty run (/bin/true) in the sandbox, against the same run without it;
 // - the same with as many empty runs at once as the build has jobs (the cores), on threads as the
@@ -164,7 +166,7 @@ int main(int argc, char** argv) {
         return timed(args, work.string());
     };
     std::vector<double> floor_ratios, sandbox_ratios, on_walls, off_walls, floors;
-    std::vector<double> all_runs_ratios, all_runs_floors;
+    std::vector<double> all_runs_ratios, all_runs_floors, plain_ratios, plain_floors;
     for (int pair = 0; pair < (starts_only ? 0 : pairs); ++pair) {
         double on, off, tests;
         if (pair % 2 == 0) {
@@ -181,6 +183,9 @@ int main(int argc, char** argv) {
         floor_ratios.push_back(on / floor);
         all_runs_ratios.push_back(on / all_runs);
         all_runs_floors.push_back(all_runs);
+        const double plain = cpuFloors(work / "off" / "report.json").all_runs + tests;
+        plain_ratios.push_back(off / plain);
+        plain_floors.push_back(plain);
         sandbox_ratios.push_back(on / off);
         on_walls.push_back(on);
         off_walls.push_back(off);
@@ -190,6 +195,8 @@ int main(int argc, char** argv) {
         printRow("package build (wall) against its floor", floor_ratios, on_walls, floors, "s");
         printRow("package build against the CPU of all its runs", all_runs_ratios, on_walls,
                  all_runs_floors, "s");
+        printRow("package build without the sandbox, against all its runs", plain_ratios, off_walls,
+                 plain_floors, "s");
         printRow("package build, sandbox on against off", sandbox_ratios, on_walls, off_walls, "s");
     }
 
