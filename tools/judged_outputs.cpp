@@ -98,6 +98,8 @@ void JudgedOutputs::add(const fs::path& test, const fs::path& answer, const fs::
     fs::path copy;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (kept_bytes_ + print->size > max_bytes_) return;
+        kept_bytes_ += print->size;
         copy = folder_ / std::to_string(count_++);
     }
     std::error_code error;

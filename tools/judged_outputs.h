@@ -27,9 +27,15 @@ struct OutputJudgement {
 
 class JudgedOutputs {
 public:
+    static constexpr uint64_t kKeptBytes = uint64_t{256} << 20;
+
     // Each judged output is kept in folder (made when first needed), by a link where it can be,
-    // as its run's folder goes. Until a folder is set, nothing is kept.
-    void keepIn(std::filesystem::path folder) { folder_ = std::move(folder); }
+    // as its run's folder goes, while the outputs kept hold at most max_bytes. Until a folder is
+    // set, nothing is kept.
+    void keepIn(std::filesystem::path folder, uint64_t max_bytes = kKeptBytes) {
+        folder_ = std::move(folder);
+        max_bytes_ = max_bytes;
+    }
 
     // What was said of an output with the same bytes as output, on the same test and answer,
     // judged with the exports too when with_exports is set. Nothing when there is none, or when
@@ -37,7 +43,9 @@ public:
     std::optional<OutputJudgement> find(const std::filesystem::path& test,
                                         const std::filesystem::path& answer,
                                         const std::filesystem::path& output, bool with_exports);
-    // Keeps output with what was said of it. Does nothing when output cannot be kept.
+    // Keeps output with what was said of it. Does nothing when output cannot be kept, or when
+    // the outputs kept would hold more than the bound with it: a solver's large outputs, each
+    // different, must not fill the disk.
     void add(const std::filesystem::path& test, const std::filesystem::path& answer,
              const std::filesystem::path& output, bool with_exports, OutputJudgement judgement);
 
@@ -71,6 +79,7 @@ private:
     std::mutex mutex_;
     std::unordered_map<std::string, std::vector<Kept>> kept_;  // by test, answer and exports
     size_t count_ = 0;                                         // names the links
+    uint64_t max_bytes_ = 0, kept_bytes_ = 0;
 };
 
 }  // namespace package_build

@@ -89,4 +89,18 @@ TEST_F(JudgedOutputsTest, ComparesTheBytesWhereTheHashesAgree) {
     EXPECT_FALSE(find(crafted));
 }
 
+// Outputs are kept until they would hold more than the bound; those after it are judged anew.
+TEST_F(JudgedOutputsTest, KeepsNoMoreThanItsBound) {
+    judged.keepIn(folder / "kept", 1000);
+    const std::string half(500, 'x');
+    const OutputJudgement ok{Verdict::OK, "ok", std::nullopt};
+    const fs::path first = write("first.out", half), second = write("second.out", half + "y"),
+                   third = write("third.out", "small");
+    for (const fs::path& output : {first, second, third})
+        judged.add(folder / "1.dat", folder / "1.ans", output, false, ok);
+    EXPECT_TRUE(find(first, "1.dat", false));
+    EXPECT_FALSE(find(second, "1.dat", false)) << "over the bound with the first";
+    EXPECT_TRUE(find(third, "1.dat", false));
+}
+
 }  // namespace
