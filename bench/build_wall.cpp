@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
         printRow("package build (wall) against its floor", floor_ratios, on_walls, floors, "s");
         printRow("package build against the CPU of all its runs", all_runs_ratios, on_walls,
                  all_runs_floors, "s");
-        printRow("package build without the sandbox, against all its runs", plain_ratios, off_walls,
+        printRow("package build, sandbox off, against all its runs", plain_ratios, off_walls,
                  plain_floors, "s");
         printRow("package build, sandbox on against off", sandbox_ratios, on_walls, off_walls, "s");
     }
