@@ -226,6 +226,21 @@ TEST(Mutations, TheRealValidatorRejectsEveryVariant) {
         << result.details;
 }
 
+// A variant the check cannot write is a failure, not a variant the validator "rejected" for want
+// of a file.
+TEST(Mutations, AVariantThatCannotBeWrittenFailsTheCheck) {
+    const std::string missing = harness::makeTempDir() + "/missing";
+    try {
+        checkMutations(handMadeTests(), missing, missing + "/kept", kValidator,
+                       validatorAt(kValidator));
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            "cannot write " + missing + "/001-crlf_to_lf-line2.dat: No such file or directory");
+    }
+}
+
 TEST(Mutations, AValidatorThatForgetsARuleFailsOnEveryTestWithTheVariantKept) {
     const std::string lax = LAX_VALIDATOR;
     const std::string work = harness::makeTempDir(), keep = harness::makeTempDir() + "/kept";
