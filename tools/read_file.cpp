@@ -40,10 +40,14 @@ std::optional<std::string> readFile(const std::string& path) {
     return bytes.str();
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
+void writeFile(const std::string& path, const std::string& bytes) { writeFile(path, {bytes}); }
+
+void writeFile(const std::string& path, std::initializer_list<std::string_view> pieces) {
     int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) fail("write", path);
-    const bool written = writeAll(out, bytes.data(), bytes.size());
+    bool written = true;
+    for (std::string_view piece : pieces)
+        if (written) written = writeAll(out, piece.data(), piece.size());
     const int error = errno;
     if (close(out) != 0 || !written) {
         if (!written) errno = error;

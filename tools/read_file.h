@@ -1,8 +1,10 @@
 // Whole files as bytes, for the package build and the tests alike.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace runner {
 
@@ -13,6 +15,8 @@ std::optional<std::string> readFile(const std::string& path);
 // disk stops its caller rather than leaving a cut-off file; throws std::runtime_error
 // "cannot write <path>: <reason>".
 void writeFile(const std::string& path, const std::string& bytes);
+// The same with the file's bytes given as pieces, one after the other.
+void writeFile(const std::string& path, std::initializer_list<std::string_view> pieces);
 
 // Copies the file from to the file to (created or emptied) by plain reads and writes, so that a
 // full disk says "No space left on device"; throws std::runtime_error naming the file and why.

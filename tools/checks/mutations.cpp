@@ -1,17 +1,11 @@
 #include "mutations.h"
 
-#include <fcntl.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstring>
 #include <random>
-#include <stdexcept>
+#include <string_view>
 
 #include "read_file.h"
 #include "report.h"
@@ -189,43 +183,26 @@ Variant mutate(const ParsedTest& test, size_t rule, int line) {
     return variant;
 }
 
-std::string variantBytes(const ParsedTest& test, const Variant& variant) {
-    const std::string& bytes = test.bytes;
-    return variant.head + bytes.substr(variant.kept_from, variant.kept_to - variant.kept_from) +
-           variant.middle + bytes.substr(variant.tail_from);
+namespace {
+
+// The variant's pieces in file order.
+std::array<std::string_view, 4> piecesOf(const ParsedTest& test, const Variant& variant) {
+    const std::string_view bytes = test.bytes;
+    return {variant.head, bytes.substr(variant.kept_from, variant.kept_to - variant.kept_from),
+            variant.middle, bytes.substr(variant.tail_from)};
 }
 
-bool writeVariant(const ParsedTest& test, const Variant& variant, const std::string& path) {
-    const char* bytes = test.bytes.data();
-    iovec pieces[4] = {
-        {const_cast<char*>(variant.head.data()), variant.head.size()},
-        {const_cast<char*>(bytes + variant.kept_from), variant.kept_to - variant.kept_from},
-        {const_cast<char*>(variant.middle.data()), variant.middle.size()},
-        {const_cast<char*>(bytes + variant.tail_from), test.bytes.size() - variant.tail_from},
-    };
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool written = true;
-    int first = 0;  // the first piece not written whole
-    for (;;) {
-        while (first < 4 && pieces[first].iov_len == 0) ++first;
-        if (first == 4) break;
-        const ssize_t n = writev(fd, pieces + first, 4 - first);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            written = false;
-            break;
-        }
-        // A short write goes on from where it stopped.
-        for (size_t left = static_cast<size_t>(n); left > 0;) {
-            const size_t part = std::min(left, pieces[first].iov_len);
-            pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + part;
-            pieces[first].iov_len -= part;
-            left -= part;
-            if (pieces[first].iov_len == 0) ++first;
-        }
-    }
-    return close(fd) == 0 && written;
+}  // namespace
+
+std::string variantBytes(const ParsedTest& test, const Variant& variant) {
+    std::string whole;
+    for (std::string_view piece : piecesOf(test, variant)) whole += piece;
+    return whole;
+}
+
+void writeVariant(const ParsedTest& test, const Variant& variant, const std::string& path) {
+    const auto pieces = piecesOf(test, variant);
+    runner::writeFile(path, {pieces[0], pieces[1], pieces[2], pieces[3]});
 }
 
 CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::string& work_dir,
@@ -260,8 +237,7 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::s
                 item.name = name;
                 item.must_accept = variant.must_accept;
                 const std::string path = work_dir + "/" + item.name;
-                if (!writeVariant(*parsed, variant, path))
-                    throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+                writeVariant(*parsed, variant, path);
                 const ProgramRun run = validate(path);
                 item.got = validatorEnd(run);
                 item.ok = variant.must_accept ? item.got == "accepted" : rejected(run);

@@ -41,8 +41,8 @@ struct Variant {
 };
 // The variant's bytes, whole.
 std::string variantBytes(const ParsedTest& test, const Variant& variant);
-// Writes the variant to path; false when it cannot.
-bool writeVariant(const ParsedTest& test, const Variant& variant, const std::string& path);
+// Writes the variant to path; throws std::runtime_error "cannot write <path>: <reason>".
+void writeVariant(const ParsedTest& test, const Variant& variant, const std::string& path);
 
 // The file lines at which a per-line rule acts on this test: the first and the last segment
 // line where it applies and one drawn from them by seed (fewer when they coincide). One line for
