@@ -76,33 +76,35 @@ std::string JudgedOutputs::keyOf(const fs::path& test, const fs::path& answer, b
     return test.string() + '\n' + answer.string() + (with_exports ? "\n+exports" : "");
 }
 
-std::optional<OutputJudgement> JudgedOutputs::find(const fs::path& test, const fs::path& answer,
-                                                   const fs::path& output, bool with_exports) {
-    const std::optional<Print> print = printOf(output);
-    if (!print) return std::nullopt;
+JudgedOutputs::Lookup JudgedOutputs::find(const fs::path& test, const fs::path& answer,
+                                          const fs::path& output, bool with_exports) {
+    Lookup lookup;
+    lookup.key = keyOf(test, answer, with_exports);
+    lookup.print = printOf(output);
+    if (!lookup.print) return lookup;
     std::vector<Kept> candidates;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto found = kept_.find(keyOf(test, answer, with_exports));
-        if (found == kept_.end()) return std::nullopt;
-        for (const Kept& kept : found->second)
-            if (kept.print == *print) candidates.push_back(kept);
+        auto found = kept_.find(lookup.key);
+        if (found != kept_.end())
+            for (const Kept& kept : found->second)
+                if (kept.print == *lookup.print) candidates.push_back(kept);
     }
     for (const Kept& kept : candidates)
-        if (sameBytes(kept.copy, output)) return kept.judgement;
-    return std::nullopt;
+        if (sameBytes(kept.copy, output)) {
+            lookup.judgement = kept.judgement;
+            break;
+        }
+    return lookup;
 }
 
-void JudgedOutputs::add(const fs::path& test, const fs::path& answer, const fs::path& output,
-                        bool with_exports, OutputJudgement judgement) {
-    if (folder_.empty()) return;
-    const std::optional<Print> print = printOf(output);
-    if (!print) return;
+void JudgedOutputs::add(const Lookup& lookup, const fs::path& output, OutputJudgement judgement) {
+    if (folder_.empty() || !lookup.print) return;
     fs::path copy;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (kept_bytes_ + print->size > max_bytes_) return;
-        kept_bytes_ += print->size;
+        if (kept_bytes_ + lookup.print->size > max_bytes_) return;
+        kept_bytes_ += lookup.print->size;
         copy = folder_ / std::to_string(count_++);
     }
     std::error_code error;
@@ -112,7 +114,7 @@ void JudgedOutputs::add(const fs::path& test, const fs::path& answer, const fs::
     fs::create_hard_link(output, copy, error);
     if (error && !fs::copy_file(output, copy, error)) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    kept_[keyOf(test, answer, with_exports)].push_back({*print, copy, std::move(judgement)});
+    kept_[lookup.key].push_back({*lookup.print, copy, std::move(judgement)});
 }
 
 }  // namespace package_build

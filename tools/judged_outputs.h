@@ -37,18 +37,6 @@ public:
         max_bytes_ = max_bytes;
     }
 
-    // What was said of an output with the same bytes as output, on the same test and answer,
-    // judged with the exports too when with_exports is set. Nothing when there is none, or when
-    // output cannot be read.
-    std::optional<OutputJudgement> find(const std::filesystem::path& test,
-                                        const std::filesystem::path& answer,
-                                        const std::filesystem::path& output, bool with_exports);
-    // Keeps output with what was said of it. Does nothing when output cannot be kept, or when
-    // the outputs kept would hold more than the bound with it: a solver's large outputs, each
-    // different, must not fill the disk.
-    void add(const std::filesystem::path& test, const std::filesystem::path& answer,
-             const std::filesystem::path& output, bool with_exports, OutputJudgement judgement);
-
     // An output's size and hash, which pick the outputs worth comparing byte by byte. The
     // hash is quick, not strong: the test crafts two outputs it confuses with step().
     struct Print {
@@ -57,6 +45,21 @@ public:
             return size == other.size && hash == other.hash;
         }
     };
+    // One output looked up: what was said of an output with the same bytes on the same test and
+    // answer, judged with the exports too when with_exports was set (nothing when there is none,
+    // or when the output cannot be read), and what add() needs to keep it.
+    struct Lookup {
+        std::optional<OutputJudgement> judgement;
+        std::string key;
+        std::optional<Print> print;
+    };
+    Lookup find(const std::filesystem::path& test, const std::filesystem::path& answer,
+                const std::filesystem::path& output, bool with_exports);
+    // Keeps the output looked up with what was said of it. Does nothing when it cannot be kept,
+    // or when the outputs kept would hold more than the bound with it: a solver's large
+    // outputs, each different, must not fill the disk.
+    void add(const Lookup& lookup, const std::filesystem::path& output, OutputJudgement judgement);
+
     static constexpr uint64_t kHashStart = 0x9e3779b97f4a7c15ULL;
     // The hash after one more eight bytes of the file (the last ones padded with zeros).
     static uint64_t step(uint64_t hash, uint64_t word) {

@@ -325,6 +325,8 @@ RunRecord judgeRun(Build& build, const std::string& solver, const RunOutcome& ru
     record.peak_kib = run.peak_kib;
     record.exit_code = run.exit_code;
     record.signal = run.signal;
+    const bool exporting = build.exports && with_exports;
+    std::optional<JudgedOutputs::Lookup> lookup;  // where the checkers judge the output
     if (std::optional<Verdict> verdict = verdictOfRun(run)) {
         record.verdict = *verdict;
         record.message = describeEnd(run, run.err);
@@ -332,33 +334,33 @@ RunRecord judgeRun(Build& build, const std::string& solver, const RunOutcome& ru
         record.verdict = Verdict::PE;
         record.message = refused;
     } else {
-        const bool exporting = build.exports && with_exports;
-        std::optional<OutputJudgement> judged =
-            build.judged_outputs.find(test, answer, output, exporting);
-        if (!judged) {
+        lookup = build.judged_outputs.find(test, answer, output, exporting);
+        if (const std::optional<OutputJudgement>& known = lookup->judgement) {
+            record.verdict = known->verdict;
+            record.message = known->message;
+            record.exported = known->exported;
+        } else {
             // The checker reads the pristine test and the copy of the answer, whatever the
             // solver did to its own folder.
             RunOutcome check = runLimited({build.program("checker").string(), test.string(),
                                            output.string(), answer.string()},
                                           folder.string(), Redirects{}, build.tool_limits);
             std::string said = runner::firstLine(check.err + check.out);
-            std::optional<Verdict> verdict = verdictOfChecker(check);
-            if (!verdict)
+            std::optional<Verdict> judged = verdictOfChecker(check);
+            if (!judged)
                 throw BuildError("checker failed on " + name + " judging " + solver + ": " +
                                  describeEnd(check, said));
-            judged = OutputJudgement{*verdict, said, std::nullopt};
-            if (exporting)
-                judged->exported = package_export::judgeForExports(
-                    *build.exports, test, answer, std::nullopt, output, folder, build.tool_limits);
-            build.judged_outputs.add(test, answer, output, exporting, *judged);
+            record.verdict = *judged;
+            record.message = said;
         }
-        record.verdict = judged->verdict;
-        record.message = judged->message;
-        record.exported = judged->exported;
     }
-    if (build.exports && with_exports && !record.exported)
+    if (exporting && !record.exported)
         record.exported = package_export::judgeForExports(
             *build.exports, test, answer, verdictOfRun(run), output, folder, build.tool_limits);
+    // A new output: what the checkers said of it, for the next one with the same bytes.
+    if (lookup && !lookup->judgement)
+        build.judged_outputs.add(*lookup, output,
+                                 {record.verdict, record.message, record.exported});
     fs::remove_all(folder);
     return record;
 }

@@ -25,7 +25,12 @@ struct JudgedOutputsTest : ::testing::Test {
     }
     std::optional<OutputJudgement> find(const fs::path& output, const char* test = "1.dat",
                                         bool with_exports = true) {
-        return judged.find(folder / test, folder / "1.ans", output, with_exports);
+        return judged.find(folder / test, folder / "1.ans", output, with_exports).judgement;
+    }
+    // Keeps output as judged on test 1.
+    void add(const fs::path& output, bool with_exports, OutputJudgement judgement) {
+        judged.add(judged.find(folder / "1.dat", folder / "1.ans", output, with_exports), output,
+                   std::move(judgement));
     }
 };
 
@@ -43,7 +48,7 @@ TEST_F(JudgedOutputsTest, FindsOnlyTheSameBytesForTheSameTest) {
     // Longer than one read, so that bytes past the first chunk count too.
     const std::string big(200000, '7');
     const fs::path first = write("first.out", big + "\n");
-    judged.add(folder / "1.dat", folder / "1.ans", first, true, wrongAnswer());
+    add(first, true, wrongAnswer());
     fs::remove(first);
 
     const std::optional<OutputJudgement> again = find(write("same.out", big + "\n"));
@@ -83,8 +88,7 @@ TEST_F(JudgedOutputsTest, ComparesTheBytesWhereTheHashesAgree) {
     ASSERT_NE(a, b);
     ASSERT_EQ(JudgedOutputs::printOf(right), JudgedOutputs::printOf(crafted));
 
-    judged.add(folder / "1.dat", folder / "1.ans", right, true,
-               OutputJudgement{Verdict::OK, "ok", std::nullopt});
+    add(right, true, OutputJudgement{Verdict::OK, "ok", std::nullopt});
     EXPECT_TRUE(find(right));
     EXPECT_FALSE(find(crafted));
 }
@@ -96,8 +100,7 @@ TEST_F(JudgedOutputsTest, KeepsNoMoreThanItsBound) {
     const OutputJudgement ok{Verdict::OK, "ok", std::nullopt};
     const fs::path first = write("first.out", half), second = write("second.out", half + "y"),
                    third = write("third.out", "small");
-    for (const fs::path& output : {first, second, third})
-        judged.add(folder / "1.dat", folder / "1.ans", output, false, ok);
+    for (const fs::path& output : {first, second, third}) add(output, false, ok);
     EXPECT_TRUE(find(first, "1.dat", false));
     EXPECT_FALSE(find(second, "1.dat", false)) << "over the bound with the first";
     EXPECT_TRUE(find(third, "1.dat", false));
