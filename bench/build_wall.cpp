@@ -34,11 +34,11 @@
 #include <utility>
 #include <vector>
 
-#include "json_reader.h"
-#include "limited_run.h"
+#include "tools/report/json_reader.h"
+#include "runner/limited_run.h"
 #include "problem/test_plan.h"
-#include "read_file.h"
-#include "sandbox.h"
+#include "runner/read_file.h"
+#include "runner/sandbox.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "korvex.h"
-#include "read_test.h"
+#include "validator/read_test.h"
 
 int main() {
     registerValidation();

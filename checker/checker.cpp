@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "judge.h"
+#include "checker/judge.h"
 #include "korvex.h"
 
 namespace {

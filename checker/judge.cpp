@@ -1,4 +1,4 @@
-#include "judge.h"
+#include "checker/judge.h"
 
 #include <algorithm>
 #include <numeric>

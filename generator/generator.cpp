@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "korvex.h"
-#include "shapes.h"
-#include "write_test.h"
+#include "generator/shapes.h"
+#include "generator/write_test.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shapes.h"
+#include "generator/shapes.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "write_test.h"
+#include "generator/write_test.h"
 
 // A uniform integer from lo to hi inclusive (one draw).
 int32_t randomValue(int32_t lo, int32_t hi);

@@ -1,4 +1,4 @@
-#include "write_test.h"
+#include "generator/write_test.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,7 +7,7 @@ namespace test_plan {
 
 inline constexpr int kTestCount = 35;
 
-// How a run of tests is made: the hand-made files tools/tests/NNN.dat, or one generator run
+// How a run of tests is made: the hand-made files problem/tests/NNN.dat, or one generator run
 // whose files are named by test number.
 struct Source {
     int first, last;        // test numbers, inclusive

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "solver_io.h"
+#include "solvers/solver_io.h"
 
 struct Segment {
     int32_t l, r;

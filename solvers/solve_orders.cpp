@@ -1,5 +1,5 @@
 // Reference answers (the rightmost minimal container) from two sorted orders. Quadratic.
-#include "two_orders.h"
+#include "solvers/two_orders.h"
 
 void walk() {
     // The pass number is the mark, so marks of earlier passes never need clearing.

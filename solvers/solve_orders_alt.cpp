@@ -1,6 +1,6 @@
 // Leftmost minimal container from two sorted orders: the first container met by right end
 // ascending. Quadratic.
-#include "two_orders.h"
+#include "solvers/two_orders.h"
 
 void walk() {
     // The pass number is the mark, so marks of earlier passes never need clearing.

@@ -1,6 +1,6 @@
 // A minimal container of every segment by one scan over the others in index order: the first
 // container starts a chain, and each later container inside the current choice replaces it.
-#include "segment_array.h"
+#include "solvers/segment_array.h"
 
 int main() {
     int32_t n = read_segments();

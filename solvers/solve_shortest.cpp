@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "solver_io.h"
+#include "solvers/solver_io.h"
 
 const int32_t capacity = 100010;
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "events.h"
-#include "solver_io.h"
+#include "solvers/events.h"
+#include "solvers/solver_io.h"
 
 const int32_t capacity = 131072;
 

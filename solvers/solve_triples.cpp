@@ -1,6 +1,6 @@
 // The lowest-index minimal container of every segment: a container is rejected as soon as a
 // third segment lies between it and the segment. Cubic.
-#include "segment_array.h"
+#include "solvers/segment_array.h"
 
 int main() {
     int32_t n = read_segments();

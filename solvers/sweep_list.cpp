@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "events.h"
-#include "solver_io.h"
+#include "solvers/events.h"
+#include "solvers/solver_io.h"
 
 // clang-format off
 #if defined(BUILD_A) + defined(BUILD_B) + defined(BUILD_C) + defined(BUILD_D) + defined(BUILD_E) + \

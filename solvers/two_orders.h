@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "solver_io.h"
+#include "solvers/solver_io.h"
 
 struct Links {
     int32_t left_prev;   // segment just before this one in left_order, n for none

@@ -22,5 +22,5 @@ ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
 # The main job once, on the release build: every test valid, every solver judged and scored as
-# tools/manifest.txt expects, every package check passed, and one seed of stress tests.
+# problem/manifest.txt expects, every package check passed, and one seed of stress tests.
 build/bin/package_build --out build/package --stress 1

@@ -18,12 +18,12 @@
 #include <thread>
 #include <utility>
 
-#include "limited_run.h"
+#include "runner/limited_run.h"
 
-#include "judging.h"
-#include "options.h"
-#include "package_checks.h"
-#include "pipeline.h"
+#include "tools/stages/judging.h"
+#include "tools/setup/options.h"
+#include "tools/stages/package_checks.h"
+#include "tools/stages/pipeline.h"
 
 using namespace package_build;
 

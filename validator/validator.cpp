@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "read_test.h"
-#include "segment_set.h"
+#include "validator/read_test.h"
+#include "validator/segment_set.h"
 
 // Every segment read so far.
 SegmentSet validSegments;

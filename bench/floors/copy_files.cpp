@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "read_file.h"
+#include "bench/floors/read_file.h"
 
 int main(int argc, char* argv[]) {
     if (argc < 3) return 2;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "read_file.h"
+#include "bench/floors/read_file.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 2) return 2;

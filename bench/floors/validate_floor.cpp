@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "read_file.h"
-#include "segment_set.h"
+#include "bench/floors/read_file.h"
+#include "validator/segment_set.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "segments.h"
+#include "tests/common/segments.h"
 
 namespace segtest {
 

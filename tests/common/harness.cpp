@@ -1,4 +1,4 @@
-#include "harness.h"
+#include "tests/common/harness.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "limited_run.h"
-#include "read_file.h"
+#include "runner/limited_run.h"
+#include "runner/read_file.h"
 
 namespace harness {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "segments.h"
+#include "tests/common/segments.h"
 
 namespace segtest {
 

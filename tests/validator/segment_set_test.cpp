@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "segment_set.h"
+#include "validator/segment_set.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "harness.h"
+#include "tests/common/harness.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "check_result.h"
+#include "tools/checks/check_result.h"
 
 #include <algorithm>
 

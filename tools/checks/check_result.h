@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "limited_run.h"
-#include "report.h"
+#include "runner/limited_run.h"
+#include "tools/report/report.h"
 
 namespace package_build {
 

@@ -1,11 +1,11 @@
-#include "invalid_tests.h"
+#include "tools/checks/invalid_tests.h"
 
 #include <dirent.h>
 
 #include <algorithm>
 #include <set>
 
-#include "read_file.h"
+#include "runner/read_file.h"
 
 namespace package_build {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "check_result.h"
+#include "tools/checks/check_result.h"
 
 namespace package_build {
 

@@ -1,9 +1,9 @@
-#include "limits_reached.h"
+#include "tools/checks/limits_reached.h"
 
 #include <algorithm>
 #include <map>
 
-#include "report.h"
+#include "tools/report/report.h"
 
 namespace package_build {
 namespace {

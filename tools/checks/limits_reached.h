@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "check_result.h"
+#include "tools/checks/check_result.h"
 
 namespace package_build {
 

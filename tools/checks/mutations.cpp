@@ -1,4 +1,4 @@
-#include "mutations.h"
+#include "tools/checks/mutations.h"
 
 #include <array>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <random>
 #include <string_view>
 
-#include "read_file.h"
-#include "report.h"
+#include "runner/read_file.h"
+#include "tools/report/report.h"
 
 namespace package_build {
 namespace {

@@ -1,4 +1,4 @@
-#include "stress.h"
+#include "tools/checks/stress.h"
 
 #include <filesystem>
 #include <map>

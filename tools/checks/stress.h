@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "check_result.h"
-#include "manifest.h"
-#include "report.h"
+#include "tools/checks/check_result.h"
+#include "tools/setup/manifest.h"
+#include "tools/report/report.h"
 
 namespace package_build {
 

@@ -1,4 +1,4 @@
-#include "time_margins.h"
+#include "tools/checks/time_margins.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "check_result.h"
-#include "report.h"
+#include "tools/checks/check_result.h"
+#include "tools/report/report.h"
 
 namespace package_build {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "harness.h"
+#include "tests/common/harness.h"
 
 namespace core_cases {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver_cases.h"
+#include "tests/korvex/core/driver_cases.h"
 #include "korvex.h"
 
 using namespace std::string_literals;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "driver_cases.h"
+#include "tests/korvex/core/driver_cases.h"
 #include "korvex.h"
 
 using namespace std::string_literals;

@@ -2,7 +2,7 @@
 // both modes, 0x1A and 0xFF, and reading across the buffer's refills.
 #include <string>
 
-#include "driver_cases.h"
+#include "tests/korvex/core/driver_cases.h"
 
 using namespace std::string_literals;
 using core_cases::Case;

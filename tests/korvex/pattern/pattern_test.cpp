@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "harness.h"
+#include "tests/common/harness.h"
 #include "korvex.h"
 
 using namespace std::string_literals;

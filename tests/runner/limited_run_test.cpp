@@ -1,0 +1,207 @@
+#include "runner/limited_run.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "tests/common/harness.h"
+#include "runner/run_group.h"
+
+using runner::Limits;
+using runner::Redirects;
+using runner::runLimited;
+using runner::RunOutcome;
+
+namespace {
+
+struct LimitCase {
+    const char* name;
+    std::vector<std::string> args;  // after the target's path
+    Limits limits;
+    int exit_code;  // -1: killed
+    int signal;
+    bool cpu_exceeded, wall_exceeded;
+    // The run must end this soon, far before a backstop would act; loose, since a busy machine
+    // gives a spinning program a fraction of a core (its CPU time is checked closely below).
+    double max_wall_seconds;
+};
+
+TEST(LimitedRun, EndsAndLimitsAsTheTableSays) {
+    const uint64_t mib = 1 << 20;
+    const LimitCase cases[] = {
+        {"exit code", {"exit", "3"}, {}, 3, 0, false, false, 5},
+        {"abort", {"abort"}, {}, -1, SIGABRT, false, false, 5},
+        {"within all limits", {"sleep", "0.05"}, {1, 2, 256 * mib}, 0, 0, false, false, 2},
+        {"spin past the CPU limit", {"spin"}, {0.3, 20, 0}, -1, SIGKILL, true, false, 15},
+        {"sleep past the wall limit", {"sleep", "30"}, {5, 0.3, 0}, -1, SIGKILL, false, true, 3},
+        {"allocation past the memory limit fails",
+         {"alloc", "200"},
+         {5, 10, 64 * mib},
+         3,
+         0,
+         false,
+         false,
+         5},
+        {"allocation within the memory limit",
+         {"alloc", "100"},
+         {5, 10, 256 * mib},
+         0,
+         0,
+         false,
+         false,
+         5},
+        {"file past the size limit",
+         {"write", "8"},
+         {5, 10, 0, 4 * mib},
+         -1,
+         SIGXFSZ,
+         false,
+         false,
+         5},
+        {"file within the size limit", {"write", "2"}, {5, 10, 0, 4 * mib}, 0, 0, false, false, 5},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv = {RUN_TARGET};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto start = std::chrono::steady_clock::now();
+        RunOutcome run = runLimited(argv, harness::makeTempDir(), Redirects{}, c.limits);
+        double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(run.started) << run.error;
+        EXPECT_EQ(run.exit_code, c.exit_code);
+        EXPECT_EQ(run.signal, c.signal);
+        EXPECT_EQ(run.cpu_exceeded, c.cpu_exceeded);
+        EXPECT_EQ(run.wall_exceeded, c.wall_exceeded);
+        EXPECT_LT(wall, c.max_wall_seconds);
+        if (c.cpu_exceeded) {
+            // Killed promptly: a little over the limit, not at the next whole second.
+            EXPECT_GT(run.cpu_seconds, c.limits.cpu_seconds);
+            EXPECT_LT(run.cpu_seconds, c.limits.cpu_seconds + 0.3);
+        }
+    }
+}
+
+TEST(LimitedRun, MeasuresTheProcessItsOwnCpuTimeAndPeakMemory) {
+    RunOutcome spin =
+        runLimited({RUN_TARGET, "spin"}, harness::makeTempDir(), Redirects{}, {0.5, 20, 0});
+    EXPECT_GT(spin.cpu_seconds, 0.5);
+    EXPECT_LT(spin.cpu_seconds, 0.8);
+
+    RunOutcome idle =
+        runLimited({RUN_TARGET, "sleep", "0.3"}, harness::makeTempDir(), Redirects{}, {});
+    EXPECT_LT(idle.cpu_seconds, 0.1);  // waiting costs no CPU time
+
+    RunOutcome alloc =
+        runLimited({RUN_TARGET, "alloc", "100"}, harness::makeTempDir(), Redirects{}, {});
+    EXPECT_GE(alloc.peak_kib, 100 * 1024);
+    EXPECT_LT(alloc.peak_kib, 150 * 1024);
+}
+
+// The build's own memory is not the program's: with 200 MiB resident here, a program started
+// through the launcher reports its own peak, also when a limit ends it. Started directly, it
+// would report at least the 200 MiB this process had at the fork.
+TEST(LimitedRun, ThePeakMemoryIsTheProgramsOwn) {
+    std::vector<char> resident(size_t{200} << 20, 1);
+    runner::Isolation launched;
+    launched.launcher = harness::bin("run_launcher");
+    RunOutcome alloc = runLimited({RUN_TARGET, "alloc", "20"}, harness::makeTempDir(), Redirects{},
+                                  {5, 10, 0}, launched);
+    EXPECT_TRUE(alloc.endedWell());
+    EXPECT_GE(alloc.peak_kib, 20 * 1024);
+    EXPECT_LT(alloc.peak_kib, 100 * 1024);
+    EXPECT_GT(alloc.cpu_seconds, 0);
+    RunOutcome spin = runLimited({RUN_TARGET, "spin"}, harness::makeTempDir(), Redirects{},
+                                 {0.3, 20, 0}, launched);
+    EXPECT_TRUE(spin.cpu_exceeded);
+    EXPECT_GT(spin.cpu_seconds, 0.3);
+    EXPECT_GT(spin.peak_kib, 0);
+    EXPECT_LT(spin.peak_kib, 100 * 1024);
+    EXPECT_EQ(resident[resident.size() / 2], 1);
+}
+
+// The processes a run may start are counted apart from the launcher that starts it.
+TEST(LimitedRun, AllowedProcessesAreCountedWithoutTheLauncher) {
+    if (!runner::RunGroup::supported()) GTEST_SKIP() << "no control groups may be made here";
+    runner::Isolation isolation;
+    isolation.group = true;
+    isolation.launcher = harness::bin("run_launcher");
+    isolation.processes = 1;  // the child, or (before it) the thread
+    RunOutcome run = runLimited({RUN_TARGET, "fork"}, harness::makeTempDir(), Redirects{},
+                                {5, 10, 0}, isolation);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+}
+
+TEST(LimitedRun, BindsTheStreamsAndWorksInItsFolder) {
+    const std::string io = harness::makeTempDir(), cwd = harness::makeTempDir();
+    harness::writeFile(io + "/in", "1 2\r\n3\n");
+    Redirects streams;
+    streams.stdin_path = io + "/in";
+    RunOutcome run = runLimited({RUN_TARGET, "echo"}, cwd, streams, {5, 10, 0});
+    EXPECT_TRUE(run.endedWell());
+    EXPECT_EQ(run.out, "1 2\r\n3\n");
+    EXPECT_EQ(run.err, "to stderr");
+    EXPECT_TRUE(harness::fileExists(cwd + "/marker"));
+    // Output beyond the bound is read and dropped: the writer neither blocks nor fills memory.
+    harness::writeFile(io + "/large", std::string(3 << 20, 'x'));
+    streams.stdin_path = io + "/large";
+    streams.keep_bytes = 1000;
+    run = runLimited({RUN_TARGET, "echo"}, cwd, streams, {5, 10, 0});
+    EXPECT_TRUE(run.endedWell());
+    EXPECT_EQ(run.out, std::string(1000, 'x'));
+}
+
+// The state letter of a process from /proc, or 0 when it is gone.
+char processState(const std::string& pid) {
+    const std::string stat = harness::readFile("/proc/" + pid + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+TEST(LimitedRun, KillsTheWholeProcessGroupAtTheTimeLimit) {
+    const std::string cwd = harness::makeTempDir();
+    RunOutcome run = runLimited({RUN_TARGET, "family"}, cwd, Redirects{}, {5, 0.5, 0});
+    EXPECT_TRUE(run.wall_exceeded);
+    EXPECT_EQ(run.signal, SIGKILL);
+    const std::string grandchild = harness::readFile(cwd + "/grandchild");
+    ASSERT_FALSE(grandchild.empty()) << "the grandchild never started";
+    // Gone, or a zombie that only waits for init to reap it: in no case still running. Polled
+    // for up to 30 s, so that a busy machine is not taken for a survivor.
+    char state = processState(grandchild);
+    for (int wait = 0; wait < 3000 && state != 0 && state != 'Z'; ++wait) {
+        usleep(10000);
+        state = processState(grandchild);
+    }
+    EXPECT_TRUE(state == 0 || state == 'Z') << "grandchild " << grandchild << " in state " << state;
+}
+
+TEST(LimitedRun, SaysWhatKeptAProgramFromStarting) {
+    const std::string dir = harness::makeTempDir(), missing = dir + "/none";
+    struct Case {
+        const char* name;
+        std::string program, cwd, stdin_path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing program", missing, dir, "/dev/null",
+         "cannot run " + missing + ": No such file or directory"},
+        {"missing standard input", RUN_TARGET, dir, missing,
+         "cannot open standard input " + missing +
+             " for " RUN_TARGET ": No such file or directory"},
+        {"missing working folder", RUN_TARGET, missing, "/dev/null",
+         "cannot enter the folder " + missing + " for " RUN_TARGET ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Redirects streams;
+        streams.stdin_path = c.stdin_path;
+        RunOutcome run = runLimited({c.program, "exit", "0"}, c.cwd, streams, {1, 2, 0});
+        EXPECT_FALSE(run.started);
+        EXPECT_FALSE(run.endedWell());
+        EXPECT_EQ(run.error, c.error);
+    }
+}
+
+}  // namespace

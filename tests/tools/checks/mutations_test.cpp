@@ -1,0 +1,175 @@
+// The mutations of the tests against the real validator and against copies that each forget one
+// rule (one lets an empty line through at the end, one a repeated segment).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "tests/common/example.h"
+#include "tests/common/harness.h"
+#include "tests/tools/checks/check_support.h"
+#include "tools/checks/mutations.h"
+
+using namespace package_build;
+using namespace check_support;
+using runner::Limits;
+using runner::Redirects;
+using runner::runLimited;
+
+namespace {
+
+size_t ruleIndex(const std::string& key) {
+    const std::vector<MutationRule>& rules = mutationRules();
+    for (size_t i = 0; i < rules.size(); ++i)
+        if (key == rules[i].key) return i;
+    ADD_FAILURE() << "no rule " << key;
+    return 0;
+}
+
+// Each variant as its bytes and as the file written from its pieces.
+TEST(Mutations, EachRuleChangesTheTestAsItSays) {
+    const std::string folder = harness::makeTempDir();
+    const std::string test = "3\r\n0 5\r\n-7 -2\r\n12 30\r\n";
+    const std::optional<ParsedTest> parsed = parseValidTest(test);
+    ASSERT_TRUE(parsed);
+    struct Case {
+        const char* rule;
+        int line;
+        std::string bytes;
+        bool must_accept;
+    };
+    const Case cases[] = {
+        {"crlf_to_lf", 3, "3\r\n0 5\r\n-7 -2\n12 30\r\n", false},
+        {"blank_doubled", 4, "3\r\n0 5\r\n-7 -2\r\n12  30\r\n", false},
+        {"leading_zero", 2, "3\r\n00 5\r\n-7 -2\r\n12 30\r\n", false},
+        {"leading_zero", 3, "3\r\n0 5\r\n-07 -2\r\n12 30\r\n", false},
+        {"plus_sign", 4, "3\r\n0 5\r\n-7 -2\r\n+12 30\r\n", false},
+        {"minus_zero", 2, "3\r\n-0 5\r\n-7 -2\r\n12 30\r\n", false},
+        {"l_equals_r", 3, "3\r\n0 5\r\n-7 -7\r\n12 30\r\n", false},
+        {"swapped", 3, "3\r\n0 5\r\n-2 -7\r\n12 30\r\n", false},
+        {"l_below_range", 4, "3\r\n0 5\r\n-7 -2\r\n-1000000001 30\r\n", false},
+        {"r_above_range", 2, "3\r\n0 1000000001\r\n-7 -2\r\n12 30\r\n", false},
+        {"repeated", 3, "4\r\n0 5\r\n-7 -2\r\n-7 -2\r\n12 30\r\n", false},
+        {"token_appended", 4, "3\r\n0 5\r\n-7 -2\r\n12 30 0\r\n", false},
+        {"nul_inserted", 3, "3\r\n0 5\r\n-" + std::string(1, '\0') + "7 -2\r\n12 30\r\n", false},
+        {"final_line_end_removed", 4, "3\r\n0 5\r\n-7 -2\r\n12 30", false},
+        {"empty_line_appended", 5, "3\r\n0 5\r\n-7 -2\r\n12 30\r\n\r\n", false},
+        {"count_one_higher", 1, "4\r\n0 5\r\n-7 -2\r\n12 30\r\n", false},
+        {"count_one_lower", 1, "2\r\n0 5\r\n-7 -2\r\n12 30\r\n", false},
+        {"last_line_dropped", 1, "2\r\n0 5\r\n-7 -2\r\n", true},
+    };
+    std::set<std::string> covered;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " at line " + std::to_string(c.line));
+        const Variant variant = mutate(*parsed, ruleIndex(c.rule), c.line);
+        EXPECT_EQ(variantBytes(*parsed, variant), c.bytes);
+        writeVariant(*parsed, variant, folder + "/variant");
+        EXPECT_EQ(harness::readFile(folder + "/variant"), c.bytes);
+        EXPECT_EQ(variant.must_accept, c.must_accept);
+        covered.insert(c.rule);
+    }
+    EXPECT_EQ(covered.size(), mutationRules().size());
+}
+
+TEST(Mutations, LinesAreTheFirstTheLastAndADrawnOneWhereTheRuleApplies) {
+    std::string test = "100\r\n";
+    for (int k = 0; k < 100; ++k)
+        test += std::to_string(k == 40 || k == 70 ? 0 : k + 1) + " 1000\r\n";
+    const std::optional<ParsedTest> parsed = parseValidTest(test);
+    ASSERT_TRUE(parsed);
+    for (unsigned seed : {1u, 2u, 3u}) {
+        const std::vector<int> lines = mutationLines(*parsed, ruleIndex("swapped"), seed);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines.front(), 2);
+        EXPECT_EQ(lines.back(), 101);
+        EXPECT_GT(lines[1], 2);
+        EXPECT_LT(lines[1], 101);
+        EXPECT_EQ(mutationLines(*parsed, ruleIndex("swapped"), seed),
+                  lines);  // drawn the same way again
+        // -0 needs a coordinate 0: only the lines of segments 41 and 71 have one.
+        for (int line : mutationLines(*parsed, ruleIndex("minus_zero"), seed))
+            EXPECT_TRUE(line == 42 || line == 72) << line;
+        EXPECT_EQ(mutationLines(*parsed, ruleIndex("empty_line_appended"), seed),
+                  std::vector<int>{102});
+    }
+    const std::optional<ParsedTest> one = parseValidTest("1\r\n-5 -3\r\n");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(mutationLines(*one, ruleIndex("crlf_to_lf"), 1), std::vector<int>{2});
+    EXPECT_EQ(mutationLines(*one, ruleIndex("plus_sign"), 1),
+              std::vector<int>{});  // nothing not negative
+    EXPECT_FALSE(mutate(*one, ruleIndex("last_line_dropped"), 1).must_accept);  // n = 0 is no test
+    for (const char* bad : {"", "1\r\n1 2", "2\r\n1 2\r\n", "1\n1 2\n", "1\r\n1  2\r\n"})
+        EXPECT_FALSE(parseValidTest(bad)) << bad;
+}
+
+std::vector<MutationInput> handMadeTests() {
+    std::vector<MutationInput> tests;
+    for (int number : {1, 7, 8, 9, 10, 11}) {
+        char path[256];
+        std::snprintf(path, sizeof path, "%s/problem/tests/%03d.dat", SOURCE_DIR, number);
+        tests.push_back({number, path});
+    }
+    return tests;
+}
+
+TEST(Mutations, TheRealValidatorRejectsEveryVariant) {
+    const std::string work = harness::makeTempDir(), keep = harness::makeTempDir() + "/kept";
+    const CheckResult result =
+        checkMutations(handMadeTests(), work, keep, kValidator, validatorAt(kValidator));
+    EXPECT_EQ(whats(result.problems), std::vector<std::string>{});
+    EXPECT_FALSE(harness::fileExists(keep));
+    EXPECT_NE(result.details.find(
+                  "{\"rule\": \"last_line_dropped\", \"description\": "
+                  "\"the last segment dropped with the count one lower\", \"variants\": 6, "
+                  "\"as_expected\": 6}"),
+              std::string::npos)
+        << result.details;
+}
+
+// A variant the check cannot write is a failure, not a variant the validator "rejected" for want
+// of a file.
+TEST(Mutations, AVariantThatCannotBeWrittenFailsTheCheck) {
+    const std::string missing = harness::makeTempDir() + "/missing";
+    try {
+        checkMutations(handMadeTests(), missing, missing + "/kept", kValidator,
+                       validatorAt(kValidator));
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            "cannot write " + missing + "/001-crlf_to_lf-line2.dat: No such file or directory");
+    }
+}
+
+TEST(Mutations, AValidatorThatForgetsARuleFailsOnEveryTestWithTheVariantKept) {
+    const std::string lax = LAX_VALIDATOR;
+    const std::string work = harness::makeTempDir(), keep = harness::makeTempDir() + "/kept";
+    const CheckResult result = checkMutations(handMadeTests(), work, keep, lax, validatorAt(lax));
+    ASSERT_EQ(result.problems.size(), 6u) << result.summary;
+    // Test 1 has five segments: its seventh line is the empty one.
+    EXPECT_EQ(result.problems[0].what,
+              "test 1, rule \"an empty line appended\", line 7: must be rejected, accepted");
+    EXPECT_EQ(result.problems[0].reproduce,
+              lax + " < " + keep + "/001-empty_line_appended-line7.dat");
+    EXPECT_EQ(harness::readFile(keep + "/001-empty_line_appended-line7.dat"),
+              harness::readFile(std::string(SOURCE_DIR) + "/problem/tests/001.dat") + "\r\n");
+    for (const CheckFinding& problem : result.problems)
+        EXPECT_NE(problem.what.find("an empty line appended"), std::string::npos) << problem.what;
+
+    // Without the duplicate check every repeated segment gets through, at every line tried.
+    const std::string blind = DUPLICATE_BLIND_VALIDATOR;
+    const CheckResult repeated =
+        checkMutations(handMadeTests(), harness::makeTempDir(), keep, blind, validatorAt(blind));
+    EXPECT_NE(repeated.details.find("{\"rule\": \"repeated\", \"description\": \"a segment "
+                                    "repeated on the next line, the count one higher\", "
+                                    "\"variants\": 15, \"as_expected\": 0}"),
+              std::string::npos)
+        << repeated.details;
+    ASSERT_EQ(repeated.problems.size(), 15u);
+    EXPECT_EQ(repeated.problems[0].what,
+              "test 1, rule \"a segment repeated on the next line, the count one higher\", line 2: "
+              "must be rejected, accepted");
+}
+
+}  // namespace

@@ -1,0 +1,408 @@
+// The exports to ejudge and CMS: their rules against the valuer's, the files they consist of, and
+// each system's judging of a solver through the exported programs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <random>
+#include <regex>
+
+#include "tools/exports/exports.h"
+#include "tests/common/example.h"
+#include "tests/common/harness.h"
+#include "tools/exports/pdf.h"
+#include "tools/exports/statement.h"
+#include "valuer/valuer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace package_export;
+
+// The valuer's score and the GroupMin score for one verdict pattern (passed[k] for test k + 1).
+std::pair<int, double> bothScores(const TestSet& tests, const std::vector<GroupMinGroup>& groups,
+                                  const std::vector<bool>& passed) {
+    std::vector<double> outcomes(passed.begin(), passed.end());
+    return {tests.totalScore(CheckResults(passed)), groupMinScore(groups, outcomes)};
+}
+
+TEST(Export, GroupMinScoresEveryVerdictPatternAsTheValuer) {
+    const TestSet tests = packageTestSet();
+    const std::vector<GroupMinGroup> groups = groupMinOf(tests);
+    // Test 1 alone and worth nothing; two whole groups; one group per gated test that holds the
+    // tests of both whole groups and itself.
+    ASSERT_EQ(groups.size(), 3u + 8u);
+    EXPECT_EQ(groups[0], (GroupMinGroup{0, "^(000)$"}));
+    EXPECT_EQ(groups[1], (GroupMinGroup{30, "^(001|002|003|004|005|006|007|008|009|010)$"}));
+    std::string whole;
+    for (int test = 2; test <= 27; ++test) whole += codename(test) + "|";
+    EXPECT_EQ(groups[3], (GroupMinGroup{5, "^(" + whole + "027)$"}));
+    EXPECT_EQ(groups[10], (GroupMinGroup{5, "^(" + whole + "034)$"}));
+
+    // Every single failure, every pair of failures, and random patterns with few and many.
+    std::vector<std::vector<bool>> patterns(1, std::vector<bool>(35, true));
+    for (int a = 0; a < 35; ++a)
+        for (int b = a; b < 35; ++b) {
+            std::vector<bool> passed(35, true);
+            passed[a] = passed[b] = false;
+            patterns.push_back(passed);
+        }
+    std::vector<bool> no_gated(35, true);
+    for (int k = 27; k < 35; ++k) no_gated[k] = false;
+    patterns.push_back(no_gated);
+    std::mt19937 gen(18);
+    for (int round = 0; round < 2000; ++round) {
+        std::bernoulli_distribution pass(round % 2 ? 0.97 : 0.5);
+        std::vector<bool> passed(35);
+        for (int k = 0; k < 35; ++k) passed[k] = pass(gen);
+        patterns.push_back(passed);
+    }
+    std::set<int> totals;
+    for (const std::vector<bool>& passed : patterns) {
+        auto [valuer, cms] = bothScores(tests, groups, passed);
+        ASSERT_DOUBLE_EQ(cms, valuer) << testing::PrintToString(passed);
+        totals.insert(valuer);
+    }
+    // The patterns reach every kind of total: 0, 30, 60 and the gated steps up to 100.
+    for (int total : {0, 30, 60, 90, 95, 100}) EXPECT_TRUE(totals.count(total)) << total;
+}
+
+TEST(Export, GroupMinRefusesRulesItCannotExpress) {
+    TestSet early_gate(1,
+                       30);  // opens after one of two 30-point groups: no GroupMin group says that
+    early_gate.addGroup(TestGroup(allOrNothing, 1, 2, 30), 0);
+    early_gate.addGroup(TestGroup(allOrNothing, 3, 4, 30), 0);
+    early_gate.addGroup(TestGroup(evenSplit, 5, 6, 40), 1);
+    EXPECT_THROW(groupMinOf(early_gate), ExportError);
+
+    TestSet odd_mode(0, 0);
+    odd_mode.addGroup(TestGroup(7, 1, 3, 100), 0);
+    EXPECT_THROW(groupMinOf(odd_mode), ExportError);
+
+    // A split whose shares differ, behind a gate that is exactly its ungated group.
+    TestSet uneven(1, 57);
+    uneven.addGroup(TestGroup(allOrNothing, 1, 2, 57), 0);
+    uneven.addGroup(TestGroup(evenSplit, 3, 5, 43), 1);
+    const std::vector<GroupMinGroup> groups = groupMinOf(uneven);
+    ASSERT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups[1], (GroupMinGroup{14, "^(000|001|002)$"}));
+    EXPECT_EQ(groups[3], (GroupMinGroup{15, "^(000|001|004)$"}));
+    for (int mask = 0; mask < 32; ++mask) {
+        std::vector<bool> passed;
+        for (int k = 0; k < 5; ++k) passed.push_back(mask >> k & 1);
+        auto [valuer, cms] = bothScores(uneven, groups, passed);
+        EXPECT_DOUBLE_EQ(cms, valuer) << mask;
+    }
+    EXPECT_THROW(groupMinScore({{10, "^(099)$"}}, {1.0, 1.0}), ExportError);
+}
+
+TEST(Export, TaskYamlCarriesTheTaskAndReadsBackItsGroups) {
+    CmsTask task;
+    task.name = "segments";
+    task.title = "Nested segments";
+    task.tests = 35;
+    task.time_limit = 1;
+    task.memory_mib = 256;
+    task.groups = groupMinOf(packageTestSet());
+    const std::string yaml = taskYaml(task);
+    for (const char* line :
+         {"name: segments\n", "title: Nested segments\n", "n_input: 35\n", "time_limit: 1\n",
+          "memory_limit: 256\n", "infile: segments.in\n", "outfile: segments.out\n",
+          "public_testcases: \"0\"\n", "score_type: GroupMin\n",
+          "score_type_parameters:\n  - [0, \"^(000)$\"]\n"})
+        EXPECT_NE(yaml.find(line), std::string::npos) << line;
+    EXPECT_EQ(readGroupMin(yaml), task.groups);
+
+    task.memory_mib = 0;
+    task.time_limit = 2.125;  // every digit of the option kept
+    const std::string unlimited = taskYaml(task);
+    EXPECT_EQ(unlimited.find("memory_limit"), std::string::npos);
+    EXPECT_NE(unlimited.find("time_limit: 2.125\n"), std::string::npos);
+
+    EXPECT_THROW(readGroupMin("name: x\n"), ExportError);
+    EXPECT_THROW(readGroupMin("score_type_parameters:\n  - [5, 001]\n"), ExportError);
+}
+
+TEST(Export, ServeCfgSectionHasTheBuildsLimits) {
+    runner::Limits limits;
+    limits.cpu_seconds = 1;
+    limits.wall_seconds = 8;
+    limits.memory_bytes = uint64_t{256} << 20;
+    limits.file_bytes = uint64_t{64} << 20;
+    const std::string cfg = serveCfgProblem(limits);
+    const std::string section = cfg.substr(cfg.find("\n[problem]\n") + 1);
+    EXPECT_EQ(
+        section,
+        "[problem]\nshort_name = \"A\"\ninternal_name = \"segments\"\nuse_stdin = 0\nuse_stdout = "
+        "0\n"
+        "input_file = \"segments.in\"\noutput_file = \"segments.out\"\ntest_pat = \"%03d.dat\"\n"
+        "use_corr = 1\ncorr_pat = \"%03d.ans\"\ncheck_cmd = \"checker\"\nvaluer_cmd = \"valuer\"\n"
+        "full_score = 100\ntime_limit = 1\nreal_time_limit = 8\nmax_vm_size = 256M\n"
+        "max_stack_size = 256M\nmax_file_size = 64M\n");
+    EXPECT_TRUE(std::regex_search(cfg.substr(0, cfg.find("\n[problem]\n")),
+                                  std::regex("#.*score_system = kirov")));
+
+    limits.cpu_seconds = 2.5;
+    limits.wall_seconds = 14.2;
+    limits.memory_bytes = 0;
+    const std::string other = serveCfgProblem(limits);
+    EXPECT_NE(other.find("\ntime_limit_millis = 2500\nreal_time_limit = 15\nmax_file_size = 64M\n"),
+              std::string::npos);
+    EXPECT_EQ(other.find("max_vm_size"), std::string::npos);
+}
+
+TEST(Export, EjudgeStatusOfARunAndItsCheck) {
+    using package_build::Verdict;
+    auto exited = [](int code) {
+        runner::RunOutcome run;
+        run.started = true;
+        run.exit_code = code;
+        return run;
+    };
+    runner::RunOutcome killed = exited(-1);
+    killed.signal = 11;
+    const runner::RunOutcome not_started;
+    EXPECT_EQ(ejudgeStatus(Verdict::TL, exited(0)), ejudgeTimeLimit);
+    EXPECT_EQ(ejudgeStatus(Verdict::RE, exited(0)), ejudgeRunTimeError);
+    EXPECT_EQ(ejudgeStatus(std::nullopt, exited(0)), ejudgeOK);
+    EXPECT_EQ(ejudgeStatus(std::nullopt, exited(1)), ejudgeWrongAnswer);
+    EXPECT_EQ(ejudgeStatus(std::nullopt, exited(2)), ejudgePresentationError);
+    for (const runner::RunOutcome& failed : {exited(3), exited(6), killed, not_started})
+        EXPECT_EQ(ejudgeStatus(std::nullopt, failed), ejudgeCheckFailed);
+}
+
+// Every object that the cross-reference table lists starts at its offset, the table itself where
+// startxref says, and each stream is as long as its /Length.
+void expectSoundPdf(const std::string& pdf) {
+    ASSERT_EQ(pdf.rfind("%PDF-1.4\n", 0), 0u);
+    ASSERT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
+    const size_t startxref = pdf.rfind("startxref\n");
+    ASSERT_NE(startxref, std::string::npos);
+    const size_t xref = std::stoul(pdf.substr(startxref + 10));
+    ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
+    std::istringstream table(pdf.substr(xref + 5));
+    int first = -1, count = 0;
+    table >> first >> count;
+    ASSERT_EQ(first, 0);
+    ASSERT_GT(count, 1);
+    std::string line;
+    std::getline(table, line);
+    std::getline(table, line);
+    EXPECT_EQ(line, "0000000000 65535 f ");
+    for (int object = 1; object < count; ++object) {
+        ASSERT_TRUE(std::getline(table, line));
+        ASSERT_EQ(line.size(), 19u) << line;  // 20 bytes with the line end
+        const size_t offset = std::stoul(line.substr(0, 10));
+        const std::string head = std::to_string(object) + " 0 obj\n";
+        EXPECT_EQ(pdf.compare(offset, head.size(), head), 0) << object;
+    }
+    std::smatch stream;
+    const std::string text = pdf;
+    ASSERT_TRUE(std::regex_search(text, stream, std::regex("/Length ([0-9]+) >>\nstream\n")));
+    const size_t length = std::stoul(stream[1]);
+    const size_t data = static_cast<size_t>(stream.position(0) + stream.length(0));
+    EXPECT_EQ(pdf.compare(data + length, 9, "endstream"), 0);
+    EXPECT_NE(pdf.find("/Count 1 >>"), std::string::npos);
+}
+
+TEST(Export, OnePagePdfIsSoundAndRefusesWhatDoesNotFit) {
+    const std::string word(100, 'i');  // two of them fill a line, three do not fit
+    const std::string words = word + " " + word + " " + word + " " + word;
+    const std::string pdf = onePagePdf({{PdfLine::title, "A (title)"},
+                                        {PdfLine::heading, "Input"},
+                                        {PdfLine::paragraph, words},
+                                        {PdfLine::paragraph, ""},
+                                        {PdfLine::code, "back\\slash"}});
+    expectSoundPdf(pdf);
+    EXPECT_NE(pdf.find("(A \\(title\\)) Tj"), std::string::npos);
+    EXPECT_NE(pdf.find("(back\\\\slash) Tj"), std::string::npos);
+    EXPECT_NE(pdf.find("Td (" + word + " " + word + ") Tj ET\nBT /F1 10.50 Tf 56.00"),
+              std::string::npos);
+    EXPECT_THROW(onePagePdf({{PdfLine::paragraph, std::string(60, 'W')}}), PdfError);
+    EXPECT_THROW(onePagePdf({{PdfLine::code, std::string(120, 'x')}}), PdfError);
+    EXPECT_THROW(onePagePdf({{PdfLine::paragraph, "caf\xC3\xA9"}}), PdfError);
+    EXPECT_THROW(onePagePdf(std::vector<PdfLine>(80, {PdfLine::code, "0"})), PdfError);
+}
+
+TEST(Export, StatementSourceBecomesLines) {
+    const std::vector<PdfLine> lines =
+        statementLines("Title\n## Head\none\ntwo\n\nthree\n    code\n{block}\n",
+                       {{"block", codeLines("5\r\n1 2\r\n")}});
+    const std::vector<std::pair<PdfLine::Style, std::string>> expected = {
+        {PdfLine::title, "Title"}, {PdfLine::heading, "Head"},    {PdfLine::paragraph, "one two"},
+        {PdfLine::paragraph, ""},  {PdfLine::paragraph, "three"}, {PdfLine::code, "code"},
+        {PdfLine::code, "5"},      {PdfLine::code, "1 2"}};
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].style, expected[i].first) << i;
+        EXPECT_EQ(lines[i].text, expected[i].second) << i;
+    }
+    EXPECT_THROW(statementLines("Title\n{missing}\n", {}), ExportError);
+
+    const std::vector<PdfLine> scoring = scoringLines(packageTestSet());
+    ASSERT_EQ(scoring.size(), 4u);
+    EXPECT_EQ(scoring[0].text, "Test 1: no points.");
+    EXPECT_EQ(scoring[1].text, "Tests 2-11: 30 points when all of them pass.");
+    EXPECT_EQ(
+        scoring[3].text,
+        "Tests 28-35: 5 points for each test that passes, counted only once the other tests have "
+        "earned 60 points.");
+    TestSet uneven(0, 0);
+    uneven.addGroup(TestGroup(evenSplit, 1, 3, 10), 0);
+    EXPECT_EQ(scoringLines(uneven)[0].text,
+              "Tests 1-3: 3 points (4 from test 3 on) for each test that passes.");
+}
+
+const std::string& kTest = segtest::kExampleTest;
+const std::string& kReference = segtest::kExampleReference;
+constexpr int kTests = 35;
+
+std::string testName(int test) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d", test);
+    return name;
+}
+
+// A package's tests folder: the example as every test.
+ExportSettings settingsForSmallPackage() {
+    ExportSettings settings;
+    settings.tests_dir = harness::makeTempDir();
+    for (int test = 1; test <= kTests; ++test) {
+        harness::writeFile(settings.tests_dir / (testName(test) + ".dat"), kTest);
+        harness::writeFile(settings.tests_dir / (testName(test) + ".ans"), kReference);
+    }
+    settings.bin = BIN_DIR;
+    settings.statement = std::string(SOURCE_DIR) + "/problem/statement.txt";
+    settings.tests = kTests;
+    settings.limits.cpu_seconds = 1;
+    settings.limits.wall_seconds = 8;
+    settings.limits.memory_bytes = uint64_t{256} << 20;
+    settings.limits.file_bytes = uint64_t{64} << 20;
+    return settings;
+}
+
+bool isExecutable(const fs::path& path) { return access(path.c_str(), X_OK) == 0; }
+
+TEST(Export, WritesBothFoldersInPlaceOfOldOnes) {
+    const ExportSettings settings = settingsForSmallPackage();
+    const fs::path out = harness::makeTempDir();
+    fs::create_directories(out / "ejudge" / "stale");
+    fs::create_directories(out / "cms" / "segments" / "stale");
+    const Exports exports = writeExports(out, settings);
+
+    EXPECT_FALSE(fs::exists(out / "ejudge" / "stale"));
+    EXPECT_FALSE(fs::exists(out / "cms" / "segments" / "stale"));
+    const fs::path problem = out / "ejudge" / "problems" / "segments";
+    EXPECT_EQ(exports.ejudge_problem, problem);
+    EXPECT_EQ(harness::readFile(problem / "tests" / "001.dat"), kTest);
+    EXPECT_EQ(harness::readFile(problem / "tests" / "035.ans"), kReference);
+    EXPECT_FALSE(fs::exists(problem / "tests" / "036.dat"));
+    EXPECT_TRUE(isExecutable(problem / "checker") && isExecutable(problem / "valuer"));
+    EXPECT_EQ(harness::readFile(problem / "checker"),
+              harness::readFile(harness::bin("checker_ejudge")));
+    EXPECT_EQ(harness::readFile(out / "ejudge" / "serve.cfg.problem"),
+              serveCfgProblem(settings.limits));
+
+    const fs::path task = out / "cms" / "segments";
+    EXPECT_EQ(harness::readFile(task / "input" / "input0.txt"), kTest);
+    EXPECT_EQ(harness::readFile(task / "output" / "output34.txt"), kReference);
+    EXPECT_FALSE(fs::exists(task / "input" / "input35.txt"));
+    EXPECT_TRUE(isExecutable(task / "check" / "checker"));
+    EXPECT_EQ(harness::readFile(task / "check" / "checker"),
+              harness::readFile(harness::bin("checker_cms")));
+    EXPECT_EQ(exports.groups, groupMinOf(packageTestSet()));
+    const std::string pdf = harness::readFile(task / "statement" / "statement.pdf");
+    expectSoundPdf(pdf);
+    // The example and the limits are the package's own.
+    EXPECT_NE(pdf.find("(1 10) Tj"), std::string::npos);
+    EXPECT_NE(pdf.find("1 s of CPU time per test, 256 MiB of memory.) Tj"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(out / "cms") == false && !fs::exists(out / "cms" / ".segments.new"));
+}
+
+TEST(Export, EachSystemJudgesAndScoresThroughTheExportedPrograms) {
+    const ExportSettings settings = settingsForSmallPackage();
+    const fs::path out = harness::makeTempDir();
+    const Exports exports = writeExports(out, settings);
+    auto test = [&](int number, const char* extension) {
+        return settings.tests_dir / (testName(number) + extension);
+    };
+    runner::Limits checker_limits;
+    checker_limits.cpu_seconds = 30;
+    checker_limits.wall_seconds = 60;
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> output;
+        std::optional<package_build::Verdict> run;
+        EjudgeStatus ejudge;
+        double cms;
+    };
+    const Case cases[] = {
+        {"right", "0 0 1 3 0", std::nullopt, ejudgeOK, 1},
+        {"wrong", "0 0 2 1 0", std::nullopt, ejudgeWrongAnswer, 0},
+        {"malformed", "0 0 x", std::nullopt, ejudgePresentationError, 0},
+        {"missing", std::nullopt, std::nullopt, ejudgePresentationError, 0},
+        {"over the time limit", kReference, package_build::Verdict::TL, ejudgeTimeLimit, 0},
+        {"crashed", kReference, package_build::Verdict::RE, ejudgeRunTimeError, 0},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = harness::makeTempDir();
+        if (c.output) harness::writeFile(folder / "segments.out", *c.output);
+        ExportJudgement j = judgeForExports(exports, test(7, ".dat"), test(7, ".ans"), c.run,
+                                            folder / "segments.out", folder, checker_limits);
+        EXPECT_EQ(j.ejudge, c.ejudge) << c.name;
+        EXPECT_EQ(j.cms, c.cms) << c.name;
+        EXPECT_FALSE(j.cms_failed) << c.name;
+    }
+    const fs::path folder = harness::makeTempDir();
+    harness::writeFile(folder / "segments.out", "0 0 2 1 0");
+    ExportJudgement wrong = judgeForExports(exports, test(7, ".dat"), test(7, ".ans"), std::nullopt,
+                                            folder / "segments.out", folder, checker_limits);
+    EXPECT_EQ(wrong.cms_message,
+              "segment 4 (3, 4): answer 1 (1, 10) is not minimal: segment 3 (3, 5) lies between");
+
+    // A wrong jury answer fails both checks, whatever the output.
+    harness::writeFile(settings.tests_dir / "009.ans", "0 0 0 3 0");
+    harness::writeFile(folder / "segments.out", kReference);
+    ExportJudgement jury = judgeForExports(exports, test(9, ".dat"), test(9, ".ans"), std::nullopt,
+                                           folder / "segments.out", folder, checker_limits);
+    EXPECT_EQ(jury.ejudge, ejudgeCheckFailed);
+    EXPECT_TRUE(jury.cms_failed);
+    EXPECT_EQ(jury.cms, 0);
+
+    // Scores: everything passed, then test 12 lost (group 3 and the gate), then test 30 lost.
+    ExportJudgement passed, failed;
+    failed.ejudge = ejudgeWrongAnswer;
+    failed.cms = 0;
+    passed.ejudge = ejudgeOK;
+    passed.cms = 1;
+    std::vector<ExportJudgement> tests(kTests, passed);
+    const fs::path scratch = harness::makeTempDir();
+    EXPECT_EQ(ejudgeScore(exports, tests, scratch / "a", checker_limits), 100);
+    EXPECT_DOUBLE_EQ(cmsScore(exports, tests), 100);
+    tests[29] = failed;
+    EXPECT_EQ(ejudgeScore(exports, tests, scratch / "b", checker_limits), 95);
+    EXPECT_DOUBLE_EQ(cmsScore(exports, tests), 95);
+    tests[11].ejudge = ejudgeTimeLimit;
+    tests[11].cms = 0;
+    EXPECT_EQ(ejudgeScore(exports, tests, scratch / "c", checker_limits), 30);
+    EXPECT_DOUBLE_EQ(cmsScore(exports, tests), 30);
+}
+
+TEST(Export, ValuerProgramFailuresAreErrors) {
+    runner::Limits limits;
+    limits.wall_seconds = 30;
+    const fs::path scratch = fs::path(harness::makeTempDir()) / "v";
+    const std::string bin = harness::makeTempDir();
+    harness::writeFile(bin + "/talks", "#!/bin/sh\necho 'score: 100'\n");
+    harness::writeFile(bin + "/fails", "#!/bin/sh\nexit 43\n");
+    for (const char* name : {"talks", "fails"}) chmod((bin + "/" + name).c_str(), 0755);
+    EXPECT_THROW(runValuerProgram(bin + "/talks", {}, {0, 0}, scratch, limits), ExportError);
+    EXPECT_THROW(runValuerProgram(bin + "/fails", {}, {0, 0}, scratch, limits), ExportError);
+    EXPECT_THROW(runValuerProgram(bin + "/none", {}, {0, 0}, scratch, limits), ExportError);
+    EXPECT_EQ(runValuerProgram(harness::bin("valuer"), {"x", "y"}, std::vector<int>(35, 0), scratch,
+                               limits),
+              100);
+}
+
+}  // namespace

@@ -1,0 +1,711 @@
+// The package build as a program, on a reduced package: one solver, and stand-ins for the
+// generator (small tests under the right numbers) and for the checker, so that a case costs a
+// moment, not the whole build.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/common/example.h"
+#include "tests/common/harness.h"
+#include "tools/report/json_reader.h"
+#include "tools/setup/package_folder.h"
+#include "problem/test_plan.h"
+#include "runner/read_file.h"
+#include "tests/tools/report/report_page.h"
+#include "runner/run_group.h"
+
+namespace {
+
+int usableCores() {
+    cpu_set_t mask;
+    return sched_getaffinity(0, sizeof mask, &mask) == 0 ? CPU_COUNT(&mask) : 1;
+}
+
+const std::string& kExample = segtest::kExampleTest;
+const char* const kHeader = "solver group1 group2 group3 group4 score\n";
+
+// Writes as many tests as the real generator does for each command line of the test plan (a
+// fifth argument, a further seed, changes nothing here): two segments each, (-1, t) and (0, 1) in
+// test t.
+std::string standInGenerator() {
+    std::string script = "count=0\n";
+    for (const test_plan::Source& source : test_plan::kSources)
+        if (source.generator)
+            script += "[ \"$1 $2 $3 $4\" = \"" + std::string(source.generator) +
+                      "\" ] && count=" + std::to_string(source.last - source.first + 1) + "\n";
+    return script +
+           "test=$1\n"
+           "while [ $count -gt 0 ]; do\n"
+           "  printf '2\\r\\n-1 %d\\r\\n0 1\\r\\n' $test > $test\n"
+           "  test=$((test + 1)); count=$((count - 1))\n"
+           "done\n";
+}
+
+void writeScript(const std::string& path, const std::string& body) {
+    harness::writeFile(path, "#!/bin/sh\n" + body + "\n");
+    chmod(path.c_str(), 0755);
+}
+
+// A folder of programs: links to the real ones (the exported checkers among them), the stand-in
+// generator, and a checker script with the given body, which first fails as a checker does when
+// it cannot read a file it is given. A valuer body replaces the real valuer when given.
+std::string binWithChecker(const std::string& checker_body, const std::string& valuer_body = "") {
+    const std::string bin = harness::makeTempDir();
+    for (const char* name :
+         {"validator", "valuer", "solve_sweep_set", "checker_ejudge", "checker_cms"}) {
+        if (name == std::string("valuer") && !valuer_body.empty()) continue;
+        EXPECT_EQ(symlink(harness::bin(name).c_str(), (bin + "/" + name).c_str()), 0) << name;
+    }
+    if (!valuer_body.empty()) writeScript(bin + "/valuer", valuer_body);
+    writeScript(bin + "/generator", standInGenerator());
+    writeScript(bin + "/checker",
+                "for file in \"$1\" \"$2\" \"$3\"; do [ -s \"$file\" ] || { echo \"FAIL no "
+                "$file\"; exit 3; }; done\n" +
+                    checker_body);
+    return bin;
+}
+
+std::string handMadeFile(int test) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/problem/tests/%03d.dat", test);
+    return name;
+}
+
+// A copy of the repository's hand-made tests and invalid tests and the statement, with the files
+// given by their path in the repository replaced.
+std::string sourceWith(const std::vector<std::pair<std::string, std::string>>& replaced = {}) {
+    const std::string source = harness::makeTempDir();
+    for (const char* folder : {"/problem", "/problem/tests", "/problem/invalid_tests"})
+        EXPECT_EQ(mkdir((source + folder).c_str(), 0755), 0);
+    for (const test_plan::Source& plan : test_plan::kSources)
+        for (int number = plan.first; !plan.generator && number <= plan.last; ++number) {
+            const std::string file = handMadeFile(number);
+            harness::writeFile(source + file, harness::readFile(std::string(SOURCE_DIR) + file));
+        }
+    const std::string invalid = std::string(SOURCE_DIR) + "/problem/invalid_tests";
+    for (const auto& entry : std::filesystem::directory_iterator(invalid))
+        harness::writeFile(source + "/problem/invalid_tests/" + entry.path().filename().string(),
+                           harness::readFile(entry.path().string()));
+    const std::string statement = "/problem/statement.txt";
+    harness::writeFile(source + statement, harness::readFile(std::string(SOURCE_DIR) + statement));
+    for (const auto& [file, bytes] : replaced) harness::writeFile(source + file, bytes);
+    return source;
+}
+
+harness::Result build(const std::vector<std::string>& options, const std::string& cwd = "") {
+    // Generous limits: the sanitizer build of the solver is slow and cannot run under an
+    // address-space limit.
+    std::vector<std::string> args = {"--time-limit", "30", "--memory-limit", "0"};
+    args.insert(args.end(), options.begin(), options.end());
+    return harness::run(harness::bin("package_build"), args, "", cwd);
+}
+
+std::string writeManifest(const std::string& rows) {
+    const std::string path = harness::makeTempDir() + "/manifest.txt";
+    harness::writeFile(path, kHeader + rows);
+    return path;
+}
+
+TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
+    const std::string ok_checker = binWithChecker("exit 0");
+    const std::string manifest = writeManifest("solve_sweep_set OK OK OK OK 100\n");
+    const std::string short_row = writeManifest("solve_sweep_set OK OK OK 100\n");
+    const std::string unknown_solver = writeManifest("solve_nothing OK OK OK OK 100\n");
+    const std::string no_tests = harness::makeTempDir();
+    const std::string no_invalid = sourceWith();
+    std::filesystem::remove_all(no_invalid + "/problem/invalid_tests");
+    const std::string failing_checker =
+        binWithChecker("echo 'FAIL answer file is wrong' >&2; exit 3");
+    const std::string wild_valuer = binWithChecker("exit 0", "printf -- -4294967196");
+    const std::string not_a_package = harness::makeTempDir();
+    harness::writeFile(not_a_package + "/CMakeLists.txt", "mine");
+    const std::string cores = std::to_string(usableCores());
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"unknown option", {"--fast", "1"}, "unknown option --fast (see --help)"},
+        {"bad time limit", {"--time-limit", "0"}, "bad value \"0\" for --time-limit"},
+        {"option without value", {"--jobs"}, "option --jobs needs a value (see --help)"},
+        {"manifest defect",
+         {"--manifest", short_row},
+         short_row + ": line 2: expected 6 columns, found 5"},
+        {"missing program",
+         {"--manifest", unknown_solver, "--bin", ok_checker},
+         "program " + ok_checker + "/solve_nothing is missing"},
+        {"missing hand-made test",
+         {"--manifest", manifest, "--bin", ok_checker, "--source", no_tests},
+         "test 1: " + no_tests + "/problem/tests/001.dat is missing"},
+        {"invalid hand-made tests, every one named",
+         {"--manifest", manifest, "--bin", ok_checker, "--source",
+          sourceWith({{handMadeFile(9), "2\r\n1 5\r\n1 5\r\n"}, {handMadeFile(11), "1\n1 5\n"}})},
+         "test 9 is invalid: validator exit code 3: FAIL Segments is not different\n"
+         "test 11 is invalid: validator exit code 3: FAIL Expected EOLN (stdin)"},
+        {"no index of the invalid tests",
+         {"--manifest", manifest, "--bin", ok_checker, "--source", no_invalid},
+         "cannot read " + no_invalid + "/problem/invalid_tests/expected.txt"},
+        // One job takes the largest test first: among the stand-in generator's two-segment
+        // tests, the hand-made test 9 with 45 segments.
+        {"checker fails",
+         {"--manifest", manifest, "--bin", failing_checker, "--source", sourceWith(), "--jobs",
+          "1"},
+         "checker failed on test 9 judging solve_sweep_set: exit code 3: FAIL answer file is "
+         "wrong"},
+        {"fractional memory limit",
+         {"--memory-limit", "0.5"},
+         "bad value \"0.5\" for --memory-limit: a whole number of MiB, 0 for none"},
+        {"negative memory limit",
+         {"--memory-limit", "-1"},
+         "bad value \"-1\" for --memory-limit: a whole number of MiB, 0 for none"},
+        {"jobs far above the cores",
+         {"--jobs", "100000"},
+         "bad value \"100000\" for --jobs: 1 to twice the " + cores +
+             " cores this process may use"},
+        {"fractional stress seeds",
+         {"--stress", "2.5"},
+         "bad value \"2.5\" for --stress: 0 to 100000 seeds"},
+        {"margin reruns neither 0 nor 1",
+         {"--margin-reruns", "0.5"},
+         "bad value \"0.5\" for --margin-reruns: 0 or 1"},
+        {"unknown sandbox mode",
+         {"--sandbox", "maybe"},
+         "bad value \"maybe\" for --sandbox: auto, on or off"},
+        {"valuer score out of range",
+         {"--manifest", manifest, "--bin", wild_valuer, "--source", sourceWith()},
+         "scoring solve_sweep_set: " + wild_valuer +
+             "/valuer printed \"-4294967196\", not a score from 0 to 100"},
+        {"output folder that is not a package",
+         {"--out", not_a_package},
+         not_a_package + " is neither empty nor a package made by package_build; not replacing it "
+                         "(choose another --out)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = {"--out", harness::makeTempDir() + "/package"};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        harness::Result result = build(options);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "package_build: " + c.message + "\n");
+    }
+    EXPECT_EQ(harness::readFile(not_a_package + "/CMakeLists.txt"), "mine");
+}
+
+TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
+    const std::string manifest = writeManifest("solve_sweep_set OK OK OK OK 100\n");
+    struct Case {
+        const char* checker;
+        int status;
+        std::vector<std::string> lines;  // lines the output must hold
+        bool as_expected;
+    };
+    const Case cases[] = {
+        {"exit 0",
+         0,
+         {"as expected: 35 tests and answers in ", "check  invalid tests   ok ",
+          "check  stress          off ", "(CMS); both score all 1 solvers as the valuer"},
+         true},
+        {"echo 'wrong answer 1st numbers differ' >&2; exit 1",
+         1,
+         {"MISMATCH solve_sweep_set, group 1 (test 1): expected OK, got WA [1:WA]",
+          "MISMATCH solve_sweep_set, group 4 (tests 28-35): expected OK, got WA "
+          "[28:WA 29:WA 30:WA 31:WA 32:WA 33:WA 34:WA 35:WA]",
+          "MISMATCH solve_sweep_set: score 0, expected 100", "NOT as expected: 35 tests",
+          // The exported checkers find every answer right: the exports score differently.
+          "MISMATCH solve_sweep_set: the exports score 100 (ejudge) and 100 (CMS), the valuer 0; "
+          "runs judged differently [1:WA/ejudge 0/CMS 1.0 2:WA/ejudge 0/CMS 1.0 ",
+          "(CMS); 1 solvers scored or judged differently (MISMATCH above)"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.checker);
+        // The output folder as a relative path: the programs, run in folders of their own, must
+        // still find the tests.
+        const std::string cwd = harness::makeTempDir(), out = cwd + "/package";
+        harness::Result result = build({"--manifest", manifest, "--bin", binWithChecker(c.checker),
+                                        "--source", sourceWith(), "--out", "package"},
+                                       cwd);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(result.out.find(line), std::string::npos) << line;
+        const std::string report_text = harness::readFile(out + "/report.json");
+        // The page beside it shows the same runs, verdicts and figures.
+        report_page::expectPageMatchesJson(harness::readFile(out + "/report.html"), report_text);
+        const package_build::Json report = package_build::parseJson(report_text);
+        EXPECT_EQ(report["as_expected"].kind, package_build::Json::Bool);
+        EXPECT_EQ(report["as_expected"].boolean, c.as_expected);
+        ASSERT_EQ(report["tests"].items.size(), static_cast<size_t>(test_plan::kTestCount));
+        EXPECT_EQ(report["tests"][11]["source"].text, "generator 12 0 1 0");
+        EXPECT_EQ(report["tests"][11]["segments"].text, "2");
+        ASSERT_EQ(report["solvers"].items.size(), 1u);
+        EXPECT_EQ(report["solvers"][0]["runs"].items.size(),
+                  static_cast<size_t>(test_plan::kTestCount));
+
+        EXPECT_EQ(harness::readFile(out + "/tests/001.dat"), kExample);
+        EXPECT_EQ(harness::readFile(out + "/tests/001.ans"), "0\n0\n2\n3\n0\n");
+        EXPECT_EQ(harness::readFile(out + "/tests/007.dat"),
+                  harness::readFile(std::string(SOURCE_DIR) + "/problem/tests/007.dat"));
+        for (int test = 1; test <= test_plan::kTestCount; ++test) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s/tests/%03d.", out.c_str(), test);
+            EXPECT_TRUE(harness::fileExists(name + std::string("dat"))) << name;
+            EXPECT_TRUE(harness::fileExists(name + std::string("ans"))) << name;
+        }
+        EXPECT_EQ(harness::readFile(out + "/ejudge/problems/segments/tests/012.dat"),
+                  harness::readFile(out + "/tests/012.dat"));
+        EXPECT_EQ(harness::readFile(out + "/cms/segments/output/output34.txt"),
+                  harness::readFile(out + "/tests/035.ans"));
+        EXPECT_EQ(report["exports"]["ejudge"].text, out + "/ejudge");
+        EXPECT_EQ(report["exports"]["cms"].text, out + "/cms/segments");
+        EXPECT_EQ(report["exports"]["as_valuer"].boolean, c.as_expected);
+        EXPECT_EQ(report["solvers"][0]["ejudge_score"].text, "100");
+        EXPECT_EQ(report["solvers"][0]["cms_score"].text, "100");
+        // The generator's files arrive unchanged under their numbers.
+        EXPECT_EQ(harness::readFile(out + "/tests/012.dat"), "2\r\n-1 12\r\n0 1\r\n");
+        EXPECT_EQ(harness::readFile(out + "/tests/035.ans"), "0\n1\n");
+    }
+}
+
+// Every check runs in the build and every problem fails it (status 1) with a line of its own and
+// a command that reproduces it; warnings are shown and leave the status alone.
+TEST(PackageBuild, RunsEveryCheckAndReportsEachFinding) {
+    const std::string manifest = writeManifest("solve_sweep_set OK OK OK OK 100\n");
+    std::string index =
+        harness::readFile(std::string(SOURCE_DIR) + "/problem/invalid_tests/expected.txt");
+    const std::string right = "lone_cr.dat FAIL Expected EOLN (stdin)\n";
+    ASSERT_NE(index.find(right), std::string::npos);
+    index.replace(index.find(right), right.size(), "lone_cr.dat FAIL Expected EOF (stdin)\n");
+    // Test 10 valid still, with a 0x1A after its last line end, which the mutations do not take.
+    const std::string source =
+        sourceWith({{"/problem/invalid_tests/expected.txt", index},
+                    {handMadeFile(10),
+                     harness::readFile(std::string(SOURCE_DIR) + handMadeFile(10)) + "\x1a"}});
+    const std::string out = harness::makeTempDir() + "/package";
+    const std::string bin = binWithChecker("exit 0");
+    const harness::Result result = build(
+        {"--manifest", manifest, "--bin", bin, "--source", source, "--out", out, "--stress", "1"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::vector<std::string> lines = {
+        "check  invalid tests   FAILED 1  33 of 34 invalid tests rejected with the expected line",
+        "check  mutations       warning 1 ",
+        "WARNING mutations: test 10 is not in the plain layout of a test (CR LF after every line, "
+        "nothing after the last), so it has no variants",
+        // The stand-in generator's tests have two segments: nothing reaches n = 100000.
+        "check  limits reached  warning ",
+        "WARNING limits reached: no test reaches n = 100000",
+        "check  time margins    ok        ",
+        "check  stress          ok        13 new tests of 1 seed, 13 runs; 0 of 0 faulty builds "
+        "caught",
+        "PROBLEM invalid tests: lone_cr.dat: expected \"FAIL Expected EOF (stdin)\", but "
+        "\"rejected: FAIL Expected EOLN (stdin)\"",
+        "    reproduce: " + bin + "/validator < " + source + "/problem/invalid_tests/lone_cr.dat",
+        "NOT as expected: 35 tests",
+    };
+    for (const std::string& line : lines)
+        EXPECT_NE(result.out.find("\n" + line), std::string::npos) << line << "\n" << result.out;
+    // Each check is a section of report.json, with its findings and the check's own figures.
+    const package_build::Json report =
+        package_build::parseJson(harness::readFile(out + "/report.json"));
+    EXPECT_FALSE(report["as_expected"].boolean);
+    const std::pair<const char*, const char*> statuses[] = {
+        {"invalid_tests", "FAILED"}, {"mutations", "warning"}, {"limits_reached", "warning"},
+        {"time_margins", "ok"},      {"stress", "ok"},
+    };
+    for (const auto& [key, status] : statuses) EXPECT_EQ(report[key]["status"].text, status) << key;
+    const package_build::Json& problem = report["invalid_tests"]["problems"][0];
+    EXPECT_EQ(problem["reproduce"].text,
+              bin + "/validator < " + source + "/problem/invalid_tests/lone_cr.dat");
+    EXPECT_EQ(report["invalid_tests"]["cases"].items.size(), 34u);
+    EXPECT_EQ(report["mutations"]["rules"].items.size(), 17u);
+    EXPECT_EQ(report["limits_reached"]["bounds"][0]["tests"][0].text, "7");  // n = 1
+    EXPECT_EQ(report["stress"]["solvers"][0]["first_failure"].kind, package_build::Json::Null);
+}
+
+// A check's findings are read once the package stands in --out: the files they name are there,
+// not in the folder the package was built in.
+TEST(PackageBuild, FindingsNameTheFilesWhereThePackageStands) {
+    const std::string out = harness::makeTempDir() + "/package";
+    const std::string bin = binWithChecker("exit 0");
+    ASSERT_EQ(unlink((bin + "/validator").c_str()), 0);
+    ASSERT_EQ(symlink(LAX_VALIDATOR, (bin + "/validator").c_str()), 0);
+    const harness::Result result =
+        build({"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin", bin,
+               "--source", sourceWith(), "--out", out});
+    EXPECT_EQ(result.status, 1) << result.err;
+    const package_build::Json report =
+        package_build::parseJson(harness::readFile(out + "/report.json"));
+    const auto& problems = report["mutations"]["problems"].items;
+    ASSERT_FALSE(problems.empty()) << result.out;
+    for (const package_build::Json& problem : problems) {
+        const std::string& command = problem["reproduce"].text;
+        const size_t file = command.find(" < ");
+        ASSERT_NE(file, std::string::npos) << command;
+        const std::string kept = command.substr(file + 3);
+        EXPECT_EQ(kept.rfind(out + "/checks/mutations/", 0), 0u) << command;
+        EXPECT_TRUE(harness::fileExists(kept)) << command;
+    }
+    EXPECT_EQ(result.out.find(".new-"), std::string::npos) << result.out;
+}
+
+// A hostile solution of the table below: the program tests/hostile/<program> under a name of this
+// test process's own, so that what it leaves (a process, a file in /tmp) is told apart.
+std::string hostileName(const std::string& program) {
+    return "h" + std::to_string(getpid()) + "_" + program;
+}
+
+// A folder of programs with the real validator, valuer, reference solver and checker, the
+// stand-in generator, and the hostile solutions.
+std::string binWithHostiles(const std::vector<std::string>& hostiles) {
+    const std::string bin = harness::makeTempDir();
+    for (const char* name :
+         {"validator", "valuer", "solve_sweep_set", "checker", "checker_ejudge", "checker_cms"})
+        EXPECT_EQ(symlink(harness::bin(name).c_str(), (bin + "/" + name).c_str()), 0) << name;
+    writeScript(bin + "/generator", standInGenerator());
+    for (const std::string& hostile : hostiles) {
+        const std::string program = std::string(HOSTILE_DIR) + "/hostile_" + hostile;
+        EXPECT_EQ(symlink(program.c_str(), (bin + "/" + hostileName(hostile)).c_str()), 0)
+            << hostile;
+    }
+    return bin;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool kSanitized = true;
+#else
+const bool kSanitized = false;
+#endif
+
+// The package build, bounded in memory from outside (a regression that reads without end must
+// not exhaust the machine), with its temporary folders in tmp. A sanitized build cannot run under
+// an address-space limit; its sanitizer caps the resident memory instead.
+harness::Result boundedBuild(const std::string& tmp, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {
+        "-c",
+        std::string(kSanitized ? "" : "ulimit -v 4000000 || exit 99; ") +
+            "tmp=$1 build=$2; shift 2; "
+            "TMPDIR=\"$tmp\" "
+            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=3000\" "
+            "exec \"$build\" --time-limit 0.5 --memory-limit " +
+            (kSanitized ? "0" : "256") + " --jobs 4 \"$@\"",
+        "sh", tmp, harness::bin("package_build")};
+    args.insert(args.end(), options.begin(), options.end());
+    return harness::run("/bin/sh", args);
+}
+
+// The names of the files in folder and below, sorted, each with its bytes.
+std::map<std::string, std::string> contents(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] =
+                harness::readFile(entry.path().string());
+    return files;
+}
+
+// Live processes (not zombies) whose name starts with prefix.
+std::vector<std::string> processesNamed(const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string stat = runner::readKernelFile(entry.path().string() + "/stat");
+        size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos ||
+            stat.compare(close, 4, ") Z ") == 0)
+            continue;
+        std::string name = stat.substr(open + 1, close - open - 1);
+        if (name.compare(0, prefix.size(), prefix) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+struct Hostile {
+    const char* program;
+    const char* verdicts;  // the manifest's cells after the name
+};
+
+// Builds the package with the hostile solutions and the reference solver, each with its expected
+// verdicts, and checks what the build leaves: the package identical to a clean build's, no
+// process of a solution alive, nothing in /tmp and no temporary folder left.
+void buildWithHostiles(const std::vector<Hostile>& hostiles,
+                       const std::vector<std::string>& options) {
+    std::vector<std::string> names;
+    std::string rows = "solve_sweep_set OK OK OK OK 100\n";
+    for (const Hostile& hostile : hostiles) {
+        names.push_back(hostile.program);
+        rows += hostileName(hostile.program) + " " + hostile.verdicts + "\n";
+    }
+    const std::string bin = binWithHostiles(names), source = sourceWith();
+    const std::string tmp = harness::makeTempDir(), parent = harness::makeTempDir();
+    std::vector<std::string> common = {"--bin", bin, "--source", source};
+    common.insert(common.end(), options.begin(), options.end());
+
+    std::vector<std::string> clean = common;
+    clean.insert(clean.end(), {"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"),
+                               "--out", parent + "/clean"});
+    harness::Result reference = boundedBuild(tmp, clean);
+    ASSERT_EQ(reference.status, 0) << reference.err;
+
+    std::vector<std::string> hostile = common;
+    hostile.insert(hostile.end(),
+                   {"--manifest", writeManifest(rows), "--out", parent + "/package"});
+    // A build that hangs on a hostile run is ended by the harness's own wall-clock bound and
+    // fails here; one that stalls on a run and then fails has status 2. No timing is asserted:
+    // on a busy machine the same build simply takes longer.
+    harness::Result result = boundedBuild(tmp, hostile);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("as expected: "), std::string::npos) << result.out;
+
+    std::map<std::string, std::string> built = contents(parent + "/package"),
+                                       wanted = contents(parent + "/clean");
+    for (const char* report : {"report.json", "report.html"}) {  // they hold the solvers
+        built.erase(report);
+        wanted.erase(report);
+    }
+    EXPECT_TRUE(built == wanted) << "the package differs from a clean build's";
+    EXPECT_EQ(processesNamed("h" + std::to_string(getpid()) + "_"), std::vector<std::string>{});
+    EXPECT_FALSE(harness::fileExists("/tmp/" + hostileName("tmp")));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "temporary folders left in " << tmp;
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(parent))
+        beside.push_back(entry.path().filename());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"clean", "package"}));
+}
+
+bool sandboxStarts() {
+    static const bool starts = [] {
+        const std::string out = harness::makeTempDir() + "/package";
+        harness::Result result = build(
+            {"--sandbox", "on", "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"),
+             "--bin", binWithChecker("exit 0"), "--source", sourceWith(), "--out", out});
+        return result.err.find("the sandbox cannot start") == std::string::npos;
+    }();
+    return starts;
+}
+
+TEST(PackageBuild, HostileSolutionsInTheSandboxGetTheirVerdictAndLeaveNothingBehind) {
+    if (!sandboxStarts()) GTEST_SKIP() << "the sandbox cannot start on this machine";
+    buildWithHostiles(
+        {
+            {"zero", "PE PE PE PE 0"},     // segments.out a link to /dev/zero: never read
+            {"fifo", "PE PE PE PE 0"},     // segments.out a FIFO: never waited for
+            {"stderr", "PE PE PE PE 0"},   // ../stderr replaced by a FIFO, 10 MB on standard error
+            {"peek", "PE PE PE PE 0"},     // the reference answers through /proc: not visible
+            {"tamper", "PE PE PE PE 0"},   // the package and other runs' answers: not visible
+            {"linger", "PE PE PE PE 0"},   // a child in its own session: cannot be started
+            {"burn", "RE RE RE RE 0"},     // children nobody reaps: cannot be started
+            {"tmp", "RE RE RE RE 0"},      // a file in /tmp: no /tmp to write to
+            {"threads", "TL TL TL TL 0"},  // four spinning threads: all their time counts
+        },
+        {"--sandbox", "on"});
+}
+
+TEST(PackageBuild, SolutionsAllowedProcessesAreCountedAndEndedWithTheRun) {
+    if (!sandboxStarts()) GTEST_SKIP() << "the sandbox cannot start on this machine";
+    buildWithHostiles({{"burn", "TL TL TL TL 0"}, {"linger", "PE PE PE PE 0"}},
+                      {"--sandbox", "on", "--processes", "4"});
+}
+
+TEST(PackageBuild, WithoutTheSandboxThePlainLimitsAndFileChecksStillHold) {
+    std::vector<Hostile> hostiles = {
+        {"zero", "PE PE PE PE 0"},    {"fifo", "PE PE PE PE 0"}, {"stderr", "PE PE PE PE 0"},
+        {"burn", "TL TL TL TL 0"},  // the time of the children it leaves running counts
+        {"threads", "TL TL TL TL 0"},
+    };
+    // Only a control group ends a process that left the run's process group.
+    if (runner::RunGroup::supported()) hostiles.push_back({"linger", "PE PE PE PE 0"});
+    buildWithHostiles(hostiles, {"--sandbox", "off"});
+}
+
+TEST(PackageBuild, OnFailsClearlyWhenTheSandboxCannotStart) {
+    const std::string out = harness::makeTempDir() + "/package";
+    harness::Result result = harness::run(
+        "/usr/bin/env",
+        {"PATH=/nonexistent", harness::bin("package_build"), "--sandbox", "on", "--out", out});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "package_build: the sandbox cannot start (bwrap is not on PATH); --sandbox on "
+              "requires it\n");
+    EXPECT_FALSE(harness::fileExists(out));
+    // auto says so once and goes on under the plain limits.
+    result = harness::run(
+        "/usr/bin/env",
+        {"PATH=/nonexistent", harness::bin("package_build"), "--time-limit", "30", "--memory-limit",
+         "0", "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin",
+         binWithChecker("exit 0"), "--source", sourceWith(), "--out", out});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "package_build: the sandbox cannot start (bwrap is not on PATH); solvers run under "
+              "the plain "
+              "limits only\n");
+    EXPECT_NE(harness::readFile(out + "/report.json").find("\"isolation\": \"none\""),
+              std::string::npos);
+}
+
+// Starts the package build with options, its temporary folders in tmp and its streams in files of
+// io; returns its process id.
+pid_t startBuild(const std::string& tmp, const std::string& io,
+                 const std::vector<std::string>& options) {
+    std::vector<std::string> argv = {harness::bin("package_build"), "--time-limit", "30",
+                                     "--memory-limit", "0"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const std::string out = io + "/stdout", err = io + "/stderr";
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("TMPDIR", tmp.c_str(), 1);
+        if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingElse) {
+    const std::string parent = harness::makeTempDir(), out = parent + "/package",
+                      tmp = harness::makeTempDir();
+    const std::string source = sourceWith();
+    harness::Result first =
+        build({"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin",
+               binWithChecker("exit 0"), "--source", source, "--out", out});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::map<std::string, std::string> previous = contents(out);
+
+    // A checker that fails.
+    harness::Result failed =
+        build({"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin",
+               binWithChecker("exit 3"), "--source", source, "--out", out});
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_TRUE(contents(out) == previous);
+
+    // A second build of the same folder while one holds it.
+    {
+        package_build::PackageFolder holder(out);
+        harness::Result second = build({"--out", out});
+        EXPECT_EQ(second.status, 2);
+        EXPECT_EQ(second.err, "package_build: another package build is writing " + out + "\n");
+    }
+    EXPECT_TRUE(contents(out) == previous);
+
+    // SIGINT while solutions that spin in four threads are judged.
+    const std::string io = harness::makeTempDir();
+    const std::string bin = binWithHostiles({"threads"});
+    pid_t pid =
+        startBuild(tmp, io,
+                   {"--manifest", writeManifest(hostileName("threads") + " TL TL TL TL 0\n"),
+                    "--bin", bin, "--source", source, "--out", out, "--jobs", "2"});
+    ASSERT_GT(pid, 0);
+    bool judging = false;
+    // The checks come first; a sanitized build on a busy machine takes a while to get here.
+    for (int i = 0; i < 4800 && !judging; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (const auto& build_tmp : std::filesystem::directory_iterator(tmp))
+            for (const auto& entry : std::filesystem::directory_iterator(build_tmp.path()))
+                judging = judging || entry.path().filename().string().rfind("run-", 0) == 0;
+    }
+    EXPECT_TRUE(judging);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+    int status = 0;
+    for (int i = 0; i < 1200 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the build did not end within 60 s of SIGINT";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_EQ(harness::readFile(io + "/stderr"),
+              "package_build: interrupted by SIGINT; the previous package is unchanged\n");
+    EXPECT_TRUE(contents(out) == previous);
+    EXPECT_EQ(processesNamed(hostileName("threads")), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(parent))
+        beside.push_back(entry.path().filename());
+    EXPECT_EQ(beside, std::vector<std::string>{"package"});
+}
+
+// A build killed outright leaves its empty control groups; the next build removes them, and only
+// those of processes that are gone.
+TEST(PackageBuild, RemovesTheControlGroupsOfBuildsThatWereKilled) {
+    if (!runner::RunGroup::supported()) GTEST_SKIP() << "no control groups may be made here";
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const runner::RunGroup mine(1);  // a cap: a folder in every controller
+    std::vector<std::string> stale, alive;
+    for (const std::string& join : mine.joinFiles()) {
+        const std::filesystem::path parent =
+            std::filesystem::path(join).parent_path().parent_path();
+        stale.push_back((parent / ("package_build." + std::to_string(gone) + ".7")).string());
+        alive.push_back(
+            (parent / ("package_build." + std::to_string(getpid()) + ".99999")).string());
+        ASSERT_EQ(mkdir(stale.back().c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(alive.back().c_str(), 0755), 0);
+    }
+    harness::Result result =
+        build({"--sandbox", "off", "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"),
+               "--bin", binWithChecker("exit 0"), "--source", sourceWith(), "--out",
+               harness::makeTempDir() + "/package"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const std::string& folder : stale) EXPECT_FALSE(harness::fileExists(folder)) << folder;
+    for (const std::string& folder : alive) {
+        EXPECT_TRUE(harness::fileExists(folder)) << folder;
+        rmdir(folder.c_str());
+    }
+}
+
+// A full disk under the output folder (a small file system of its own, mounted in a user and mount
+// namespace of the test's own) stops the build with the system's reason and leaves nothing there.
+TEST(PackageBuild, AFullDiskStopsTheBuildWithItsReason) {
+    const std::string disk = harness::makeTempDir();
+    const std::string script =
+        "mount -t tmpfs -o size=200k tmpfs \"$1\" || exit 99; disk=$1; shift; \"$@\"; status=$?; "
+        "ls -A \"$disk\"; exit $status";
+    harness::Result result = harness::run(
+        "/bin/sh",
+        {"-c",
+         "unshare --user --map-root-user --mount true 2>/dev/null || exit 99; "
+         "exec unshare --user --map-root-user --mount /bin/sh -c '" +
+             script + "' sh \"$@\" 2>&1",
+         "sh", disk, harness::bin("package_build"), "--time-limit", "30", "--memory-limit", "0",
+         "--sandbox", "off", "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"),
+         "--bin", binWithChecker("exit 0"), "--source", sourceWith(), "--out", disk + "/package"});
+    if (result.status == 99)
+        GTEST_SKIP() << "no mount namespace for a small file system: " << result.out;
+    EXPECT_EQ(result.status, 2) << result.out;
+    EXPECT_NE(result.out.find("No space left on device"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("\n", result.out.find("No space left on device")) + 1,
+              result.out.size())
+        << "something left on the disk:\n"
+        << result.out;
+}
+
+TEST(PackageBuild, LimitsSetInTheShellOnlyGoDown) {
+    if (kSanitized) GTEST_SKIP() << "a sanitized build cannot run under an address-space limit";
+    const std::string out = harness::makeTempDir() + "/package";
+    harness::Result result = harness::run(
+        "/bin/sh", {"-c", "ulimit -v 2000000 && exec \"$@\"", "sh", harness::bin("package_build"),
+                    "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin",
+                    binWithChecker("exit 0"), "--source", sourceWith(), "--out", out,
+                    "--memory-limit", "4096"});
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
+}  // namespace

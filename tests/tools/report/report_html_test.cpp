@@ -1,0 +1,335 @@
+#include "tools/report/report_html.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "tests/common/harness.h"
+#include "tools/report/json_reader.h"
+#include "runner/limited_run.h"
+#include "tests/tools/report/report_page.h"
+
+using namespace package_build;
+using runner::Limits;
+using runner::Redirects;
+using runner::runLimited;
+using runner::RunOutcome;
+
+namespace {
+
+TEST(HtmlText, MarkupAndBytesOutsidePrintableAscii) {
+    struct Case {
+        std::string text;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"plain text 1-2", "plain text 1-2"},
+        {"<b>&amp;</b>", "&lt;b&gt;&amp;amp;&lt;/b&gt;"},
+        {"say \"x\" it's", "say &quot;x&quot; it&#39;s"},
+        {std::string("\x01\t\n\x7f\xff\0z", 7), "\\x01\\x09\\x0a\\x7f\\xff\\x00z"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(htmlText(c.text), c.html);
+}
+
+TEST(HtmlReader, RejectsPagesABrowserWouldReadOtherwise) {
+    const char* const pages[] = {
+        "<!DOCTYPE html><p title=\"a\"b\">x</p>",      // a quote that ends the value early
+        "<!DOCTYPE html><p title=\"<script>\">x</p>",  // markup inside a value
+        "<!DOCTYPE html><p>fish & chips</p>",          // a bare ampersand
+        "<!DOCTYPE html><table><td>x</tr></table>",    // closed out of order
+        "<!DOCTYPE html><div><p>x</p>",                // never closed
+        "<p>x</p>",                                    // no doctype
+    };
+    for (const char* page : pages)
+        EXPECT_THROW(report_page::parseHtml(page), report_page::ParseError) << page;
+    report_page::Element document =
+        report_page::parseHtml("<!DOCTYPE html><p title=\"a&#10;&quot;b&#x2717;\">x&lt;<br>y</p>");
+    auto paragraphs = document.find("p");
+    ASSERT_EQ(paragraphs.size(), 1u);
+    EXPECT_EQ(paragraphs[0]->attribute("title"), "a\n\"b\xe2\x9c\x97");
+    EXPECT_EQ(paragraphs[0]->textContent(), "x<y");
+}
+
+// Three solvers on the 35 tests: one as expected; one with every verdict and every way a run
+// can end, whose messages carry markup, quotes and bytes outside ASCII; and one that differs
+// from the manifest in a group and in its score. Two further parts of the build, one passed and
+// one failed, whose figures come as JSON with markup in their texts.
+class ReportPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        report.settings.time_limit = 2;
+        report.settings.memory_limit_bytes = 64 << 20;
+        report.settings.jobs = 3;
+        report.settings.isolation = "sandbox";
+        report.settings.control_groups = true;
+        report.settings.wall_seconds = 4.5;
+        for (int test = 1; test <= test_plan::kTestCount; ++test) {
+            int n = test <= 11 ? 3 * test : test <= 27 ? 5000 : 100000;
+            report.tests.push_back({test, test == 1 ? "problem/tests/001.dat" : "generator 2 1 0 0",
+                                    n, static_cast<uint64_t>(12 * n + test)});
+        }
+        std::vector<std::vector<RunRecord>> runs(manifest.solvers.size());
+        for (size_t s = 0; s < runs.size(); ++s) {
+            for (int test = 1; test <= test_plan::kTestCount; ++test) {
+                RunRecord run;
+                run.test = test;
+                run.verdict = Verdict::OK;
+                run.cpu_seconds = 0.0005 * test * static_cast<double>(s + 1);
+                run.peak_kib = 900 + 10 * test + static_cast<long>(s);
+                run.exit_code = 0;
+                run.message = "ok " + std::to_string(test) + " answers";
+                runs[s].push_back(run);
+            }
+        }
+        auto set = [&](size_t solver, int test, Verdict verdict, double cpu, int exit_code,
+                       int signal, const std::string& message) {
+            RunRecord& run = runs[solver][test - 1];
+            run.verdict = verdict;
+            run.cpu_seconds = cpu;
+            run.exit_code = exit_code;
+            run.signal = signal;
+            run.message = message;
+        };
+        set(1, 5, Verdict::WA, 0.003, 0, 0,
+            "wrong answer: segment 2 is \"3\" & <b>not</b> minimal");
+        set(1, 12, Verdict::RE, 0.25, 1, 0, "exit code 1: </td></tr><script>alert('x')</script>");
+        const char odd[] = "wrong output format: \x01\tbyte \xff";
+        set(1, 13, Verdict::PE, 0.4, 0, 0, std::string(odd, sizeof odd - 1));
+        set(1, 14, Verdict::RE, 0.5, -1, 11, "killed by signal 11");
+        for (int test = 28; test <= 34; ++test)
+            set(1, test, Verdict::TL, 2.01, -1, 9, "CPU time over the limit");
+        set(1, 35, Verdict::TL, 0.2, -1, 9, "wall time over the limit");
+        set(1, 27, Verdict::OK, 0, 0, 0, "");
+        std::string many;
+        for (int i = 1; i <= 45; ++i) many += (i > 1 ? ", " : "") + std::to_string(i);
+        report.sections = {
+            {"time_margins", true, "slowest accepted run 0.520 s <= 1/3 of the limit",
+             "{\"slowest_accepted\": 0.520, \"bounds\": [1, 100000], \"runs\": [{\"solver\": "
+             "\"solve_orders\", \"test\": 20}, {\"solver\": \"solve_<x>\", \"cpu\": 0.41}], "
+             "\"seeds\": [" +
+                 many + "], \"none\": [], \"stopped\": false}"},
+            {"invalid_tests", false, "1 of 40 invalid tests accepted & not rejected",
+             "{\"problems\": [{\"what\": \"lone_cr.dat accepted\", \"reproduce\": "
+             "\"validator < 'lone cr.dat'\"}]}"},
+            {"stress", true, "check  stress  warning 1  the terminal's line",
+             "{\"title\": \"stress <tests>\", \"status\": \"warning\", \"summary\": \"2 seeds & "
+             "1 warning\", \"warnings\": [{\"what\": \"slow\", \"reproduce\": \"generator 2 1 0 0 "
+             "7\"}]}"},
+            {"nothing", true, "no figures", "{}"},
+        };
+        // Exports that agree for the first solver, none for the second, and runs that ejudge
+        // and CMS judge otherwise for the third.
+        const package_export::ExportJudgement agreed{package_export::ejudgeOK, 1, false,
+                                                     "Output is correct"};
+        for (RunRecord& run : runs[0]) run.exported = agreed;
+        for (RunRecord& run : runs[2]) run.exported = agreed;
+        runs[2][3].exported = package_export::ExportJudgement{package_export::ejudgeWrongAnswer, 0,
+                                                              false, "Output isn't <b>correct</b>"};
+        runs[2][4].exported->cms_failed = true;
+        runs[2][4].exported->cms_message = "";
+        const int scores[] = {100, 0, 100};
+        for (size_t s = 0; s < runs.size(); ++s)
+            report.solvers.push_back(summarize(manifest.solvers[s], runs[s], scores[s]));
+        report.solvers[0].ejudge_score = 100;
+        report.solvers[0].cms_score = 100;
+        report.solvers[2].ejudge_score = 95;
+        report.solvers[2].cms_score = 97.5;
+    }
+
+    Manifest manifest = parseManifest(
+        "solver group1 group2 group3 group4 score\n"
+        "solve_good  OK OK    OK+RE?    OK 100\n"
+        "solve_mixed OK OK+WA OK+RE+PE  TL 0\n"
+        "solve_off   OK OK    OK        TL 60\n");
+    Report report;
+};
+
+TEST_F(ReportPage, ShowsEverySolverAndRunAsTheJsonReportHasThem) {
+    ASSERT_TRUE(report.solvers[0].matches());
+    ASSERT_TRUE(report.solvers[1].matches());
+    ASSERT_FALSE(report.solvers[2].matches());
+    const std::string page = formatHtml(report);
+    report_page::expectPageMatchesJson(page, formatJson(report));
+
+    // Each difference from the manifest is listed at the top, as the terminal lists it.
+    std::vector<std::string> listed;
+    const report_page::Element document = report_page::parseHtml(page);
+    for (const report_page::Element* item : document.find("li"))
+        listed.push_back(item->textContent());
+    EXPECT_EQ(listed, mismatches(report.solvers[2]));
+
+    // Runs that an export judged otherwise are framed and say so; their solver's export scores
+    // are marked, and those of a solver whose exports agree are not.
+    for (const report_page::Element* row : document.find("tr")) {
+        if (row->attribute("data-solver").empty()) continue;
+        const std::string solver = row->attribute("data-solver");
+        auto cells = row->childrenNamed("td");
+        if (cells.size() == 35) {
+            for (size_t r = 0; r < cells.size(); ++r) {
+                bool otherwise = solver == "solve_off" && (r == 3 || r == 4);
+                std::string title = cells[r]->attribute("title");
+                EXPECT_EQ(report_page::hasClass(*cells[r], "disagree"), otherwise) << solver << r;
+                EXPECT_EQ(
+                    title.size() > 18 && title.substr(title.size() - 18) == "(judged otherwise)",
+                    otherwise)
+                    << title;
+            }
+        } else {
+            bool marked = solver == "solve_off";
+            EXPECT_EQ(report_page::hasClass(*cells[6], "mismatch"), marked) << solver;
+            EXPECT_EQ(report_page::hasClass(*cells[7], "mismatch"), marked) << solver;
+        }
+    }
+
+    // The parts beside the solvers: a row each with its state and summary (its own where its
+    // figures name them), then the figures, open where a part failed or warns, long lists cut.
+    std::vector<std::vector<std::string>> rows;
+    for (const report_page::Element* row : document.find("tr")) {
+        if (row->attribute("data-section").empty()) continue;
+        rows.push_back({row->attribute("data-section")});
+        for (const report_page::Element& cell : row->children)
+            if (cell.name == "th" || cell.name == "td") rows.back().push_back(cell.textContent());
+    }
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
+                        {"time_margins", "time margins", "ok",
+                         "slowest accepted run 0.520 s <= 1/3 of the limit"},
+                        {"invalid_tests", "invalid tests", "FAILED",
+                         "1 of 40 invalid tests accepted & not rejected"},
+                        {"stress", "stress <tests>", "warning", "2 seeds & 1 warning"},
+                        {"nothing", "nothing", "ok", "no figures"}}));
+    std::map<std::string, std::pair<std::string, bool>> figures;  // section -> text, open
+    for (const report_page::Element* details : document.find("details"))
+        figures[details->attribute("data-section")] = {details->textContent(),
+                                                       details->attributes.count("open") > 0};
+    ASSERT_EQ(figures.size(), 3u);
+    const std::vector<std::pair<std::string, std::vector<const char*>>> shown = {
+        {"time_margins",
+         {"slowest accepted0.520", "bounds1, 100000", "solve_orders20", "solve_<x>0.41", "1, 2, 3",
+          "40, and 5 more in report.json", "nonenone", "stoppedno"}},
+        {"invalid_tests", {"whatreproduce", "lone_cr.dat acceptedvalidator < 'lone cr.dat'"}},
+        {"stress", {"slowgenerator 2 1 0 0 7"}},
+    };
+    for (const auto& [section, parts] : shown)
+        for (const char* part : parts)
+            EXPECT_NE(figures[section].first.find(part), std::string::npos)
+                << part << " in " << figures[section].first;
+    EXPECT_EQ(figures["stress"].first.find("status"), std::string::npos);
+    EXPECT_FALSE(figures["time_margins"].second);
+    EXPECT_TRUE(figures["invalid_tests"].second);
+    EXPECT_TRUE(figures["stress"].second);
+
+    // A part whose figures are not JSON would break report.json too: the page says which.
+    report.sections.push_back({"broken", true, "", "{\"a\": }"});
+    EXPECT_THROW(
+        try { formatHtml(report); } catch (const JsonError& error) {
+            EXPECT_NE(std::string(error.what()).find("report section broken: "), std::string::npos);
+            throw;
+        },
+        JsonError);
+    report.sections.pop_back();
+
+    // A page where all is as expected says so, and lists nothing.
+    report.sections.erase(report.sections.begin() + 1);
+    report.solvers.pop_back();
+    const std::string good = formatHtml(report);
+    report_page::expectPageMatchesJson(good, formatJson(report));
+    EXPECT_TRUE(report_page::parseHtml(good).find("li").empty());
+}
+
+// The browser that renders the page: $CHROMIUM when set, otherwise chromium on PATH.
+std::string findChromium() {
+    if (const char* set = std::getenv("CHROMIUM"); set && *set) return set;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t end = std::min(dirs.find(':', start), dirs.size());
+        std::string candidate = dirs.substr(start, end - start) + "/chromium";
+        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+struct Browser {
+    RunOutcome outcome;
+    std::string out, err;
+};
+
+// Opens the page in headless Chromium with a fresh profile and no network services, with
+// extra (what to write: --screenshot=..., --dump-dom).
+Browser openInChromium(const std::string& chromium, const std::string& page_path,
+                       const std::string& extra) {
+    const std::string dir = harness::makeTempDir();
+    std::vector<std::string> argv = {chromium,
+                                     "--headless",
+                                     "--disable-gpu",
+                                     "--disable-quic",
+                                     "--no-first-run",
+                                     "--disable-background-networking",
+                                     "--disable-component-update",
+                                     "--disable-sync",
+                                     "--user-data-dir=" + dir + "/profile",
+                                     "--enable-logging=stderr",
+                                     "--v=0",
+                                     "--hide-scrollbars",
+                                     "--window-size=1280,2400",
+                                     extra,
+                                     "file://" + page_path};
+    // Chromium's own sandbox cannot start as root; only then does the test go without it.
+    if (geteuid() == 0) argv.insert(argv.begin() + 1, "--no-sandbox");
+    Redirects streams;
+    streams.keep_bytes = SIZE_MAX;
+    Limits limits;
+    limits.wall_seconds = 120;
+    Browser browser;
+    browser.outcome = runLimited(argv, dir, streams, limits);
+    browser.out = browser.outcome.out;
+    browser.err = browser.outcome.err;
+    return browser;
+}
+
+TEST_F(ReportPage, LoadsInABrowserWithoutErrorsAndIsSeen) {
+    const std::string chromium = findChromium();
+    // Missing, the browser would leave the page unseen; that must fail, never pass quietly.
+    ASSERT_FALSE(chromium.empty())
+        << "no chromium on PATH and CHROMIUM not set: install Debian's chromium package "
+           "(.ci/run does) or set CHROMIUM to the browser's path";
+    const std::string dir = harness::makeTempDir();
+    const std::string page_path = dir + "/report.html", shot = dir + "/shot.png";
+    const std::string page = formatHtml(report);
+    harness::writeFile(page_path, page);
+
+    Browser drawn = openInChromium(chromium, page_path, "--screenshot=" + shot);
+    ASSERT_TRUE(drawn.outcome.endedWell()) << drawn.outcome.error << drawn.err;
+    // The page runs nothing, so any console line is an error: a blocked load, a refused script.
+    EXPECT_EQ(drawn.err.find(":CONSOLE"), std::string::npos) << drawn.err;
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str())) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+    EXPECT_EQ(image.width, 1280u);
+    size_t inked = 0;
+    std::set<uint32_t> colours;
+    for (size_t p = 0; p + 2 < pixels.size(); p += 3) {
+        uint32_t colour = pixels[p] << 16 | pixels[p + 1] << 8 | pixels[p + 2];
+        colours.insert(colour);
+        if (colour != 0xffffff) ++inked;
+    }
+    // Not blank: text, the coloured grid and the plot cover a good part of the window.
+    EXPECT_GT(inked, pixels.size() / 3 / 20);
+    EXPECT_GT(colours.size(), 20u);
+
+    // The browser's own reading of the page holds the same content.
+    Browser dom = openInChromium(chromium, page_path, "--dump-dom");
+    ASSERT_TRUE(dom.outcome.endedWell()) << dom.outcome.error << dom.err;
+    report_page::expectPageMatchesJson(dom.out, formatJson(report));
+}
+
+}  // namespace

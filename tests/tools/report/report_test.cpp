@@ -1,0 +1,331 @@
+#include "tools/report/report.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/report/json_reader.h"
+
+using namespace package_build;
+
+namespace {
+
+// Runs of one solver on all tests: OK everywhere except the verdicts given per test.
+std::vector<RunRecord> runsWith(const std::vector<std::pair<int, Verdict>>& exceptions,
+                                double seconds = 0.01) {
+    std::vector<RunRecord> runs;
+    for (int test = 1; test <= test_plan::kTestCount; ++test) {
+        RunRecord run;
+        run.test = test;
+        run.verdict = Verdict::OK;
+        run.cpu_seconds = seconds;
+        run.peak_kib = 1000 + test;
+        for (auto [t, v] : exceptions)
+            if (t == test) run.verdict = v;
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+std::vector<std::string> keys(const Json& object) {
+    std::vector<std::string> names;
+    for (const auto& member : object.members) names.push_back(member.first);
+    return names;
+}
+
+// A number or a string as written, true, false or null.
+std::string scalar(const Json& value) {
+    if (value.kind == Json::Bool) return value.boolean ? "true" : "false";
+    if (value.kind == Json::Null) return "null";
+    return value.text;
+}
+
+// The members of an object that are neither arrays nor objects, in order.
+Fields scalars(const Json& object) {
+    Fields fields;
+    for (const auto& [name, value] : object.members)
+        if (value.kind != Json::Array && value.kind != Json::Object)
+            fields.push_back({name, scalar(value)});
+    return fields;
+}
+
+// OK everywhere except TL on every test of group 4.
+std::vector<RunRecord> allTimedOutInGroup4(double seconds = 0.01) {
+    return runsWith({{28, Verdict::TL},
+                     {29, Verdict::TL},
+                     {30, Verdict::TL},
+                     {31, Verdict::TL},
+                     {32, Verdict::TL},
+                     {33, Verdict::TL},
+                     {34, Verdict::TL},
+                     {35, Verdict::TL}},
+                    seconds);
+}
+
+class SolverReport : public ::testing::Test {
+protected:
+    Manifest manifest = parseManifest(
+        "solver group1 group2 group3 group4 score\n"
+        "solve_good OK OK OK TL 60\n"
+        "solve_bad  OK OK OK+TL? TL 60|30\n");
+};
+
+TEST_F(SolverReport, SummaryGroupsTheRunsAndNamesEachDifference) {
+    std::vector<RunRecord> good_runs = allTimedOutInGroup4();
+    good_runs[34].cpu_seconds = 1.02;
+    good_runs[19].cpu_seconds = 0.75;
+    SolverResult good = summarize(manifest.solvers[0], good_runs, 60);
+    EXPECT_TRUE(good.matches());
+    EXPECT_TRUE(mismatches(good).empty());
+    EXPECT_DOUBLE_EQ(good.groups[2].slowest, 0.75);
+    EXPECT_DOUBLE_EQ(good.groups[3].slowest, 1.02);
+    EXPECT_EQ(good.groups[3].seen, std::set<Verdict>{Verdict::TL});
+    EXPECT_EQ(good.peak_kib, 1035);
+
+    // Test 5 wrong, test 33 passes where all of group 4 should run out of time, and a score
+    // the manifest does not list.
+    SolverResult bad =
+        summarize(manifest.solvers[1], runsWith({{5, Verdict::WA}, {28, Verdict::TL}}), 0);
+    EXPECT_FALSE(bad.matches());
+    EXPECT_TRUE(bad.groups[0].matches);
+    EXPECT_FALSE(bad.groups[1].matches);
+    EXPECT_TRUE(bad.groups[2].matches);
+    EXPECT_FALSE(bad.groups[3].matches);
+    EXPECT_EQ(mismatches(bad),
+              (std::vector<std::string>{"solve_bad, group 2 (tests 2-11): expected OK, got OK+WA "
+                                        "[2:OK 3:OK 4:OK 5:WA 6:OK 7:OK 8:OK 9:OK 10:OK 11:OK]",
+                                        "solve_bad, group 4 (tests 28-35): expected TL, got OK+TL "
+                                        "[28:TL 29:OK 30:OK 31:OK 32:OK 33:OK 34:OK 35:OK]",
+                                        "solve_bad: score 0, expected 60|30"}));
+}
+
+TEST_F(SolverReport, TableShowsVerdictsTimesScoresAndMismatches) {
+    std::vector<SolverResult> results = {
+        summarize(manifest.solvers[0], allTimedOutInGroup4(0.5), 60),
+        summarize(manifest.solvers[1], runsWith({{12, Verdict::TL}}), 30)};
+    const std::string expected =
+        "solver      test 1   tests 2-11  tests 12-27  tests 28-35  MiB  score  ejudge  CMS  "
+        "expected  result\n"
+        "solve_good  OK 0.50  OK 0.50     OK 0.50      TL 0.50      2    60     -       -    60    "
+        "    ok\n"
+        "solve_bad   OK 0.01  OK 0.01     OK+TL 0.01   OK 0.01 *    2    30     -       -    60|30 "
+        "    MISMATCH\n"
+        "Each group: the verdicts of its tests and the slowest CPU time in seconds (limit 1.00); "
+        "* marks a group that differs from the manifest. ejudge, CMS: the score through each "
+        "export's "
+        "own rules, which must equal the valuer's.\n"
+        "MISMATCH solve_bad, group 4 (tests 28-35): expected TL, got OK "
+        "[28:OK 29:OK 30:OK 31:OK 32:OK 33:OK 34:OK 35:OK]\n";
+    EXPECT_EQ(formatTable(results, 1, false), expected);
+
+    std::string coloured = formatTable(results, 1, true);
+    EXPECT_NE(coloured.find("\033[1;32mok\033[0m"), std::string::npos);
+    EXPECT_NE(coloured.find("\033[1;31mOK 0.01 *\033[0m"), std::string::npos);
+    EXPECT_NE(coloured.find("\033[1;31mMISMATCH\033[0m"), std::string::npos);
+}
+
+TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatch) {
+    // Every run as ejudge and CMS judge it when they agree with the verdict.
+    auto exported = [](std::vector<RunRecord> runs) {
+        for (RunRecord& run : runs) {
+            package_export::ExportJudgement judged;
+            judged.ejudge = static_cast<package_export::EjudgeStatus>(valuerStatus(run.verdict));
+            judged.cms = run.verdict == Verdict::OK ? 1 : 0;
+            run.exported = judged;
+        }
+        return runs;
+    };
+    std::vector<std::pair<int, Verdict>> timed_out = {{12, Verdict::TL}};
+    for (int test = 28; test <= 35; ++test) timed_out.push_back({test, Verdict::TL});
+    const std::vector<RunRecord> runs = runsWith(timed_out);
+    SolverResult same = summarize(manifest.solvers[1], exported(runs), 30);
+    same.ejudge_score = 30;
+    same.cms_score = 30.0;
+    EXPECT_TRUE(same.matches());
+    EXPECT_TRUE(mismatches(same).empty());
+
+    SolverResult scored = same;
+    scored.cms_score = 60.0;
+    SolverResult judged = same;
+    judged.runs[4].exported->ejudge = package_export::ejudgeCheckFailed;
+    judged.runs[6].exported->cms_failed = true;
+    SolverResult missed = same;
+    missed.runs[11].exported->cms = 1;  // a TL that CMS counts as passed
+    for (const SolverResult* result : {&scored, &judged, &missed}) {
+        EXPECT_FALSE(result->exportsAgree());
+        EXPECT_FALSE(result->matches());
+    }
+    EXPECT_EQ(mismatches(scored),
+              (std::vector<std::string>{
+                  "solve_bad: the exports score 30 (ejudge) and 60 (CMS), the valuer 30"}));
+    EXPECT_EQ(mismatches(judged),
+              (std::vector<std::string>{
+                  "solve_bad: the exports score 30 (ejudge) and 30 (CMS), the valuer 30; "
+                  "runs judged differently [5:OK/ejudge 6/CMS 1.0 7:OK/ejudge 0/CMS failed]"}));
+    EXPECT_EQ(mismatches(missed),
+              (std::vector<std::string>{
+                  "solve_bad: the exports score 30 (ejudge) and 30 (CMS), the valuer 30; "
+                  "runs judged differently [12:TL/ejudge 3/CMS 1.0]"}));
+
+    const std::string table = formatTable({same, scored}, 1, false);
+    EXPECT_NE(table.find("\nsolve_bad  OK 0.01  OK 0.01     OK+TL 0.01   TL 0.01      2    30     "
+                         "30      30   60|30     ok\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(formatTable({scored}, 1, true).find("\033[1;31m60\033[0m"), std::string::npos);
+
+    Report report;
+    report.solvers = {judged};
+    const Json json = parseJson(formatJson(report));
+    const Json& solver = json["solvers"][0];
+    EXPECT_EQ(scalar(solver["ejudge_score"]), "30");
+    EXPECT_EQ(scalar(solver["cms_score"]), "30");
+    EXPECT_EQ(scalar(solver["as_expected"]), "false");
+    const Fields export_fields = {
+        {"ejudge_status", "6"}, {"cms_outcome", "1.000"}, {"cms_message", ""}};
+    const Fields fields = scalars(solver["runs"][4]);
+    EXPECT_EQ(Fields(fields.end() - 3, fields.end()), export_fields);
+    EXPECT_EQ(scalar(solver["runs"][6]["cms_outcome"]), "null");
+    // Without exports the runs carry nothing of them and the scores are null.
+    report.solvers = {summarize(manifest.solvers[1], runs, 30)};
+    const Json plain = parseJson(formatJson(report));
+    EXPECT_EQ(scalar(plain["solvers"][0]["ejudge_score"]), "null");
+    EXPECT_EQ(scalar(plain["solvers"][0]["cms_score"]), "null");
+    EXPECT_FALSE(plain["solvers"][0]["runs"][4].has("ejudge_status"));
+}
+
+TEST_F(SolverReport, SectionsJoinTheJsonAndDecideWithTheSolvers) {
+    Report report;
+    report.solvers = {summarize(manifest.solvers[0], allTimedOutInGroup4(), 60)};
+    report.sections.push_back({"checks", true, "checks: all passed", "{\"failed\": 0}"});
+    EXPECT_TRUE(report.asExpected());
+    EXPECT_EQ(scalar(parseJson(formatJson(report))["as_expected"]), "true");
+    report.sections.push_back({"exports", false, "exports: 1 differs", "[1, 2]"});
+    EXPECT_FALSE(report.asExpected());
+    const Json json = parseJson(formatJson(report));
+    EXPECT_EQ(scalar(json["as_expected"]), "false");
+    EXPECT_EQ(keys(json), (std::vector<std::string>{
+                              "time_limit_seconds", "memory_limit_bytes", "jobs", "wall_seconds",
+                              "runs_cpu_seconds", "isolation", "control_groups", "as_expected",
+                              "groups", "tests", "solvers", "checks", "exports"}));
+    EXPECT_EQ(scalars(json["checks"]), (Fields{{"failed", "0"}}));
+    ASSERT_EQ(json["exports"].kind, Json::Array);
+    EXPECT_EQ(json["exports"].items.size(), 2u);
+}
+
+TEST(Json, StringsAreEscaped) {
+    struct Case {
+        std::string text;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"plain", "\"plain\""},
+        {"say \"x\" \\ y", "\"say \\\"x\\\" \\\\ y\""},
+        {"a\r\nb\tc", "\"a\\r\\nb\\tc\""},
+        {std::string("\x01\x7f\xff", 3), "\"\\u0001\\u007f\\u00ff\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(jsonString(c.text), c.json);
+}
+
+TEST(Json, ReaderGivesBackWhatTheReportWrites) {
+    const char bytes[] = "say \"x\" \\ \r\n\t\x01\x7f\xff\0.";
+    const std::string odd(bytes, sizeof bytes - 1);
+    Json value =
+        parseJson("{\"a\": [1, -2.50, true, false, null], \"b\": {}, \"c\": " + jsonString(odd) +
+                  ", \"d\": \"\\u2717\"}");
+    ASSERT_EQ(value.kind, Json::Object);
+    ASSERT_EQ(value["a"].items.size(), 5u);
+    EXPECT_EQ(value["a"][1].text, "-2.50");
+    EXPECT_TRUE(value["a"][2].boolean);
+    EXPECT_EQ(value["a"][3].kind, Json::Bool);
+    EXPECT_FALSE(value["a"][3].boolean);
+    EXPECT_EQ(value["a"][4].kind, Json::Null);
+    EXPECT_EQ(value["b"].kind, Json::Object);
+    EXPECT_EQ(value["c"].text, odd);
+    EXPECT_EQ(value["d"].text, "\xe2\x9c\x97");
+    EXPECT_FALSE(value.has("e"));
+    EXPECT_THROW(value["e"], JsonError);
+    for (const char* bad :
+         {"", "{", "[1,]", "{\"a\" 1}", "\"open", "[1] 2", "{\"a\": x}", "\"\\q\""})
+        EXPECT_THROW(parseJson(bad), JsonError) << bad;
+}
+
+// report.json read back as JSON: every member in its place with its value, so that a missing
+// comma or a member out of place fails, not only a missing text.
+TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
+    std::vector<RunRecord> runs = runsWith({{3, Verdict::WA}});
+    runs[2].message = "wrong answer segment 2: \"7\"";
+    runs[3].message = std::string("bytes \x01\xff", 8);
+    Report report;
+    report.solvers = {summarize(manifest.solvers[0], runs, 0)};
+    report.tests = {{1, "problem/tests/001.dat", 5, 30}, {2, "generator 2 1 0 0", 10, 112}};
+    report.settings.time_limit = 1.5;
+    report.settings.memory_limit_bytes = 268435456;
+    report.settings.jobs = 4;
+    report.settings.wall_seconds = 12.25;
+    report.settings.runs_cpu_seconds = 40.5;
+    report.settings.isolation = "sandbox";
+    report.settings.control_groups = true;
+    const Json json = parseJson(formatJson(report));
+
+    EXPECT_EQ(keys(json), (std::vector<std::string>{"time_limit_seconds", "memory_limit_bytes",
+                                                    "jobs", "wall_seconds", "runs_cpu_seconds",
+                                                    "isolation", "control_groups", "as_expected",
+                                                    "groups", "tests", "solvers"}));
+    EXPECT_EQ(scalars(json), (Fields{{"time_limit_seconds", "1.500"},
+                                     {"memory_limit_bytes", "268435456"},
+                                     {"jobs", "4"},
+                                     {"wall_seconds", "12.250"},
+                                     {"runs_cpu_seconds", "40.500"},
+                                     {"isolation", "sandbox"},
+                                     {"control_groups", "true"},
+                                     {"as_expected", "false"}}));
+    ASSERT_EQ(json["groups"].items.size(), std::size(test_plan::kGroups));
+    for (size_t g = 0; g < std::size(test_plan::kGroups); ++g) {
+        const test_plan::Group& group = test_plan::kGroups[g];
+        EXPECT_EQ(scalars(json["groups"][g]), (Fields{{"group", std::to_string(group.number)},
+                                                      {"first", std::to_string(group.first)},
+                                                      {"last", std::to_string(group.last)}}));
+    }
+    ASSERT_EQ(json["tests"].items.size(), 2u);
+    EXPECT_EQ(scalars(json["tests"][0]), (Fields{{"test", "1"},
+                                                 {"source", "problem/tests/001.dat"},
+                                                 {"segments", "5"},
+                                                 {"bytes", "30"}}));
+    EXPECT_EQ(
+        scalars(json["tests"][1]),
+        (Fields{
+            {"test", "2"}, {"source", "generator 2 1 0 0"}, {"segments", "10"}, {"bytes", "112"}}));
+
+    ASSERT_EQ(json["solvers"].items.size(), 1u);
+    const Json& solver = json["solvers"][0];
+    EXPECT_EQ(keys(solver), (std::vector<std::string>{"solver", "score", "ejudge_score",
+                                                      "cms_score", "expected_score", "as_expected",
+                                                      "peak_kib", "groups", "runs"}));
+    EXPECT_EQ(scalars(solver), (Fields{{"solver", "solve_good"},
+                                       {"score", "0"},
+                                       {"ejudge_score", "null"},
+                                       {"cms_score", "null"},
+                                       {"expected_score", "60"},
+                                       {"as_expected", "false"},
+                                       {"peak_kib", "1035"}}));
+    EXPECT_EQ(solver["expected_score"].kind, Json::String);
+    ASSERT_EQ(solver["groups"].items.size(), std::size(test_plan::kGroups));
+    EXPECT_EQ(scalars(solver["groups"][1]), (Fields{{"group", "2"},
+                                                    {"verdicts", "OK+WA"},
+                                                    {"expected", "OK"},
+                                                    {"as_expected", "false"},
+                                                    {"slowest_seconds", "0.010"}}));
+    ASSERT_EQ(solver["runs"].items.size(), static_cast<size_t>(test_plan::kTestCount));
+    EXPECT_EQ(scalars(solver["runs"][2]), (Fields{{"test", "3"},
+                                                  {"verdict", "WA"},
+                                                  {"cpu_seconds", "0.010"},
+                                                  {"peak_kib", "1003"},
+                                                  {"exit_code", "-1"},
+                                                  {"signal", "0"},
+                                                  {"message", "wrong answer segment 2: \"7\""}}));
+    // Bytes that are not text come back as they were.
+    EXPECT_EQ(solver["runs"][3]["message"].text, runs[3].message);
+}
+
+}  // namespace

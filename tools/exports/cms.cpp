@@ -1,0 +1,140 @@
+#include "tools/exports/cms.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <regex>
+#include <sstream>
+
+namespace package_export {
+namespace {
+
+// An anchored pattern that matches the codenames of exactly these tests.
+std::string patternOf(const std::vector<int>& tests) {
+    std::string alternatives;
+    for (int test : tests) alternatives += (alternatives.empty() ? "" : "|") + codename(test);
+    return "^(" + alternatives + ")$";
+}
+
+std::vector<int> testsOf(const TestGroup& group) {
+    std::vector<int> tests;
+    for (uint32_t t = group.first; t <= group.last; ++t) tests.push_back(static_cast<int>(t));
+    return tests;
+}
+
+}  // namespace
+
+std::string codename(int test) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d", test - 1);
+    return name;
+}
+
+std::vector<GroupMinGroup> groupMinOf(const TestSet& tests) {
+    // The tests that open the gate: those of every ungated group that is worth points.
+    std::vector<int> gate;
+    int ungated_points = 0;
+    bool gated_groups = false;
+    for (size_t g = 0; g < tests.groups.size(); ++g) {
+        const TestGroup& group = tests.groups[g];
+        if (tests.gated[g] != 0) {
+            gated_groups = true;
+            continue;
+        }
+        if (group.score == 0) continue;
+        if (group.mode != allOrNothing || group.score < 0)
+            throw ExportError(
+                "a gate behind a group scored test by test or below 0 is not a GroupMin rule");
+        ungated_points += group.score;
+        std::vector<int> members = testsOf(group);
+        gate.insert(gate.end(), members.begin(), members.end());
+    }
+    if (tests.gateThreshold <= 0)
+        gate.clear();  // open whatever passed
+    else if (gated_groups && tests.gateEnabled && tests.gateThreshold != ungated_points)
+        throw ExportError("the gate opens at " + std::to_string(tests.gateThreshold) +
+                          " points, not when every ungated group has passed (" +
+                          std::to_string(ungated_points) + ")");
+
+    std::vector<GroupMinGroup> groups;
+    for (size_t g = 0; g < tests.groups.size(); ++g) {
+        const TestGroup& group = tests.groups[g];
+        const bool gated = tests.gated[g] != 0;
+        if (gated && !tests.gateEnabled) continue;  // never counts
+        auto add = [&](int points, std::vector<int> members) {
+            if (gated) members.insert(members.end(), gate.begin(), gate.end());
+            std::sort(members.begin(), members.end());
+            groups.push_back({points, patternOf(members)});
+        };
+        if (group.mode == allOrNothing) {
+            add(group.score, testsOf(group));
+        } else if (group.mode == evenSplit || group.mode == listed) {
+            for (int test : testsOf(group))
+                add(group.testValue(static_cast<uint32_t>(test)), {test});
+        } else {
+            throw ExportError("test group mode " + std::to_string(group.mode) +
+                              " has no GroupMin rule");
+        }
+    }
+    return groups;
+}
+
+double groupMinScore(const std::vector<GroupMinGroup>& groups,
+                     const std::vector<double>& outcomes) {
+    double score = 0;
+    for (const GroupMinGroup& group : groups) {
+        const std::regex pattern(group.pattern);
+        double lowest = 1;
+        bool any = false;
+        for (size_t k = 0; k < outcomes.size(); ++k) {
+            if (!std::regex_match(codename(static_cast<int>(k) + 1), pattern)) continue;
+            lowest = std::min(lowest, outcomes[k]);
+            any = true;
+        }
+        // A group without test cases is an error of the task, not a free score.
+        if (!any) throw ExportError("GroupMin group " + group.pattern + " matches no test case");
+        score += group.points * lowest;
+    }
+    return score;
+}
+
+std::string taskYaml(const CmsTask& task) {
+    char time_limit[32];
+    std::snprintf(time_limit, sizeof time_limit, "%g", task.time_limit);
+    std::string yaml = "name: " + task.name + "\n";
+    yaml += "title: " + task.title + "\n";
+    yaml += "n_input: " + std::to_string(task.tests) + "\n";
+    yaml += std::string("time_limit: ") + time_limit + "\n";
+    if (task.memory_mib) yaml += "memory_limit: " + std::to_string(task.memory_mib) + "\n";
+    yaml += "infile: segments.in\noutfile: segments.out\n";
+    yaml += "public_testcases: \"0\"\n";
+    yaml +=
+        "# Each group is worth its points times the lowest outcome among the test cases its\n"
+        "# pattern matches (test k is test case k - 1).\n";
+    yaml += "score_type: GroupMin\nscore_type_parameters:\n";
+    for (const GroupMinGroup& group : task.groups)
+        yaml += "  - [" + std::to_string(group.points) + ", \"" + group.pattern + "\"]\n";
+    return yaml;
+}
+
+std::vector<GroupMinGroup> readGroupMin(const std::string& task_yaml) {
+    std::istringstream in(task_yaml);
+    std::vector<GroupMinGroup> groups;
+    bool inside = false;
+    static const std::regex item(R"re(  - \[(-?[0-9]{1,9}), "([^"\\]*)"\])re");
+    for (std::string line; std::getline(in, line);) {
+        if (line == "score_type_parameters:") {
+            inside = true;
+            continue;
+        }
+        if (!inside) continue;
+        if (line.rfind("  ", 0) != 0) break;
+        std::smatch parts;
+        if (!std::regex_match(line, parts, item))
+            throw ExportError("task.yaml: cannot read \"" + line + "\"");
+        groups.push_back({std::stoi(parts[1]), parts[2]});
+    }
+    if (groups.empty()) throw ExportError("task.yaml: no GroupMin groups");
+    return groups;
+}
+
+}  // namespace package_export

@@ -1,0 +1,205 @@
+#include "tools/exports/exports.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "tools/exports/pdf.h"
+#include "runner/read_file.h"
+#include "tools/exports/statement.h"
+#include "valuer/valuer.h"
+
+namespace fs = std::filesystem;
+using runner::Limits;
+using runner::Redirects;
+using runner::RunOutcome;
+
+namespace package_export {
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::optional<std::string> bytes = runner::readFile(path.string());
+    if (!bytes) throw ExportError("cannot read " + path.string());
+    return *bytes;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    try {
+        runner::writeFile(path, bytes);
+    } catch (const std::runtime_error& error) {
+        throw ExportError(error.what());
+    }
+}
+
+std::string testName(int test) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d", test);
+    return name;
+}
+
+void copyProgram(const fs::path& from, const fs::path& to) {
+    if (!fs::exists(from)) throw ExportError("program " + from.string() + " is missing");
+    runner::copyFile(from, to);
+    fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+}
+
+// Builds a folder beside its place and moves it there complete, so an interrupted build leaves
+// either the old folder or the new one.
+template <typename Make>
+void replaceFolder(const fs::path& place, Make make) {
+    const fs::path building = place.parent_path() / ("." + place.filename().string() + ".new");
+    fs::remove_all(building);
+    fs::create_directories(building);
+    make(building);
+    fs::remove_all(place);
+    fs::rename(building, place);
+}
+
+// The very first line, as CMS reads a checker's score and message.
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+}  // namespace
+
+Exports writeExports(const fs::path& out, const ExportSettings& settings) {
+    const TestSet tests = packageTestSet();
+    Exports exports;
+    exports.ejudge = out / "ejudge";
+    exports.ejudge_problem = exports.ejudge / "problems" / "segments";
+    exports.cms = out / "cms" / "segments";
+
+    replaceFolder(exports.ejudge, [&](const fs::path& root) {
+        const fs::path problem = root / "problems" / "segments";
+        fs::create_directories(problem / "tests");
+        for (int test = 1; test <= settings.tests; ++test)
+            for (const char* extension : {".dat", ".ans"})
+                runner::copyFile(settings.tests_dir / (testName(test) + extension),
+                                 problem / "tests" / (testName(test) + extension));
+        copyProgram(settings.bin / "checker_ejudge", problem / "checker");
+        copyProgram(settings.bin / "valuer", problem / "valuer");
+        writeFile(root / "serve.cfg.problem", serveCfgProblem(settings.limits));
+    });
+
+    fs::create_directories(exports.cms.parent_path());
+    replaceFolder(exports.cms, [&](const fs::path& root) {
+        for (const char* folder : {"input", "output", "statement", "check"})
+            fs::create_directories(root / folder);
+        for (int test = 1; test <= settings.tests; ++test) {
+            const std::string index = std::to_string(test - 1);
+            runner::copyFile(settings.tests_dir / (testName(test) + ".dat"),
+                             root / "input" / ("input" + index + ".txt"));
+            runner::copyFile(settings.tests_dir / (testName(test) + ".ans"),
+                             root / "output" / ("output" + index + ".txt"));
+        }
+        copyProgram(settings.bin / "checker_cms", root / "check" / "checker");
+
+        CmsTask task;
+        task.name = "segments";
+        task.title = "Nested segments";
+        task.tests = settings.tests;
+        task.time_limit = settings.limits.cpu_seconds;
+        task.memory_mib = static_cast<unsigned long>(settings.limits.memory_bytes >> 20);
+        task.groups = groupMinOf(tests);
+        writeFile(root / "task.yaml", taskYaml(task));
+
+        char limits[128];
+        std::snprintf(limits, sizeof limits, "%g s of CPU time per test%s",
+                      settings.limits.cpu_seconds,
+                      settings.limits.memory_bytes ? "" : ", no memory limit.");
+        std::string limit_text = limits;
+        if (settings.limits.memory_bytes)
+            limit_text +=
+                ", " + std::to_string(settings.limits.memory_bytes >> 20) + " MiB of memory.";
+        const std::map<std::string, std::vector<PdfLine>> blocks = {
+            {"example_input", codeLines(readFile(settings.tests_dir / "001.dat"))},
+            {"example_output", codeLines(readFile(settings.tests_dir / "001.ans"))},
+            {"scoring", scoringLines(tests)},
+            {"limits", {{PdfLine::paragraph, limit_text}}},
+        };
+        try {
+            writeFile(root / "statement" / "statement.pdf",
+                      onePagePdf(statementLines(readFile(settings.statement), blocks)));
+        } catch (const PdfError& error) {
+            throw ExportError("statement.pdf: " + std::string(error.what()));
+        }
+    });
+    exports.groups = readGroupMin(readFile(exports.cms / "task.yaml"));
+    return exports;
+}
+
+ExportJudgement judgeForExports(const Exports& exports, const fs::path& input_path,
+                                const fs::path& answer_path,
+                                std::optional<package_build::Verdict> run_verdict,
+                                const fs::path& output, const fs::path& folder,
+                                const Limits& checker_limits) {
+    ExportJudgement judgement;
+    if (run_verdict) {
+        // Neither system runs its checker on a run that ended badly.
+        judgement.ejudge = ejudgeStatus(run_verdict, RunOutcome{});
+        return judgement;
+    }
+    const std::string input = input_path.string(), answer = answer_path.string();
+    Redirects streams;
+    RunOutcome ejudge =
+        runner::runLimited({exports.ejudgeChecker().string(), input, output.string(), answer},
+                           folder.string(), streams, checker_limits);
+    judgement.ejudge = ejudgeStatus(std::nullopt, ejudge);
+
+    RunOutcome cms =
+        runner::runLimited({exports.cmsChecker().string(), input, answer, output.string()},
+                           folder.string(), streams, checker_limits);
+    judgement.cms_message = firstLine(cms.err);
+    const std::string score = firstLine(cms.out);
+    char* end = nullptr;
+    const double value = std::strtod(score.c_str(), &end);
+    judgement.cms_failed =
+        !cms.endedWell() || score.empty() || *end != '\0' || !(value >= 0 && value <= 1);
+    judgement.cms = judgement.cms_failed ? 0 : value;
+    return judgement;
+}
+
+int runValuerProgram(const fs::path& valuer, const std::vector<std::string>& args,
+                     const std::vector<int>& statuses, const fs::path& scratch,
+                     const Limits& limits) {
+    // The numbers after each status are a score and a time in milliseconds in ejudge's input;
+    // the valuer reads and ignores them.
+    std::string input = std::to_string(statuses.size()) + "\n";
+    for (int status : statuses) input += std::to_string(status) + " 0 0\n";
+    writeFile(scratch.string() + ".in", input);
+    Redirects streams;
+    streams.stdin_path = scratch.string() + ".in";
+    std::vector<std::string> argv = {valuer.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunOutcome run = runner::runLimited(argv, scratch.parent_path().string(), streams, limits);
+    const std::string& out = run.out;
+    if (!run.endedWell())
+        throw ExportError(valuer.string() +
+                          " failed: " + (run.started ? firstLine(run.err) : run.error));
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(out.c_str(), &end, 10);
+    if (out.empty() || *end != '\0' || errno != 0 || value < 0 || value > 100)
+        throw ExportError(valuer.string() + " printed \"" + firstLine(out) +
+                          "\", not a score from 0 to 100");
+    return static_cast<int>(value);
+}
+
+int ejudgeScore(const Exports& exports, const std::vector<ExportJudgement>& tests,
+                const fs::path& scratch, const Limits& limits) {
+    std::vector<int> statuses;
+    for (const ExportJudgement& test : tests) statuses.push_back(test.ejudge);
+    // ejudge names two comment files it wants written and the problem's folder.
+    const std::vector<std::string> args = {scratch.string() + ".user", scratch.string() + ".judge",
+                                           exports.ejudge_problem.string()};
+    return runValuerProgram(exports.ejudgeValuer(), args, statuses, scratch, limits);
+}
+
+double cmsScore(const Exports& exports, const std::vector<ExportJudgement>& tests) {
+    std::vector<double> outcomes;
+    for (const ExportJudgement& test : tests) outcomes.push_back(test.cms);
+    return groupMinScore(exports.groups, outcomes);
+}
+
+}  // namespace package_export

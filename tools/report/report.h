@@ -1,0 +1,107 @@
+// What the package build found: the tests, every run and each solver's results compared with the
+// manifest, written as a table for a person and as JSON for programs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/exports/judgement.h"
+#include "tools/setup/manifest.h"
+#include "tools/core/verdict.h"
+
+namespace package_build {
+
+struct RunRecord {
+    int test = 0;
+    Verdict verdict = Verdict::RE;
+    double cpu_seconds = 0;
+    long peak_kib = 0;
+    int exit_code = -1;  // -1 when the process did not exit by itself
+    int signal = 0;
+    std::string message;  // the checker's verdict line, or why the run failed
+    // How ejudge and CMS judged the run through the exports; nothing when none were written.
+    std::optional<package_export::ExportJudgement> exported;
+    bool exportsAgree() const;  // both judged it as the verdict says (or nothing was exported)
+};
+
+struct GroupResult {
+    std::set<Verdict> seen;
+    double slowest = 0;  // largest CPU time of a run in the group
+    bool matches = false;
+};
+
+struct SolverResult {
+    const SolverExpectation* expected = nullptr;
+    std::vector<RunRecord> runs;      // one per test, in test order
+    std::vector<GroupResult> groups;  // one per test group
+    int score = -1;
+    bool score_matches = false;
+    long peak_kib = 0;
+    // The scores through the exports' own rules; nothing when none were written.
+    std::optional<int> ejudge_score;
+    std::optional<double> cms_score;
+    bool exportsAgree() const;  // both scores equal score, and every run agrees
+    bool matches() const;       // every group, the score and the exports
+};
+
+// Groups the runs (one per test, test 1 first) and compares them with the expectation.
+SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord> runs, int score);
+
+// One line per difference from the manifest, naming solver, group and verdicts, and one line
+// for scores or runs that the exports judge differently.
+std::vector<std::string> mismatches(const SolverResult& result);
+
+// The table of solvers by groups: verdicts and slowest time per group, the score against the
+// expected one, and "ok" or "MISMATCH" per solver. colour adds ANSI colours for a terminal.
+std::string formatTable(const std::vector<SolverResult>& results, double time_limit, bool colour);
+
+struct TestRecord {
+    int number = 0;
+    std::string source;  // where the test came from: a file of the repository or a generator run
+    int segments = 0;    // n, the test's first number
+    uint64_t bytes = 0;  // size of the test file
+};
+
+struct Settings {
+    double time_limit = 1;
+    uint64_t memory_limit_bytes = 0;
+    int jobs = 1;
+    double wall_seconds = 0;         // the whole build
+    double runs_cpu_seconds = 0;     // every program it ran (solvers, checkers, validator...)
+    std::string isolation = "none";  // how solvers ran: "sandbox", or "none" (plain limits only)
+    bool control_groups = false;     // whether their process trees were control groups
+};
+
+// A part of the build with findings of its own beside the solvers' (a check of the package, an
+// export): one line in the summary and one section of report.json.
+struct ReportSection {
+    std::string name;                     // the section's key in report.json
+    bool ok = true;                       // false makes the whole report not as expected
+    std::string summary;                  // one line for the terminal
+    std::string json;                     // the section's value, a JSON text
+    std::vector<std::string> lines = {};  // further lines for the terminal, after every summary
+};
+
+// Everything the build found, in one place: the table, report.json and any other view of the
+// build are written from here.
+struct Report {
+    Settings settings;
+    std::vector<TestRecord> tests;      // in test order
+    std::vector<SolverResult> solvers;  // in manifest order
+    std::vector<ReportSection> sections;
+    bool asExpected() const;  // every solver and every section
+};
+
+// The machine-readable report: settings and tests, then every solver with its groups and runs,
+// then the sections.
+std::string formatJson(const Report& report);
+
+std::string jsonString(const std::string& text);  // a quoted, escaped JSON string
+std::string fixed(double value, int decimals);    // value with that many decimals, as printed
+// A score through an export: whole points as integers, "-" when there is none.
+std::string exportScoreText(const std::optional<double>& score);
+
+}  // namespace package_build

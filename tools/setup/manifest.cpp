@@ -1,0 +1,150 @@
+#include "tools/setup/manifest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+namespace package_build {
+namespace {
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    if (!text.empty() && text.back() == separator) parts.push_back("");
+    return parts;
+}
+
+std::string expectedHeader() {
+    std::string header = "solver";
+    for (const test_plan::Group& group : test_plan::kGroups)
+        header += " group" + std::to_string(group.number);
+    return header + " score";
+}
+
+GroupExpectation parseCell(const std::string& cell) {
+    GroupExpectation expectation;
+    for (std::string name : split(cell, '+')) {
+        bool optional = !name.empty() && name.back() == '?';
+        if (optional) name.pop_back();
+        std::optional<Verdict> verdict = verdictFromName(name);
+        if (!verdict) throw ManifestError("unknown verdict \"" + name + "\" in \"" + cell + "\"");
+        if (expectation.allows(*verdict))
+            throw ManifestError("verdict " + name + " listed twice in \"" + cell + "\"");
+        (optional ? expectation.optional : expectation.required).insert(*verdict);
+    }
+    return expectation;
+}
+
+std::vector<int> parseScores(const std::string& cell) {
+    std::vector<int> scores;
+    for (const std::string& text : split(cell, '|')) {
+        bool digits =
+            !text.empty() && text.size() <= 3 &&
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        int score = digits ? std::stoi(text) : -1;
+        if (score < 0 || score > 100) throw ManifestError("score \"" + text + "\" is not 0 to 100");
+        scores.push_back(score);
+    }
+    return scores;
+}
+
+}  // namespace
+
+std::string groupTitle(const test_plan::Group& group) {
+    if (group.first == group.last) return "test " + std::to_string(group.first);
+    return "tests " + std::to_string(group.first) + "-" + std::to_string(group.last);
+}
+
+std::string verdictSetText(const std::set<Verdict>& verdicts) {
+    std::string text;
+    for (Verdict verdict : kAllVerdicts) {
+        if (!verdicts.count(verdict)) continue;
+        if (!text.empty()) text += "+";
+        text += verdictName(verdict);
+    }
+    return text;
+}
+
+bool GroupExpectation::matches(const std::set<Verdict>& seen) const {
+    for (Verdict verdict : required)
+        if (!seen.count(verdict)) return false;
+    for (Verdict verdict : seen)
+        if (!allows(verdict)) return false;
+    return true;
+}
+
+std::string GroupExpectation::text() const {
+    std::string text;
+    for (Verdict verdict : kAllVerdicts) {
+        bool listed = allows(verdict);
+        if (!listed) continue;
+        if (!text.empty()) text += "+";
+        text += verdictName(verdict);
+        if (optional.count(verdict)) text += "?";
+    }
+    return text;
+}
+
+bool SolverExpectation::scoreMatches(int score) const {
+    return std::find(scores.begin(), scores.end(), score) != scores.end();
+}
+
+std::string SolverExpectation::scoreText() const {
+    std::string text;
+    for (int score : scores) text += (text.empty() ? "" : "|") + std::to_string(score);
+    return text;
+}
+
+Manifest parseManifest(const std::string& text) {
+    Manifest manifest;
+    bool header_seen = false;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        try {
+            line = line.substr(0, line.find('#'));
+            std::istringstream fields_in(line);
+            std::vector<std::string> fields;
+            for (std::string field; fields_in >> field;) fields.push_back(field);
+            if (fields.empty()) continue;
+            const size_t columns = test_plan::kGroupCount + 2;
+            if (!header_seen) {
+                std::string header;
+                for (const std::string& field : fields)
+                    header += (header.empty() ? "" : " ") + field;
+                if (header != expectedHeader())
+                    throw ManifestError("expected the header \"" + expectedHeader() + "\"");
+                header_seen = true;
+                continue;
+            }
+            if (fields.size() != columns)
+                throw ManifestError("expected " + std::to_string(columns) + " columns, found " +
+                                    std::to_string(fields.size()));
+            SolverExpectation solver;
+            solver.solver = fields[0];
+            // The name is a program in the --bin folder, never a path to elsewhere.
+            bool plain = std::all_of(solver.solver.begin(), solver.solver.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
+                       c == '.';
+            });
+            if (!plain || solver.solver.find_first_not_of('.') == std::string::npos)
+                throw ManifestError("solver name \"" + solver.solver +
+                                    "\" is not a plain file name");
+            for (const SolverExpectation& other : manifest.solvers)
+                if (other.solver == solver.solver)
+                    throw ManifestError(solver.solver + " listed twice");
+            for (int group = 0; group < test_plan::kGroupCount; ++group)
+                solver.groups.push_back(parseCell(fields[group + 1]));
+            solver.scores = parseScores(fields.back());
+            manifest.solvers.push_back(solver);
+        } catch (const ManifestError& error) {
+            throw ManifestError("line " + std::to_string(number) + ": " + error.what());
+        }
+    }
+    if (manifest.solvers.empty()) throw ManifestError("no solver listed");
+    return manifest;
+}
+
+}  // namespace package_build

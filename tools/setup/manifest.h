@@ -1,0 +1,57 @@
+// The manifest: what every solver is expected to get on each valuer group of the test plan, and
+// its expected score.
+//
+// Manifest text: '#' starts a comment, blank lines are skipped. The first other line is the
+// header "solver group1 group2 group3 group4 score"; then one line per solver: its program name,
+// one cell per group and the score. A cell lists verdicts (OK WA PE TL RE) joined by '+': each
+// listed verdict must occur on some test of the group and no other verdict may occur; a verdict
+// with a trailing '?' may occur but need not. The score cell lists the accepted scores joined by
+// '|'. Example: "solve_orders  OK  OK  OK+TL?  TL  60|30".
+#pragma once
+
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "problem/test_plan.h"
+#include "tools/core/verdict.h"
+
+namespace package_build {
+
+// The manifest has one cell per valuer group of the test plan, in the plan's order.
+std::string groupTitle(const test_plan::Group& group);  // "test 1", "tests 2-11"
+
+// Verdicts joined by '+' in table order ("OK+WA").
+std::string verdictSetText(const std::set<Verdict>& verdicts);
+
+struct GroupExpectation {
+    std::set<Verdict> required;  // each occurs at least once
+    std::set<Verdict> optional;  // may occur
+    bool matches(const std::set<Verdict>& seen) const;
+    bool allows(Verdict verdict) const {
+        return required.count(verdict) || optional.count(verdict);
+    }
+    std::string text() const;  // as written in the manifest, in table order ("OK+TL?")
+};
+
+struct SolverExpectation {
+    std::string solver;
+    std::vector<GroupExpectation> groups;  // one per test group, in group order
+    std::vector<int> scores;               // accepted scores, as listed
+    bool scoreMatches(int score) const;
+    std::string scoreText() const;  // "60|30"
+};
+
+struct Manifest {
+    std::vector<SolverExpectation> solvers;  // in manifest order
+};
+
+struct ManifestError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Parses manifest text; throws ManifestError "line N: <what is wrong>" on the first defect.
+Manifest parseManifest(const std::string& text);
+
+}  // namespace package_build
