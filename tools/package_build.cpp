@@ -8,8 +8,10 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +20,17 @@
 #include <thread>
 #include <utility>
 
+#include "problem/test_plan.h"
 #include "runner/limited_run.h"
-
-#include "tools/stages/judging.h"
 #include "tools/setup/options.h"
+#include "tools/setup/run_limits.h"
+#include "tools/setup/workspace.h"
+#include "tools/stages/judging.h"
 #include "tools/stages/package_checks.h"
-#include "tools/stages/pipeline.h"
+#include "tools/stages/package_exports.h"
+#include "tools/stages/programs.h"
+#include "tools/stages/results.h"
+#include "tools/stages/tests.h"
 
 using namespace package_build;
 
@@ -73,28 +80,47 @@ void watchStopSignals() {
 int main(int argc, char** argv) {
     watchStopSignals();
     try {
+        const auto started = std::chrono::steady_clock::now();
         const Options options = parseOptions(argc, argv);
         const Manifest manifest = readManifest(options.manifest);
-        Build build(options, manifest);
-        checkPrograms(build);
-        chooseIsolation(build);
-        startOutput(build);
+        Workspace workspace(options.out);
+        const Programs programs = findPrograms(options.bin);
+        checkPrograms(programs, manifest);
+        const runner::Limits solver_limits = solverLimits(options.time_limit, options.memory_mib);
+        const runner::Limits tool_limits = toolLimits(options.memory_mib);
+        const runner::Isolation isolation = chooseIsolation(
+            options.sandbox, options.processes, programs, workspace.work(), solver_limits);
+        Progress progress(isatty(2));
 
         Report report;
-        report.tests = makeTests(build);
-        validateTests(build);
-        Judging judging = judgePackage(build, report.tests);
+        report.tests =
+            makeTests(options.source, programs, tool_limits, workspace, options.jobs, progress);
+        const Validator validator(programs.of("validator"), tool_limits, workspace.work());
+        validateTests(validator, workspace, test_plan::kTestCount, options.jobs, progress);
+
+        SolverRuns runs(programs, workspace.work(), solver_limits, tool_limits, isolation);
+        JudgingSteps steps;
+        steps.write_exports = [&] {
+            return exportPackage(options.source, programs, workspace, solver_limits);
+        };
+        steps.check_tests = [&](TaskPool& pool) {
+            return checkTests(report.tests, options.source, validator, workspace, pool);
+        };
+        Judging judging =
+            judgePackage(manifest, report.tests, workspace, runs, steps, options.jobs, progress);
         report.sections = std::move(judging.test_checks);
         report.solvers = std::move(judging.solvers);
-        for (ReportSection& section : checkRuns(build, report.solvers))
+        const RunChecks run_checks{options.margin_reruns, options.stress_seeds, options.jobs};
+        for (ReportSection& section :
+             checkRuns(report.solvers, run_checks, manifest, runs, validator, workspace, progress))
             report.sections.push_back(std::move(section));
-        report.sections.push_back(exportsSection(build, report.solvers));
-        report.settings = settingsOf(build);
+        report.sections.push_back(exportsSection(workspace, *judging.exports, report.solvers));
+        report.settings = settingsOf(options, solver_limits, isolation, started);
 
-        writeReport(build, report);
+        writeReport(workspace, report);
         if (caught_signal) throw runner::Cancelled();
-        commitOutput(build);
-        return printResults(build, report);
+        workspace.commit();
+        return printResults(workspace, report);
     } catch (const runner::Cancelled&) {
         if (caught_signal) endBySignal(caught_signal);
         std::fflush(stdout);

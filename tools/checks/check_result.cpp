@@ -57,10 +57,6 @@ ReportSection sectionOf(const CheckResult& check) {
     return section;
 }
 
-void forEachInTurn(size_t count, const std::function<void(size_t)>& body) {
-    for (size_t item = 0; item < count; ++item) body(item);
-}
-
 std::string validatorEnd(const ProgramRun& program) {
     const runner::RunOutcome& run = program.run;
     if (!run.started) return "could not start: " + run.error;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/limited_run.h"
+#include "tools/core/task_pool.h"
 #include "tools/report/report.h"
 
 namespace package_build {
@@ -56,9 +57,6 @@ struct ProgramRun {
     std::string output;
 };
 using RunValidator = std::function<ProgramRun(const std::string& test_path)>;
-// Calls body(0) ... body(count - 1), possibly on several threads at once.
-using ForEach = std::function<void(size_t count, const std::function<void(size_t)>& body)>;
-void forEachInTurn(size_t count, const std::function<void(size_t)>& body);
 
 // How a validator run ended, in words: "accepted", "rejected: FAIL ...", "exit code 1: ...",
 // "killed by signal 11", "over the time limit" or why it could not start.

@@ -83,7 +83,8 @@ std::vector<InvalidCase> parseInvalidIndex(const std::string& text) {
 }
 
 CheckResult checkInvalidTests(const std::string& folder, const std::string& validator,
-                              const RunValidator& validate, const ForEach& for_each) {
+                              const RunValidator& validate, TaskPool& pool,
+                              const TaskPool::Cost& cost) {
     const std::optional<std::string> index = runner::readFile(folder + "/" + kIndex);
     if (!index) throw IndexError("cannot read " + folder + "/" + kIndex);
     std::vector<InvalidCase> cases;
@@ -98,11 +99,14 @@ CheckResult checkInvalidTests(const std::string& folder, const std::string& vali
     result.title = "invalid tests";
     std::vector<std::string> got(cases.size());
     std::vector<char> present(cases.size());  // not vector<bool>: threads set neighbours
-    for_each(cases.size(), [&](size_t i) {
-        const std::string path = folder + "/" + cases[i].file;
-        present[i] = runner::readFile(path).has_value();
-        if (present[i]) got[i] = validatorEnd(validate(path));
-    });
+    pool.forEach(
+        cases.size(),
+        [&](size_t i) {
+            const std::string path = folder + "/" + cases[i].file;
+            present[i] = runner::readFile(path).has_value();
+            if (present[i]) got[i] = validatorEnd(validate(path));
+        },
+        cost);
 
     std::string json = "\"cases\": [";
     size_t as_expected = 0;

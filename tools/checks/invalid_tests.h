@@ -28,7 +28,7 @@ std::vector<InvalidCase> parseInvalidIndex(const std::string& text);
 // with another line, or ends otherwise is a problem; so is a file of the folder the index does
 // not name, or a name without a file. Throws IndexError for an unreadable index.
 CheckResult checkInvalidTests(const std::string& folder, const std::string& validator,
-                              const RunValidator& validate,
-                              const ForEach& for_each = forEachInTurn);
+                              const RunValidator& validate, TaskPool& pool,
+                              const TaskPool::Cost& cost = nullptr);
 
 }  // namespace package_build

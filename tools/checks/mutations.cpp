@@ -207,7 +207,8 @@ void writeVariant(const ParsedTest& test, const Variant& variant, const std::str
 
 CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::string& work_dir,
                            const KeepFolder& keep, const std::string& validator,
-                           const RunValidator& validate, const ForEach& for_each) {
+                           const RunValidator& validate, TaskPool& pool,
+                           const TaskPool::Cost& cost) {
     CheckResult result;
     result.key = "mutations";
     result.title = "mutations";
@@ -221,37 +222,41 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::s
     // are held at once.
     std::vector<std::vector<Item>> per_test(tests.size());
     std::vector<char> laid_out(tests.size());  // not vector<bool>: threads set neighbours
-    for_each(tests.size(), [&](size_t t) {
-        std::optional<ParsedTest> parsed;
-        if (std::optional<std::string> bytes = runner::readFile(tests[t].path))
-            parsed = parseValidTest(*bytes);
-        laid_out[t] = parsed.has_value();
-        if (!parsed) return;
-        for (size_t rule = 0; rule < kRules.size(); ++rule) {
-            for (int line : mutationLines(*parsed, rule, static_cast<unsigned>(tests[t].number))) {
-                Item item{t, rule, line, "", "", false, false};
-                const Variant variant = mutate(*parsed, rule, line);
-                char name[128];
-                std::snprintf(name, sizeof name, "%03d-%s-line%d.dat", tests[t].number,
-                              kRules[rule].key, line);
-                item.name = name;
-                item.must_accept = variant.must_accept;
-                const std::string path = work_dir + "/" + item.name;
-                writeVariant(*parsed, variant, path);
-                const ProgramRun run = validate(path);
-                item.got = validatorEnd(run);
-                item.ok = variant.must_accept ? item.got == "accepted" : rejected(run);
-                std::error_code ignored;
-                if (item.ok) {
-                    std::filesystem::remove(path, ignored);
-                } else {
-                    std::filesystem::create_directories(keep.written, ignored);
-                    std::filesystem::rename(path, keep.written + "/" + item.name, ignored);
+    pool.forEach(
+        tests.size(),
+        [&](size_t t) {
+            std::optional<ParsedTest> parsed;
+            if (std::optional<std::string> bytes = runner::readFile(tests[t].path))
+                parsed = parseValidTest(*bytes);
+            laid_out[t] = parsed.has_value();
+            if (!parsed) return;
+            for (size_t rule = 0; rule < kRules.size(); ++rule) {
+                for (int line :
+                     mutationLines(*parsed, rule, static_cast<unsigned>(tests[t].number))) {
+                    Item item{t, rule, line, "", "", false, false};
+                    const Variant variant = mutate(*parsed, rule, line);
+                    char name[128];
+                    std::snprintf(name, sizeof name, "%03d-%s-line%d.dat", tests[t].number,
+                                  kRules[rule].key, line);
+                    item.name = name;
+                    item.must_accept = variant.must_accept;
+                    const std::string path = work_dir + "/" + item.name;
+                    writeVariant(*parsed, variant, path);
+                    const ProgramRun run = validate(path);
+                    item.got = validatorEnd(run);
+                    item.ok = variant.must_accept ? item.got == "accepted" : rejected(run);
+                    std::error_code ignored;
+                    if (item.ok) {
+                        std::filesystem::remove(path, ignored);
+                    } else {
+                        std::filesystem::create_directories(keep.written, ignored);
+                        std::filesystem::rename(path, keep.written + "/" + item.name, ignored);
+                    }
+                    per_test[t].push_back(item);
                 }
-                per_test[t].push_back(item);
             }
-        }
-    });
+        },
+        cost);
     std::vector<Item> items;
     for (size_t t = 0; t < tests.size(); ++t) {
         // The validator may have accepted it (a 0x1A after the last line end counts as the end);

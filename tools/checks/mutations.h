@@ -62,6 +62,7 @@ struct MutationInput {
 // the rule and the line; that variant is kept in keep for the command that reproduces it.
 CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::string& work_dir,
                            const KeepFolder& keep, const std::string& validator,
-                           const RunValidator& validate, const ForEach& for_each = forEachInTurn);
+                           const RunValidator& validate, TaskPool& pool,
+                           const TaskPool::Cost& cost = nullptr);
 
 }  // namespace package_build

@@ -53,8 +53,7 @@ CheckResult stressOff() {
 }
 
 CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& hooks,
-                        const std::string& work_dir, const KeepFolder& keep,
-                        const ForEach& for_each) {
+                        const std::string& work_dir, const KeepFolder& keep, TaskPool& pool) {
     CheckResult result;
     result.key = "stress";
     result.title = "stress";
@@ -75,13 +74,16 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
                             work_dir + "/seed" + std::to_string(seed) + "-" + kSeries[s].args[0],
                             command, ""});
         }
-    for_each(runs.size(), [&](size_t i) {
-        Run& run = runs[i];
-        fs::create_directories(run.folder);
-        std::vector<std::string> args = kSeries[run.series].args;
-        args.push_back(std::to_string(run.seed));
-        run.error = hooks.generate(args, run.folder);
-    });
+    pool.forEach(
+        runs.size(),
+        [&](size_t i) {
+            Run& run = runs[i];
+            fs::create_directories(run.folder);
+            std::vector<std::string> args = kSeries[run.series].args;
+            args.push_back(std::to_string(run.seed));
+            run.error = hooks.generate(args, run.folder);
+        },
+        nullptr);
     std::vector<StressTest> tests;
     for (const Run& run : runs) {
         if (!run.error.empty()) {
@@ -100,16 +102,19 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
         }
     }
     std::vector<std::string> errors(tests.size());
-    for_each(tests.size(), [&](size_t i) {
-        StressTest& test = tests[i];
-        if (!fs::exists(test.path))
-            errors[i] = "the file was not written";
-        else if (std::string why = hooks.validate(test.path); !why.empty())
-            errors[i] = "invalid: " + why;
-        else if (std::string why = hooks.answer(test.path, test.answer); !why.empty())
-            errors[i] = "the reference solver failed: " + why;
-        test.usable = errors[i].empty();
-    });
+    pool.forEach(
+        tests.size(),
+        [&](size_t i) {
+            StressTest& test = tests[i];
+            if (!fs::exists(test.path))
+                errors[i] = "the file was not written";
+            else if (std::string why = hooks.validate(test.path); !why.empty())
+                errors[i] = "invalid: " + why;
+            else if (std::string why = hooks.answer(test.path, test.answer); !why.empty())
+                errors[i] = "the reference solver failed: " + why;
+            test.usable = errors[i].empty();
+        },
+        nullptr);
     for (size_t i = 0; i < tests.size(); ++i)
         if (!errors[i].empty())
             result.problems.push_back({tests[i].command + ": " + errors[i], tests[i].command});
@@ -126,10 +131,14 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
                 manifest.solvers[s].groups[kSeries[tests[t].series].group].required.count(
                     Verdict::OK))
                 judged.push_back({s, t, {}});
-    for_each(judged.size(), [&](size_t i) {
-        judged[i].record = hooks.judge(manifest.solvers[judged[i].solver].solver,
-                                       tests[judged[i].test].path, tests[judged[i].test].answer);
-    });
+    pool.forEach(
+        judged.size(),
+        [&](size_t i) {
+            judged[i].record =
+                hooks.judge(manifest.solvers[judged[i].solver].solver, tests[judged[i].test].path,
+                            tests[judged[i].test].answer);
+        },
+        nullptr);
 
     // The first test, in seed order, on which each solver did not get OK.
     std::map<size_t, const Judged*> first_failure;

@@ -39,10 +39,9 @@ struct StressHooks {
         judge;
 };
 
-// Seeds 1 to seeds, worked in work_dir; failing tests are copied into keep.
+// Seeds 1 to seeds, worked in work_dir on the tasks of pool; failing tests are copied into keep.
 CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& hooks,
-                        const std::string& work_dir, const KeepFolder& keep,
-                        const ForEach& for_each = forEachInTurn);
+                        const std::string& work_dir, const KeepFolder& keep, TaskPool& pool);
 
 // The section of a build that did not ask for stress tests.
 CheckResult stressOff();

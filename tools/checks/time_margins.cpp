@@ -20,7 +20,7 @@ bool expectedAccepted(const SolverExpectation& expected) {
 CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double time_limit,
                              const std::function<std::string(const std::string&, int)>& reproduce,
                              const std::function<double(const std::string&, int)>& rerun,
-                             const ForEach& for_each) {
+                             TaskPool* pool) {
     CheckResult result;
     result.key = "time_margins";
     result.title = "time margins";
@@ -66,11 +66,14 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
         }
     }
     size_t close_above = 0;
-    if (rerun) {
-        for_each(stopped.size(), [&](size_t i) {
-            stopped[i].rerun_seconds =
-                rerun(stopped[i].solver->expected->solver, stopped[i].run->test);
-        });
+    if (rerun && pool) {
+        pool->forEach(
+            stopped.size(),
+            [&](size_t i) {
+                stopped[i].rerun_seconds =
+                    rerun(stopped[i].solver->expected->solver, stopped[i].run->test);
+            },
+            nullptr);
         for (const Stopped& s : stopped)
             if (s.rerun_seconds < kMarginFactor * time_limit) {
                 ++close_above;

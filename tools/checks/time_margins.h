@@ -17,10 +17,11 @@ inline constexpr double kMarginFactor = 3;
 
 // reproduce(solver, test) is the command that runs the solver on the test again. A run stopped
 // at the limit tells nothing of its margin above it; given rerun(solver, test), which runs it
-// again under three times the limit and returns its CPU seconds, those runs are measured too.
+// again under three times the limit and returns its CPU seconds, those runs are measured too, as
+// tasks of pool.
 CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double time_limit,
                              const std::function<std::string(const std::string&, int)>& reproduce,
                              const std::function<double(const std::string&, int)>& rerun = nullptr,
-                             const ForEach& for_each = forEachInTurn);
+                             TaskPool* pool = nullptr);
 
 }  // namespace package_build

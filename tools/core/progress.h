@@ -15,6 +15,21 @@ public:
     void tick();             // one more item done; safe from any thread
     void finish();           // clears the line
 
+    // A stage's progress from here to the end of the scope, however the scope ends: the items
+    // come with the tasks that a TaskPool with this progress takes.
+    class Stage {
+    public:
+        Stage(Progress& progress, const std::string& name) : progress_(progress) {
+            progress_.start(name, 0);
+        }
+        ~Stage() { progress_.finish(); }
+        Stage(const Stage&) = delete;
+        Stage& operator=(const Stage&) = delete;
+
+    private:
+        Progress& progress_;
+    };
+
 private:
     void show();
     bool enabled_;

@@ -1,7 +1,5 @@
 #include "tools/core/verdict.h"
 
-#include "tools/exports/judgement.h"
-
 namespace package_build {
 
 const char* verdictName(Verdict verdict) {
@@ -35,18 +33,6 @@ std::optional<Verdict> verdictOfChecker(const runner::RunOutcome& checker) {
     case 2: return Verdict::PE;
     default: return std::nullopt;
     }
-}
-
-int valuerStatus(Verdict verdict) {
-    using namespace package_export;
-    switch (verdict) {
-    case Verdict::OK: return ejudgeOK;
-    case Verdict::RE: return ejudgeRunTimeError;
-    case Verdict::TL: return ejudgeTimeLimit;
-    case Verdict::PE: return ejudgePresentationError;
-    case Verdict::WA: return ejudgeWrongAnswer;
-    }
-    return ejudgeCheckFailed;
 }
 
 }  // namespace package_build

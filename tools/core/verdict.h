@@ -26,8 +26,4 @@ std::optional<Verdict> verdictOfRun(const runner::RunOutcome& run);
 // the jury's side wrong) and for any other ending: the package itself is broken then.
 std::optional<Verdict> verdictOfChecker(const runner::RunOutcome& checker);
 
-// The status ejudge reports to the valuer for a verdict: 0 for OK, which the valuer counts as
-// passed, and ejudge's codes otherwise.
-int valuerStatus(Verdict verdict);
-
 }  // namespace package_build

@@ -5,6 +5,8 @@
 #include <regex>
 #include <sstream>
 
+#include "tools/core/test_names.h"
+
 namespace package_export {
 namespace {
 
@@ -23,11 +25,7 @@ std::vector<int> testsOf(const TestGroup& group) {
 
 }  // namespace
 
-std::string codename(int test) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%03d", test - 1);
-    return name;
-}
+std::string codename(int test) { return package_build::testStem(test - 1); }
 
 std::vector<GroupMinGroup> groupMinOf(const TestSet& tests) {
     // The tests that open the gate: those of every ungated group that is worth points.

@@ -13,13 +13,24 @@ std::string size(uint64_t bytes) {
 
 }  // namespace
 
+EjudgeStatus valuerStatus(package_build::Verdict verdict) {
+    using package_build::Verdict;
+    switch (verdict) {
+    case Verdict::OK: return ejudgeOK;
+    case Verdict::RE: return ejudgeRunTimeError;
+    case Verdict::TL: return ejudgeTimeLimit;
+    case Verdict::PE: return ejudgePresentationError;
+    case Verdict::WA: return ejudgeWrongAnswer;
+    }
+    return ejudgeCheckFailed;
+}
+
 EjudgeStatus ejudgeStatus(std::optional<package_build::Verdict> run_verdict,
                           const runner::RunOutcome& checker) {
     // The run's own end (TL, RE) decides first, then the checker, read as the package reads it.
     const std::optional<package_build::Verdict> verdict =
         run_verdict ? run_verdict : package_build::verdictOfChecker(checker);
-    return verdict ? static_cast<EjudgeStatus>(package_build::valuerStatus(*verdict))
-                   : ejudgeCheckFailed;
+    return verdict ? valuerStatus(*verdict) : ejudgeCheckFailed;
 }
 
 std::string serveCfgProblem(const runner::Limits& limits) {

@@ -11,6 +11,10 @@
 
 namespace package_export {
 
+// The status ejudge reports to the valuer for a verdict: 0 for OK, which the valuer counts as
+// passed, and ejudge's codes otherwise.
+EjudgeStatus valuerStatus(package_build::Verdict verdict);
+
 // The status ejudge gives a test: from the run alone when it ended badly (run_verdict TL or RE),
 // otherwise from the ejudge checker's exit code (0 OK, 1 WA, 2 PE, anything else check failed).
 EjudgeStatus ejudgeStatus(std::optional<package_build::Verdict> run_verdict,

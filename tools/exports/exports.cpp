@@ -8,6 +8,8 @@
 
 #include "tools/exports/pdf.h"
 #include "runner/read_file.h"
+#include "tools/core/folder_in_place.h"
+#include "tools/core/test_names.h"
 #include "tools/exports/statement.h"
 #include "valuer/valuer.h"
 
@@ -33,29 +35,11 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     }
 }
 
-std::string testName(int test) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%03d", test);
-    return name;
-}
-
 void copyProgram(const fs::path& from, const fs::path& to) {
     if (!fs::exists(from)) throw ExportError("program " + from.string() + " is missing");
     runner::copyFile(from, to);
     fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
-}
-
-// Builds a folder beside its place and moves it there complete, so an interrupted build leaves
-// either the old folder or the new one.
-template <typename Make>
-void replaceFolder(const fs::path& place, Make make) {
-    const fs::path building = place.parent_path() / ("." + place.filename().string() + ".new");
-    fs::remove_all(building);
-    fs::create_directories(building);
-    make(building);
-    fs::remove_all(place);
-    fs::rename(building, place);
 }
 
 // The very first line, as CMS reads a checker's score and message.
@@ -70,27 +54,27 @@ Exports writeExports(const fs::path& out, const ExportSettings& settings) {
     exports.ejudge_problem = exports.ejudge / "problems" / "segments";
     exports.cms = out / "cms" / "segments";
 
-    replaceFolder(exports.ejudge, [&](const fs::path& root) {
+    package_build::replaceFolder(exports.ejudge, [&](const fs::path& root) {
         const fs::path problem = root / "problems" / "segments";
         fs::create_directories(problem / "tests");
         for (int test = 1; test <= settings.tests; ++test)
             for (const char* extension : {".dat", ".ans"})
-                runner::copyFile(settings.tests_dir / (testName(test) + extension),
-                                 problem / "tests" / (testName(test) + extension));
+                runner::copyFile(settings.tests_dir / (package_build::testStem(test) + extension),
+                                 problem / "tests" / (package_build::testStem(test) + extension));
         copyProgram(settings.bin / "checker_ejudge", problem / "checker");
         copyProgram(settings.bin / "valuer", problem / "valuer");
         writeFile(root / "serve.cfg.problem", serveCfgProblem(settings.limits));
     });
 
     fs::create_directories(exports.cms.parent_path());
-    replaceFolder(exports.cms, [&](const fs::path& root) {
+    package_build::replaceFolder(exports.cms, [&](const fs::path& root) {
         for (const char* folder : {"input", "output", "statement", "check"})
             fs::create_directories(root / folder);
         for (int test = 1; test <= settings.tests; ++test) {
             const std::string index = std::to_string(test - 1);
-            runner::copyFile(settings.tests_dir / (testName(test) + ".dat"),
+            runner::copyFile(settings.tests_dir / (package_build::testStem(test) + ".dat"),
                              root / "input" / ("input" + index + ".txt"));
-            runner::copyFile(settings.tests_dir / (testName(test) + ".ans"),
+            runner::copyFile(settings.tests_dir / (package_build::testStem(test) + ".ans"),
                              root / "output" / ("output" + index + ".txt"));
         }
         copyProgram(settings.bin / "checker_cms", root / "check" / "checker");

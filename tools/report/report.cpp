@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "tools/exports/ejudge.h"
+
 namespace package_build {
 namespace {
 
@@ -47,7 +49,7 @@ std::string exportScoreText(const std::optional<double>& score) {
 bool RunRecord::exportsAgree() const {
     if (!exported) return true;
     const double outcome = verdict == Verdict::OK ? 1 : 0;
-    return exported->ejudge == valuerStatus(verdict) && !exported->cms_failed &&
+    return exported->ejudge == package_export::valuerStatus(verdict) && !exported->cms_failed &&
            exported->cms == outcome;
 }
 

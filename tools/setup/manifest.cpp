@@ -4,6 +4,9 @@
 #include <cctype>
 #include <sstream>
 
+#include "runner/read_file.h"
+#include "tools/core/build_error.h"
+
 namespace package_build {
 namespace {
 
@@ -145,6 +148,16 @@ Manifest parseManifest(const std::string& text) {
     }
     if (manifest.solvers.empty()) throw ManifestError("no solver listed");
     return manifest;
+}
+
+Manifest readManifest(const std::filesystem::path& path) {
+    const std::optional<std::string> text = runner::readFile(path.string());
+    if (!text) throw BuildError("cannot read " + path.string());
+    try {
+        return parseManifest(*text);
+    } catch (const ManifestError& error) {
+        throw BuildError(path.string() + ": " + error.what());
+    }
 }
 
 }  // namespace package_build

@@ -9,6 +9,7 @@
 // '|'. Example: "solve_orders  OK  OK  OK+TL?  TL  60|30".
 #pragma once
 
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -53,5 +54,8 @@ struct ManifestError : std::runtime_error {
 
 // Parses manifest text; throws ManifestError "line N: <what is wrong>" on the first defect.
 Manifest parseManifest(const std::string& text);
+
+// Reads the manifest file; a defect throws BuildError naming the file and the line.
+Manifest readManifest(const std::filesystem::path& path);
 
 }  // namespace package_build

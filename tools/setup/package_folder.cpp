@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +11,7 @@
 #include <fstream>
 #include <regex>
 
-#include <linux/fs.h>
+#include "tools/core/folder_in_place.h"
 
 namespace fs = std::filesystem;
 
@@ -121,17 +120,8 @@ void PackageFolder::commit() {
             throw FolderError("cannot write " + (building_ / kPackageMarker).string() + ": " +
                               std::strerror(errno));
     }
-    // One atomic step where the file system allows it: the new folder and the old swap places.
-    if (syscall(SYS_renameat2, AT_FDCWD, building_.c_str(), AT_FDCWD, out_.c_str(),
-                RENAME_EXCHANGE) != 0) {
-        fs::path old = building_.string() + ".old";
-        fs::rename(out_, old);
-        fs::rename(building_, out_);
-        fs::rename(old, building_);
-    }
+    moveIntoPlace(building_, out_);
     committed_ = true;
-    std::error_code ignored;
-    fs::remove_all(building_, ignored);  // now the old package
 }
 
 }  // namespace package_build

@@ -5,10 +5,9 @@
 #include <mutex>
 #include <thread>
 
-#include "tools/core/build_error.h"
-#include "tools/stages/package_checks.h"
 #include "problem/test_plan.h"
-#include "tools/core/task_pool.h"
+#include "tools/core/build_error.h"
+#include "tools/stages/scoring.h"
 
 namespace fs = std::filesystem;
 
@@ -30,120 +29,165 @@ double runSeconds(const GroupExpectation& expected, double limit, int segments) 
 
 std::string nameOf(int test) { return "test " + std::to_string(test); }
 
-}  // namespace
+// The stage's state. Everything its tasks use lives here, longer than the pool, which may still
+// run them while a failure unwinds.
+class JudgingState {
+public:
+    JudgingState(const Manifest& manifest, const std::vector<TestRecord>& tests,
+                 const Workspace& workspace, SolverRuns& runs, const JudgingSteps& steps)
+        : solvers_(manifest.solvers),
+          tests_(tests),
+          workspace_(workspace),
+          runs_(runs),
+          steps_(steps),
+          count_(test_plan::kTestCount),
+          reference_runs_(count_),
+          records_(solvers_.size(), std::vector<RunRecord>(count_)),
+          answers_left_(count_) {
+        for (size_t s = 0; s < solvers_.size(); ++s)
+            for (int test = 1; test <= count_; ++test) items_.push_back({s, test});
+        item_runs_.resize(items_.size());
+        refusals_.resize(items_.size());
+    }
 
-Judging judgePackage(Build& build, const std::vector<TestRecord>& tests) {
-    const std::vector<SolverExpectation>& solvers = build.manifest.solvers;
-    const int count = test_plan::kTestCount;
-    auto segmentsOf = [&tests](int test) { return tests.at(test - 1).segments; };
-    // Everything the tasks use lives longer than the pool, which may still run them while a
-    // failure unwinds.
-    std::vector<std::pair<size_t, int>> items;  // solver, test
-    for (size_t s = 0; s < solvers.size(); ++s)
-        for (int test = 1; test <= count; ++test) items.push_back({s, test});
-    std::vector<runner::RunOutcome> reference_runs(count), item_runs(items.size());
-    std::vector<std::string> refusals(items.size());
-    std::vector<std::vector<RunRecord>> runs(solvers.size(), std::vector<RunRecord>(count));
+    Judging run(TaskPool& pool) {
+        Judging judging;
+        pool_ = &pool;
+        std::thread checks;
+        try {
+            auto answers = pool.submit(
+                count_, [this](size_t item) { answer(static_cast<int>(item) + 1); },
+                [this](size_t item) { return kFirst + segmentsOf(static_cast<int>(item) + 1); });
+            checks = pool.alongside([&] { judging.test_checks = steps_.check_tests(pool); });
+            auto judged = pool.submit(
+                items_.size(), [this](size_t item) { runItem(item); },
+                [this](size_t item) { return costOf(item); });
+            pool.wait(answers);
+            pool.wait(judged_late_);
+            pool.wait(judged);
+            checks.join();
+            pool.throwIfFailed();
+
+            judging.solvers.resize(solvers_.size());
+            pool.forEach(
+                solvers_.size(),
+                [&](size_t s) {
+                    judging.solvers[s] =
+                        resultOf(runs_, exports_ ? &*exports_ : nullptr, solvers_[s], records_[s]);
+                },
+                nullptr);
+        } catch (...) {
+            pool.fail(std::current_exception());
+            if (checks.joinable()) checks.join();
+            throw;
+        }
+        judging.exports = exports_;
+        return judging;
+    }
+
+private:
+    int segmentsOf(int test) const { return tests_.at(test - 1).segments; }
+    bool isReference(size_t item) const {
+        return solvers_[items_[item].first].solver == kReferenceSolver;
+    }
+
+    double costOf(size_t item) const {
+        const auto [s, test] = items_[item];
+        if (isReference(item)) return checkSeconds(segmentsOf(test));
+        const GroupExpectation& expected =
+            solvers_[s].groups.at(static_cast<size_t>(test_plan::groupIndexOf(test)));
+        return runSeconds(expected, runs_.solverLimits().cpu_seconds, segmentsOf(test));
+    }
+
+    fs::path outputOf(size_t item) const {
+        const auto [s, test] = items_[item];
+        if (isReference(item)) return workspace_.answer(test);
+        return runs_.folderOf(solvers_[s].solver, nameOf(test)) / "segments.out";
+    }
+
+    // The reference answer of a test; the last one writes the exports at once, before its job
+    // takes another task.
+    void answer(int test) {
+        const std::string failed =
+            runs_.writeAnswer(workspace_.test(test), workspace_.answer(test),
+                              workspace_.test(test).stem().string(), &reference_runs_[test - 1]);
+        if (!failed.empty())
+            throw BuildError(std::string(kReferenceSolver) + " failed on test " +
+                             std::to_string(test) + ": " + failed);
+        if (--answers_left_ > 0) return;
+        exports_ = steps_.write_exports();
+        runs_.useExports(&*exports_);
+        {
+            std::lock_guard<std::mutex> lock(exports_mutex_);
+            exported_ = true;
+            judge_now_.swap(waiting_);
+        }
+        // Soon: each holds a finished run's folder.
+        judged_late_ = pool_->submit(
+            judge_now_.size(), [this](size_t i) { judge(judge_now_[i]); },
+            [](size_t) { return kFirst; });
+    }
+
+    // A solver's run on a test; judged at once when the exports are there, else later. The
+    // reference solver's run on the test is the one that wrote its answer.
+    void runItem(size_t item) {
+        const auto [s, test] = items_[item];
+        if (!isReference(item)) {
+            const fs::path output = outputOf(item);
+            item_runs_[item] =
+                runs_.run(solvers_[s].solver, workspace_.test(test), output.parent_path(), output,
+                          &refusals_[item], runs_.solverLimits());
+        }
+        {
+            std::lock_guard<std::mutex> lock(exports_mutex_);
+            if (!exported_) {
+                waiting_.push_back(item);
+                return;
+            }
+        }
+        judge(item);
+    }
+
+    void judge(size_t item) {
+        const auto [s, test] = items_[item];
+        RunRecord& record = records_[s][test - 1];
+        record = runs_.judge(solvers_[s].solver,
+                             isReference(item) ? reference_runs_[test - 1] : item_runs_[item],
+                             refusals_[item], workspace_.test(test), outputOf(item),
+                             workspace_.answer(test), nameOf(test), true);
+        record.test = test;
+    }
+
+    const std::vector<SolverExpectation>& solvers_;
+    const std::vector<TestRecord>& tests_;
+    const Workspace& workspace_;
+    SolverRuns& runs_;
+    const JudgingSteps& steps_;
+    const int count_;
+    TaskPool* pool_ = nullptr;
+    std::vector<std::pair<size_t, int>> items_;  // solver, test
+    std::vector<runner::RunOutcome> reference_runs_, item_runs_;
+    std::vector<std::string> refusals_;
+    std::vector<std::vector<RunRecord>> records_;  // by solver, then test
     // A run judged before the exports are written would miss the exported checkers: until then
     // its judging waits in a list, which is queued once they are there.
-    std::mutex exports_mutex;
-    bool exported = false;
-    std::vector<size_t> waiting, judge_now;
-    std::shared_ptr<TaskPool::Batch> judged_late;
-    std::atomic<int> answers_left{count};
-    Judging judging;
+    std::mutex exports_mutex_;
+    bool exported_ = false;
+    std::vector<size_t> waiting_, judge_now_;
+    std::shared_ptr<TaskPool::Batch> judged_late_;
+    std::atomic<int> answers_left_;
+    std::optional<package_export::Exports> exports_;
+};
 
-    build.progress.start("judging", 0);
-    TaskPool pool(build.options.jobs, &build.progress);
-    std::thread checks;
+}  // namespace
 
-    auto outputOf = [&](size_t item) {
-        const auto [s, test] = items[item];
-        if (solvers[s].solver == kReferenceSolver) return build.answerPath(test);
-        return runFolder(build, solvers[s].solver, nameOf(test)) / "segments.out";
-    };
-    auto judge = [&](size_t item) {
-        const auto [s, test] = items[item];
-        const bool reference = solvers[s].solver == kReferenceSolver;
-        runs[s][test - 1] = judgeRun(build, solvers[s].solver,
-                                     reference ? reference_runs[test - 1] : item_runs[item],
-                                     refusals[item], build.testPath(test), outputOf(item),
-                                     build.answerPath(test), nameOf(test), true);
-        runs[s][test - 1].test = test;
-    };
-    try {
-        auto answers = pool.submit(
-            count,
-            [&](size_t item) {
-                const int test = static_cast<int>(item) + 1;
-                const std::string failed =
-                    writeAnswer(build, build.testPath(test), build.answerPath(test),
-                                build.testPath(test).stem().string(), &reference_runs[item]);
-                if (!failed.empty())
-                    throw BuildError(std::string(kReferenceSolver) + " failed on test " +
-                                     std::to_string(test) + ": " + failed);
-                // The last answer writes the exports at once, before the job takes another task.
-                if (--answers_left > 0) return;
-                exportPackage(build);
-                {
-                    std::lock_guard<std::mutex> lock(exports_mutex);
-                    exported = true;
-                    judge_now.swap(waiting);
-                }
-                // Soon: each holds a finished run's folder.
-                judged_late = pool.submit(
-                    judge_now.size(), [&](size_t i) { judge(judge_now[i]); },
-                    [](size_t) { return kFirst; });
-            },
-            [&](size_t item) { return kFirst + segmentsOf(static_cast<int>(item) + 1); });
-
-        checks = pool.alongside([&] { judging.test_checks = checkTests(build, tests, pool); });
-
-        auto judged = pool.submit(
-            items.size(),
-            [&](size_t item) {
-                const auto [s, test] = items[item];
-                // The reference solver's run on the test is the one that wrote its answer.
-                if (solvers[s].solver != kReferenceSolver) {
-                    const fs::path output = outputOf(item);
-                    item_runs[item] = runSolver(build, solvers[s].solver, build.testPath(test),
-                                                output.parent_path(), output, &refusals[item]);
-                }
-                {
-                    std::lock_guard<std::mutex> lock(exports_mutex);
-                    if (!exported) {
-                        waiting.push_back(item);
-                        return;
-                    }
-                }
-                judge(item);
-            },
-            [&](size_t item) {
-                const auto [s, test] = items[item];
-                if (solvers[s].solver == kReferenceSolver) return checkSeconds(segmentsOf(test));
-                const GroupExpectation& expected =
-                    solvers[s].groups.at(static_cast<size_t>(test_plan::groupIndexOf(test)));
-                return runSeconds(expected, build.options.time_limit, segmentsOf(test));
-            });
-
-        pool.wait(answers);
-        pool.wait(judged_late);
-        pool.wait(judged);
-        checks.join();
-        pool.throwIfFailed();
-
-        judging.solvers.resize(solvers.size());
-        pool.forEach(
-            solvers.size(),
-            [&](size_t s) { judging.solvers[s] = resultOf(build, solvers[s], runs[s]); }, nullptr);
-    } catch (...) {
-        pool.fail(std::current_exception());
-        if (checks.joinable()) checks.join();
-        build.progress.finish();
-        throw;
-    }
-    build.progress.finish();
-    return judging;
+Judging judgePackage(const Manifest& manifest, const std::vector<TestRecord>& tests,
+                     const Workspace& workspace, SolverRuns& runs, const JudgingSteps& steps,
+                     int jobs, Progress& progress) {
+    JudgingState state(manifest, tests, workspace, runs, steps);
+    Progress::Stage shown(progress, "judging");
+    TaskPool pool(jobs, &progress);
+    return state.run(pool);
 }
 
 }  // namespace package_build

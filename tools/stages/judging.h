@@ -2,16 +2,31 @@
 // solver of the manifest on every test, all at once on the build's jobs.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <vector>
 
-#include "tools/stages/pipeline.h"
+#include "tools/core/progress.h"
+#include "tools/core/task_pool.h"
+#include "tools/exports/exports.h"
 #include "tools/report/report.h"
+#include "tools/setup/manifest.h"
+#include "tools/setup/workspace.h"
+#include "tools/stages/solver_runs.h"
 
 namespace package_build {
 
 struct Judging {
-    std::vector<ReportSection> test_checks;  // the checks on the tests, in their order
-    std::vector<SolverResult> solvers;       // in manifest order
+    std::vector<ReportSection> test_checks;          // the checks on the tests, in their order
+    std::vector<SolverResult> solvers;               // in manifest order
+    std::optional<package_export::Exports> exports;  // as written
+};
+
+// What the stage does beside the runs: writes the exports (once every answer is there), and the
+// checks on the tests (as tasks of the pool it is given).
+struct JudgingSteps {
+    std::function<package_export::Exports()> write_exports;
+    std::function<std::vector<ReportSection>(TaskPool& pool)> check_tests;
 };
 
 // Writes every test's reference answer, then the exports from them, while the checks on the
@@ -19,6 +34,8 @@ struct Judging {
 // ends before waits in a list, not on a job). The jobs take the longest tasks first, the
 // reference runs before all. When the reference solver is in the manifest, its run that wrote an
 // answer is also its judged run. Then every solver is scored and compared with the manifest.
-Judging judgePackage(Build& build, const std::vector<TestRecord>& tests);
+Judging judgePackage(const Manifest& manifest, const std::vector<TestRecord>& tests,
+                     const Workspace& workspace, SolverRuns& runs, const JudgingSteps& steps,
+                     int jobs, Progress& progress);
 
 }  // namespace package_build

@@ -1,22 +1,39 @@
-// The package checks as steps of the build: those on the tests before the solvers are judged,
+// The package checks as steps of the build: those on the tests while the solvers are judged,
 // those on the runs after. Each check is one section of the report.
 #pragma once
 
+#include <filesystem>
 #include <vector>
 
-#include "tools/stages/pipeline.h"
-#include "tools/report/report.h"
+#include "tools/core/progress.h"
 #include "tools/core/task_pool.h"
+#include "tools/report/report.h"
+#include "tools/setup/manifest.h"
+#include "tools/setup/workspace.h"
+#include "tools/stages/solver_runs.h"
+#include "tools/stages/tests.h"
 
 namespace package_build {
 
-// The invalid tests of the repository, the mutations of every test and the bounds the tests
+// The invalid tests of source/problem, the mutations of every test and the bounds the tests
 // reach, on the validated tests, as tasks of the pool, beside the other tasks there.
-std::vector<ReportSection> checkTests(Build& build, const std::vector<TestRecord>& tests,
+std::vector<ReportSection> checkTests(const std::vector<TestRecord>& tests,
+                                      const std::filesystem::path& source,
+                                      const Validator& validator, const Workspace& workspace,
                                       TaskPool& pool);
 
+// What the checks on the runs do besides looking at them.
+struct RunChecks {
+    bool margin_reruns = false;  // time-outs of fixed groups run again under three times the limit
+    int stress_seeds = 0;        // further generator seeds; 0 for none
+    int jobs = 1;
+};
+
 // The time margins of the runs, then the stress tests (a section that says "off" without
-// --stress).
-std::vector<ReportSection> checkRuns(Build& build, const std::vector<SolverResult>& results);
+// stress seeds); their runs go through runs, on the jobs.
+std::vector<ReportSection> checkRuns(const std::vector<SolverResult>& results,
+                                     const RunChecks& settings, const Manifest& manifest,
+                                     SolverRuns& runs, const Validator& validator,
+                                     const Workspace& workspace, Progress& progress);
 
 }  // namespace package_build

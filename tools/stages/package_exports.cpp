@@ -1,41 +1,40 @@
-// The exports as steps of the package build.
+#include "tools/stages/package_exports.h"
+
 #include <algorithm>
 
-#include "tools/core/build_error.h"
-#include "tools/stages/pipeline.h"
 #include "problem/test_plan.h"
+#include "tools/core/build_error.h"
+
+namespace fs = std::filesystem;
 
 namespace package_build {
 
-package_export::ExportSettings exportSettingsOf(const Build& build) {
+package_export::Exports exportPackage(const fs::path& source, const Programs& programs,
+                                      const Workspace& workspace,
+                                      const runner::Limits& solver_limits) {
     package_export::ExportSettings settings;
-    settings.tests_dir = build.testsFolder();
-    settings.bin = build.options.bin;
-    settings.statement = build.options.source / "problem" / "statement.txt";
+    settings.tests_dir = workspace.tests();
+    settings.bin = programs.bin;
+    settings.statement = source / "problem" / "statement.txt";
     settings.tests = test_plan::kTestCount;
-    settings.limits = build.solver_limits;
-    return settings;
-}
-
-void exportPackage(Build& build) {
+    settings.limits = solver_limits;
     try {
-        build.exports = package_export::writeExports(build.testsFolder().parent_path(),
-                                                     exportSettingsOf(build));
+        return package_export::writeExports(workspace.package(), settings);
     } catch (const package_export::ExportError& error) {
         throw BuildError(std::string("exports: ") + error.what());
     }
 }
 
-ReportSection exportsSection(const Build& build, const std::vector<SolverResult>& solvers) {
+ReportSection exportsSection(const Workspace& workspace, const package_export::Exports& exports,
+                             const std::vector<SolverResult>& solvers) {
     ReportSection section;
     section.name = "exports";
-    const package_export::Exports& exports = *build.exports;
     const size_t differing = std::count_if(solvers.begin(), solvers.end(),
                                            [](const SolverResult& r) { return !r.exportsAgree(); });
     section.ok = differing == 0;
     // Named where they will be once the package is in place.
-    const std::string ejudge = build.finalPath(exports.ejudge).string();
-    const std::string cms = build.finalPath(exports.cms).string();
+    const std::string ejudge = workspace.shown(exports.ejudge).string();
+    const std::string cms = workspace.shown(exports.cms).string();
     section.summary =
         "exports: " + ejudge + " (ejudge), " + cms + " (CMS); " +
         (section.ok ? "both score all " + std::to_string(solvers.size()) + " solvers as the valuer"
@@ -43,7 +42,7 @@ ReportSection exportsSection(const Build& build, const std::vector<SolverResult>
                           " solvers scored or judged differently (MISMATCH above)");
     section.json =
         "{\"ejudge\": " + jsonString(ejudge) +
-        ", \"ejudge_problem\": " + jsonString(build.finalPath(exports.ejudge_problem).string()) +
+        ", \"ejudge_problem\": " + jsonString(workspace.shown(exports.ejudge_problem).string()) +
         ", \"cms\": " + jsonString(cms) + ", \"as_valuer\": " + (section.ok ? "true" : "false") +
         "}";
     return section;

@@ -17,15 +17,18 @@ using runner::runLimited;
 namespace {
 
 TEST(InvalidTests, TheRepositoryFolderIsRejectedLineForLine) {
-    const CheckResult result = checkInvalidTests(kInvalid, kValidator, validatorAt(kValidator));
+    TaskPool pool(4);
+    const CheckResult result =
+        checkInvalidTests(kInvalid, kValidator, validatorAt(kValidator), pool);
     EXPECT_EQ(whats(result.problems), std::vector<std::string>{});
     EXPECT_EQ(result.status(), "ok");
     EXPECT_NE(result.summary.find("34 of 34 "), std::string::npos) << result.summary;
 }
 
 TEST(InvalidTests, AValidatorThatForgetsARuleFails) {
+    TaskPool pool(4);
     const std::string lax = LAX_VALIDATOR;
-    const CheckResult result = checkInvalidTests(kInvalid, lax, validatorAt(lax));
+    const CheckResult result = checkInvalidTests(kInvalid, lax, validatorAt(lax), pool);
     ASSERT_EQ(result.problems.size(), 1u) << result.summary;
     EXPECT_EQ(result.problems[0].what,
               "empty_line_at_end.dat: expected \"FAIL Expected EOF (stdin)\", but \"accepted\"");
@@ -33,7 +36,7 @@ TEST(InvalidTests, AValidatorThatForgetsARuleFails) {
     EXPECT_EQ(result.status(), "FAILED");
 
     const std::string blind = DUPLICATE_BLIND_VALIDATOR;
-    EXPECT_EQ(whats(checkInvalidTests(kInvalid, blind, validatorAt(blind)).problems),
+    EXPECT_EQ(whats(checkInvalidTests(kInvalid, blind, validatorAt(blind), pool).problems),
               (std::vector<std::string>{
                   "duplicate.dat: expected \"FAIL Segments is not different\", but \"accepted\"",
                   "duplicate_adjacent.dat: expected \"FAIL Segments is not different\", but "
@@ -43,6 +46,7 @@ TEST(InvalidTests, AValidatorThatForgetsARuleFails) {
 // Every defect of the folder is reported at once: a wrong expectation, a listed file that is
 // missing, a file without an expectation.
 TEST(InvalidTests, ReportsEveryDefectOfTheFolder) {
+    TaskPool pool(4);
     const std::string folder = harness::makeTempDir();
     harness::writeFile(
         folder + "/expected.txt",
@@ -54,7 +58,7 @@ TEST(InvalidTests, ReportsEveryDefectOfTheFolder) {
     harness::writeFile(folder + "/tab.dat", "1\r\n1\t2\r\n");
     harness::writeFile(folder + "/lf.dat", "1\n1 2\n");
     harness::writeFile(folder + "/stray.dat", "1\r\n1 2\r\n");
-    const CheckResult result = checkInvalidTests(folder, kValidator, validatorAt(kValidator));
+    const CheckResult result = checkInvalidTests(folder, kValidator, validatorAt(kValidator), pool);
     EXPECT_EQ(whats(result.problems),
               (std::vector<std::string>{"lf.dat: expected \"FAIL Expected EOF (stdin)\", but "
                                         "\"rejected: FAIL Expected EOLN (stdin)\"",

@@ -114,9 +114,10 @@ std::vector<MutationInput> handMadeTests() {
 }
 
 TEST(Mutations, TheRealValidatorRejectsEveryVariant) {
+    TaskPool pool(4);
     const std::string work = harness::makeTempDir(), keep = harness::makeTempDir() + "/kept";
     const CheckResult result =
-        checkMutations(handMadeTests(), work, keep, kValidator, validatorAt(kValidator));
+        checkMutations(handMadeTests(), work, keep, kValidator, validatorAt(kValidator), pool);
     EXPECT_EQ(whats(result.problems), std::vector<std::string>{});
     EXPECT_FALSE(harness::fileExists(keep));
     EXPECT_NE(result.details.find(
@@ -130,10 +131,11 @@ TEST(Mutations, TheRealValidatorRejectsEveryVariant) {
 // A variant the check cannot write is a failure, not a variant the validator "rejected" for want
 // of a file.
 TEST(Mutations, AVariantThatCannotBeWrittenFailsTheCheck) {
+    TaskPool pool(1);  // the tests in turn: the first one's variant is the one that fails
     const std::string missing = harness::makeTempDir() + "/missing";
     try {
         checkMutations(handMadeTests(), missing, missing + "/kept", kValidator,
-                       validatorAt(kValidator));
+                       validatorAt(kValidator), pool);
         ADD_FAILURE() << "no failure";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(
@@ -143,9 +145,11 @@ TEST(Mutations, AVariantThatCannotBeWrittenFailsTheCheck) {
 }
 
 TEST(Mutations, AValidatorThatForgetsARuleFailsOnEveryTestWithTheVariantKept) {
+    TaskPool pool(4);
     const std::string lax = LAX_VALIDATOR;
     const std::string work = harness::makeTempDir(), keep = harness::makeTempDir() + "/kept";
-    const CheckResult result = checkMutations(handMadeTests(), work, keep, lax, validatorAt(lax));
+    const CheckResult result =
+        checkMutations(handMadeTests(), work, keep, lax, validatorAt(lax), pool);
     ASSERT_EQ(result.problems.size(), 6u) << result.summary;
     // Test 1 has five segments: its seventh line is the empty one.
     EXPECT_EQ(result.problems[0].what,
@@ -159,8 +163,8 @@ TEST(Mutations, AValidatorThatForgetsARuleFailsOnEveryTestWithTheVariantKept) {
 
     // Without the duplicate check every repeated segment gets through, at every line tried.
     const std::string blind = DUPLICATE_BLIND_VALIDATOR;
-    const CheckResult repeated =
-        checkMutations(handMadeTests(), harness::makeTempDir(), keep, blind, validatorAt(blind));
+    const CheckResult repeated = checkMutations(handMadeTests(), harness::makeTempDir(), keep,
+                                                blind, validatorAt(blind), pool);
     EXPECT_NE(repeated.details.find("{\"rule\": \"repeated\", \"description\": \"a segment "
                                     "repeated on the next line, the count one higher\", "
                                     "\"variants\": 15, \"as_expected\": 0}"),

@@ -23,6 +23,7 @@ namespace {
 // one test of the small series, "solve_faulty_hidden" (a faulty build no test catches) OK, and
 // "solve_slow" is judged on the small series only (files 12 to 19 end at 1012 to 1019).
 TEST(Stress, JudgesNewSeedsAndReportsTheFirstFailureOfEachSolver) {
+    TaskPool pool(4);
     const Manifest manifest = parseManifest(
         "solver group1 group2 group3 group4 score\n"
         "solve_good OK OK OK OK 100\n"
@@ -66,7 +67,7 @@ TEST(Stress, JudgesNewSeedsAndReportsTheFirstFailureOfEachSolver) {
         return record;
     };
     const std::string work = harness::makeTempDir(), keep = harness::makeTempDir() + "/kept";
-    const CheckResult result = checkStress(3, manifest, hooks, work, keep);
+    const CheckResult result = checkStress(3, manifest, hooks, work, keep, pool);
 
     std::sort(generated.begin(), generated.end());
     EXPECT_EQ(generated, (std::vector<std::vector<std::string>>{{"12", "0", "1", "0", "1"},

@@ -38,6 +38,7 @@ SolverResult resultWith(const SolverExpectation& expected,
 }
 
 TEST(TimeMargins, ARunNearTheLimitOfAFixedGroupIsAWarning) {
+    TaskPool pool(4);
     const Manifest& manifest = marginManifest();
     const std::vector<SolverResult> results = {
         resultWith(manifest.solvers[0], {{12, 0.5}, {30, 0.2}}),
@@ -75,7 +76,8 @@ TEST(TimeMargins, ARunNearTheLimitOfAFixedGroupIsAWarning) {
             std::lock_guard<std::mutex> lock(mutex);
             rerun.push_back(solver + " " + std::to_string(test));
             return test == 31 ? 2.0 : 3.5;
-        });
+        },
+        &pool);
     EXPECT_EQ(rerun.size(), 8u);
     ASSERT_EQ(measured.warnings.size(), 2u);
     EXPECT_EQ(measured.warnings[1].what,

@@ -1,4 +1,3 @@
-#include "tools/core/parallel_for.h"
 #include "tools/core/task_pool.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +9,24 @@
 #include <stdexcept>
 #include <thread>
 
-using package_build::parallelFor;
-
 namespace {
 
-TEST(ParallelFor, RunsEveryItemOnce) {
+using package_build::TaskPool;
+
+TEST(TaskPool, ForEachRunsEveryItemOnce) {
     for (int jobs : {1, 3, 64}) {
         std::vector<std::atomic<int>> runs(100);
-        parallelFor(runs.size(), jobs, [&](size_t item) { ++runs[item]; });
+        TaskPool pool(jobs);
+        pool.forEach(
+            runs.size(), [&](size_t item) { ++runs[item]; }, nullptr);
         for (size_t item = 0; item < runs.size(); ++item)
             EXPECT_EQ(runs[item], 1) << jobs << " jobs, item " << item;
     }
 }
 
 // With several jobs the first items run at once; the item after them fails. The error comes
-// back to the caller once every thread has stopped, and no further items are handed out.
-TEST(ParallelFor, PassesOnAnErrorFromOneOfSeveralJobs) {
+// back to the caller once the items running have stopped, and no further items are handed out.
+TEST(TaskPool, ForEachPassesOnAnErrorFromOneOfSeveralJobs) {
     for (int jobs : {2, 4}) {
         SCOPED_TRACE(std::to_string(jobs) + " jobs");
         const size_t count = 10000;
@@ -47,8 +48,9 @@ TEST(ParallelFor, PassesOnAnErrorFromOneOfSeveralJobs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             --running;
         };
+        TaskPool pool(jobs);
         try {
-            parallelFor(count, jobs, body);
+            pool.forEach(count, body, nullptr);
             ADD_FAILURE() << "the error was lost";
         } catch (const std::runtime_error& error) {
             EXPECT_EQ(std::string(error.what()), "item " + std::to_string(jobs) + " failed");
@@ -58,12 +60,6 @@ TEST(ParallelFor, PassesOnAnErrorFromOneOfSeveralJobs) {
         EXPECT_LT(started, static_cast<int>(count) / 2);
     }
 }
-
-}  // namespace
-
-namespace {
-
-using package_build::TaskPool;
 
 // One job, held by a first task until everything else is queued: the rest then runs by cost,
 // largest first, across batches, and at equal cost in the order queued.
@@ -124,10 +120,6 @@ TEST(TaskPool, AFailureEndsEveryWaitAndDropsTheQueuedTasks) {
                  std::runtime_error);
     EXPECT_FALSE(ran);
 }
-
-}  // namespace
-
-namespace {
 
 // A stage beside the jobs that fails fails the pool: its tasks are dropped and the failure
 // comes back to whoever asks.

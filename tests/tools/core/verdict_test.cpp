@@ -63,21 +63,19 @@ TEST(Verdicts, CheckerExitCodes) {
     }
 }
 
-TEST(Verdicts, NamesAndValuerStatuses) {
+TEST(Verdicts, NamesReadBack) {
     struct Case {
         Verdict verdict;
         const char* name;
-        int status;
     };
-    const Case cases[] = {{Verdict::OK, "OK", 0},
-                          {Verdict::WA, "WA", 5},
-                          {Verdict::PE, "PE", 4},
-                          {Verdict::TL, "TL", 3},
-                          {Verdict::RE, "RE", 2}};
+    const Case cases[] = {{Verdict::OK, "OK"},
+                          {Verdict::WA, "WA"},
+                          {Verdict::PE, "PE"},
+                          {Verdict::TL, "TL"},
+                          {Verdict::RE, "RE"}};
     for (const Case& c : cases) {
         EXPECT_STREQ(verdictName(c.verdict), c.name);
         EXPECT_EQ(verdictFromName(c.name), c.verdict);
-        EXPECT_EQ(valuerStatus(c.verdict), c.status);
     }
     EXPECT_EQ(verdictFromName("ok"), std::nullopt);
     EXPECT_EQ(verdictFromName(""), std::nullopt);

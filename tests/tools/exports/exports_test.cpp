@@ -169,6 +169,10 @@ TEST(Export, EjudgeStatusOfARunAndItsCheck) {
     EXPECT_EQ(ejudgeStatus(std::nullopt, exited(2)), ejudgePresentationError);
     for (const runner::RunOutcome& failed : {exited(3), exited(6), killed, not_started})
         EXPECT_EQ(ejudgeStatus(std::nullopt, failed), ejudgeCheckFailed);
+    // What the valuer reads for each verdict: ejudge's codes, 0 for a passed test.
+    const std::pair<Verdict, int> statuses[] = {
+        {Verdict::OK, 0}, {Verdict::WA, 5}, {Verdict::PE, 4}, {Verdict::TL, 3}, {Verdict::RE, 2}};
+    for (const auto& [verdict, status] : statuses) EXPECT_EQ(valuerStatus(verdict), status);
 }
 
 // Every object that the cross-reference table lists starts at its offset, the table itself where

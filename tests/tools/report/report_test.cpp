@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/exports/ejudge.h"
 #include "tools/report/json_reader.h"
 
 using namespace package_build;
@@ -129,7 +130,7 @@ TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatc
     auto exported = [](std::vector<RunRecord> runs) {
         for (RunRecord& run : runs) {
             package_export::ExportJudgement judged;
-            judged.ejudge = static_cast<package_export::EjudgeStatus>(valuerStatus(run.verdict));
+            judged.ejudge = package_export::valuerStatus(run.verdict);
             judged.cms = run.verdict == Verdict::OK ? 1 : 0;
             run.exported = judged;
         }

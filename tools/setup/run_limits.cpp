@@ -1,0 +1,27 @@
+#include "tools/setup/run_limits.h"
+
+#include <algorithm>
+
+namespace package_build {
+
+double wallSecondsFor(double cpu_seconds) { return 4 * cpu_seconds + 4; }
+
+runner::Limits solverLimits(double cpu_seconds, uint64_t memory_mib) {
+    runner::Limits limits;
+    limits.cpu_seconds = cpu_seconds;
+    limits.wall_seconds = wallSecondsFor(cpu_seconds);
+    limits.memory_bytes = memory_mib << 20;
+    limits.file_bytes = kAnswerBytes;
+    return limits;
+}
+
+runner::Limits toolLimits(uint64_t memory_mib) {
+    runner::Limits limits;
+    limits.cpu_seconds = 60;
+    limits.wall_seconds = 120;
+    limits.memory_bytes = memory_mib ? std::max<uint64_t>(memory_mib << 22, uint64_t{1} << 30) : 0;
+    limits.file_bytes = uint64_t{256} << 20;
+    return limits;
+}
+
+}  // namespace package_build

@@ -1,0 +1,25 @@
+// The exports as steps of the package build.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "tools/exports/exports.h"
+#include "tools/report/report.h"
+#include "tools/setup/workspace.h"
+#include "tools/stages/programs.h"
+
+namespace package_build {
+
+// Writes <new package>/ejudge and <new package>/cms/segments from the workspace's tests and
+// answers, the exported programs and the statement of source/problem, with the solvers' limits.
+package_export::Exports exportPackage(const std::filesystem::path& source, const Programs& programs,
+                                      const Workspace& workspace,
+                                      const runner::Limits& solver_limits);
+
+// The report's section on the exports: their folders and whether they score every solver as
+// the valuer does.
+ReportSection exportsSection(const Workspace& workspace, const package_export::Exports& exports,
+                             const std::vector<SolverResult>& solvers);
+
+}  // namespace package_build

@@ -1,0 +1,50 @@
+#include "tools/stages/results.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "problem/test_plan.h"
+#include "runner/read_file.h"
+#include "runner/run_group.h"
+#include "tools/report/report_html.h"
+
+namespace package_build {
+
+Settings settingsOf(const Options& options, const runner::Limits& solver_limits,
+                    const runner::Isolation& isolation,
+                    std::chrono::steady_clock::time_point started) {
+    Settings settings;
+    settings.time_limit = options.time_limit;
+    settings.memory_limit_bytes = solver_limits.memory_bytes;
+    settings.jobs = options.jobs;
+    settings.wall_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    settings.runs_cpu_seconds = runner::cpuSecondsOfRuns();
+    settings.isolation = isolation.bwrap.empty() ? "none" : "sandbox";
+    settings.control_groups = runner::RunGroup::supported();
+    return settings;
+}
+
+void writeReport(const Workspace& workspace, const Report& report) {
+    runner::writeFile(workspace.reportJson(), formatJson(report));
+    runner::writeFile(workspace.reportPage(), formatHtml(report));
+}
+
+int printResults(const Workspace& workspace, const Report& report) {
+    std::cout << formatTable(report.solvers, report.settings.time_limit, isatty(1));
+    for (const ReportSection& section : report.sections) std::cout << section.summary << "\n";
+    for (const ReportSection& section : report.sections)
+        for (const std::string& line : section.lines) std::cout << line << "\n";
+    std::cout.flush();
+    const bool as_expected = report.asExpected();
+    std::printf("%s: %d tests and answers in %s, report %s; %zu solvers, %d jobs, %.1f s\n",
+                as_expected ? "as expected" : "NOT as expected", test_plan::kTestCount,
+                workspace.shown(workspace.tests()).string().c_str(),
+                workspace.shown(workspace.reportJson()).string().c_str(), report.solvers.size(),
+                report.settings.jobs, report.settings.wall_seconds);
+    return as_expected ? 0 : 1;
+}
+
+}  // namespace package_build

@@ -1,0 +1,131 @@
+#include "tools/stages/solver_runs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "runner/output_file.h"
+#include "runner/read_file.h"
+#include "tools/core/build_error.h"
+#include "tools/core/verdict.h"
+#include "tools/setup/run_limits.h"
+
+namespace fs = std::filesystem;
+
+namespace package_build {
+
+SolverRuns::SolverRuns(const Programs& programs, const fs::path& work,
+                       const runner::Limits& solver_limits, const runner::Limits& tool_limits,
+                       const runner::Isolation& isolation)
+    : programs_(programs),
+      work_(work),
+      solver_limits_(solver_limits),
+      tool_limits_(tool_limits),
+      isolation_(isolation) {
+    judged_outputs_.keepIn(work_ / "judged-outputs");
+}
+
+runner::RunOutcome SolverRuns::run(const std::string& solver, const fs::path& test,
+                                   const fs::path& folder, const fs::path& output,
+                                   std::string* refused, const runner::Limits& limits) const {
+    const fs::path cwd = folder / "work";
+    fs::create_directories(cwd);
+    runner::copyFile(test, cwd / "segments.in");
+    const int cwd_fd = open(cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (cwd_fd < 0) throw BuildError("cannot open " + cwd.string() + ": " + std::strerror(errno));
+    struct CloseFolder {
+        int fd;
+        ~CloseFolder() { close(fd); }
+    } close_folder{cwd_fd};
+    runner::RunOutcome run = runner::runLimited({programs_.of(solver).string()}, cwd.string(),
+                                                runner::Redirects{}, limits, isolation_);
+    if (run.endedWell())
+        *refused = runner::copyRunFile(cwd_fd, "segments.out", kAnswerBytes, output).error;
+    return run;
+}
+
+std::string SolverRuns::writeAnswer(const fs::path& test, const fs::path& answer,
+                                    const std::string& name,
+                                    runner::RunOutcome* reference_run) const {
+    const fs::path folder = work_ / ("answer-" + name);
+    std::string refused;
+    runner::RunOutcome run =
+        this->run(kReferenceSolver, test, folder, answer, &refused, solver_limits_);
+    fs::remove_all(folder);
+    if (reference_run) *reference_run = run;
+    if (!run.endedWell()) return runner::describeEnd(run, run.err);
+    if (!refused.empty()) return refused;
+    return fs::exists(answer) ? "" : "no segments.out";
+}
+
+fs::path SolverRuns::folderOf(const std::string& solver, const std::string& name) const {
+    std::string folder_name = "run-" + solver + "-" + name;
+    std::replace(folder_name.begin(), folder_name.end(), ' ', '-');
+    return work_ / folder_name;
+}
+
+RunRecord SolverRuns::judge(const std::string& solver, const runner::RunOutcome& run,
+                            const std::string& refused, const fs::path& test,
+                            const fs::path& output, const fs::path& answer, const std::string& name,
+                            bool with_exports) {
+    const fs::path folder = folderOf(solver, name);
+    fs::create_directories(folder);
+    RunRecord record;
+    record.cpu_seconds = run.cpu_seconds;
+    record.peak_kib = run.peak_kib;
+    record.exit_code = run.exit_code;
+    record.signal = run.signal;
+    const bool exporting = exports_ && with_exports;
+    std::optional<JudgedOutputs::Lookup> lookup;  // where the checkers judge the output
+    if (std::optional<Verdict> verdict = verdictOfRun(run)) {
+        record.verdict = *verdict;
+        record.message = runner::describeEnd(run, run.err);
+    } else if (!refused.empty()) {
+        record.verdict = Verdict::PE;
+        record.message = refused;
+    } else {
+        lookup = judged_outputs_.find(test, answer, output, exporting);
+        if (const std::optional<OutputJudgement>& known = lookup->judgement) {
+            record.verdict = known->verdict;
+            record.message = known->message;
+            record.exported = known->exported;
+        } else {
+            // The checker reads the pristine test and the copy of the answer, whatever the
+            // solver did to its own folder.
+            runner::RunOutcome check = runner::runLimited(
+                {programs_.of("checker").string(), test.string(), output.string(), answer.string()},
+                folder.string(), runner::Redirects{}, tool_limits_);
+            std::string said = runner::firstLine(check.err + check.out);
+            std::optional<Verdict> judged = verdictOfChecker(check);
+            if (!judged)
+                throw BuildError("checker failed on " + name + " judging " + solver + ": " +
+                                 runner::describeEnd(check, said));
+            record.verdict = *judged;
+            record.message = said;
+        }
+    }
+    if (exporting && !record.exported)
+        record.exported = package_export::judgeForExports(
+            *exports_, test, answer, verdictOfRun(run), output, folder, tool_limits_);
+    // A new output: what the checkers said of it, for the next one with the same bytes.
+    if (lookup && !lookup->judgement)
+        judged_outputs_.add(*lookup, output, {record.verdict, record.message, record.exported});
+    fs::remove_all(folder);
+    return record;
+}
+
+RunRecord SolverRuns::runAndJudge(const std::string& solver, const fs::path& test,
+                                  const fs::path& answer, const std::string& name,
+                                  bool with_exports, const runner::Limits* limits) {
+    const fs::path output = folderOf(solver, name) / "segments.out";
+    std::string refused;
+    const runner::RunOutcome outcome = run(solver, test, output.parent_path(), output, &refused,
+                                           limits ? *limits : solver_limits_);
+    return judge(solver, outcome, refused, test, output, answer, name, with_exports);
+}
+
+}  // namespace package_build

@@ -1,0 +1,72 @@
+// The runs of solvers and their judging. Each run has a fresh folder of the work folder that
+// holds nothing but segments.in, and goes under the solvers' limits and isolation; its output is
+// judged by the package's checker and, once the exports are written, by the exported checkers,
+// once for each different output of a test.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "runner/limited_run.h"
+#include "tools/exports/exports.h"
+#include "tools/report/report.h"
+#include "tools/stages/judged_outputs.h"
+#include "tools/stages/programs.h"
+
+namespace package_build {
+
+class SolverRuns {
+public:
+    SolverRuns(const Programs& programs, const std::filesystem::path& work,
+               const runner::Limits& solver_limits, const runner::Limits& tool_limits,
+               const runner::Isolation& isolation);
+
+    const Programs& programs() const { return programs_; }
+    const runner::Limits& solverLimits() const { return solver_limits_; }
+    const runner::Limits& toolLimits() const { return tool_limits_; }
+    const runner::Isolation& isolation() const { return isolation_; }
+    const std::filesystem::path& work() const { return work_; }
+
+    // From here on, a run judged with exports is also judged by the exported checkers.
+    void useExports(const package_export::Exports* exports) { exports_ = exports; }
+
+    // Runs a solver on a test in folder/work under limits, then takes its segments.out to output
+    // (out of the solver's reach) when it is a regular file of bounded size. Returns the run;
+    // *refused says why segments.out was not taken.
+    runner::RunOutcome run(const std::string& solver, const std::filesystem::path& test,
+                           const std::filesystem::path& folder, const std::filesystem::path& output,
+                           std::string* refused, const runner::Limits& limits) const;
+
+    // Writes a test's reference answer with the reference solver; name keeps its run folder
+    // apart. Returns "" or how the solver's run ended badly; the run goes to *reference_run.
+    std::string writeAnswer(const std::filesystem::path& test, const std::filesystem::path& answer,
+                            const std::string& name,
+                            runner::RunOutcome* reference_run = nullptr) const;
+
+    // The folder of one solver's run on the test called name ("test 12").
+    std::filesystem::path folderOf(const std::string& solver, const std::string& name) const;
+
+    // The record of a finished run: its verdict when the run alone decides it (TL, RE), PE when
+    // its output was refused, else the checker's on output; then, with exports, each exported
+    // checker's. The run's folder is removed.
+    RunRecord judge(const std::string& solver, const runner::RunOutcome& run,
+                    const std::string& refused, const std::filesystem::path& test,
+                    const std::filesystem::path& output, const std::filesystem::path& answer,
+                    const std::string& name, bool with_exports);
+
+    // run, then judge, on any test file with its answer, under the solvers' limits or the limits
+    // given; name ("test 12") keeps the run folder apart and names the test in a failure.
+    RunRecord runAndJudge(const std::string& solver, const std::filesystem::path& test,
+                          const std::filesystem::path& answer, const std::string& name,
+                          bool with_exports, const runner::Limits* limits = nullptr);
+
+private:
+    Programs programs_;
+    std::filesystem::path work_;
+    runner::Limits solver_limits_, tool_limits_;
+    runner::Isolation isolation_;
+    const package_export::Exports* exports_ = nullptr;
+    JudgedOutputs judged_outputs_;  // what the checkers said of each different output so far
+};
+
+}  // namespace package_build
