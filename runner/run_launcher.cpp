@@ -3,11 +3,10 @@
 // started in its place, forks the real one from its own small image, so that the peak the kernel
 // reports for it is the program's alone.
 //
-//   run_launcher FD PROGRAM ARGS...
+//   run_launcher PROGRAM ARGS...
 //
-// Waits for the program, writes "<wait status> <CPU microseconds> <peak KiB> <own CPU
-// microseconds>" to descriptor FD (own: the program's process itself, without what it waited
-// for) and exits. Everything else (streams, limits, folder, groups) it passes on as it got it.
+// Waits for the program, writes its report (runner/launcher_report.h) and exits. Everything else
+// (streams, limits, folder, groups) it passes on as it got it.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -15,59 +14,39 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include "runner/launcher_report.h"
+#include "runner/process_stat.h"
 
 namespace {
 
 long long microseconds(const timeval& time) { return time.tv_sec * 1000000LL + time.tv_usec; }
 
-// The process's own CPU time while it is a zombie, from /proc, in microseconds; 0 if unknown.
-long long ownMicroseconds(pid_t pid) {
-    char path[64], text[1024];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    ssize_t got = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (got <= 0) return 0;
-    text[got] = '\0';
-    const char* fields = std::strrchr(text, ')');
-    unsigned long long utime = 0, stime = 0;
-    // After the name: state (field 3) ... utime (14) and stime (15).
-    if (!fields || std::sscanf(fields + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu",
-                               &utime, &stime) != 2)
-        return 0;
-    return static_cast<long long>((utime + stime) * 1000000ULL / sysconf(_SC_CLK_TCK));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return 127;
-    const int report = std::atoi(argv[1]);
-    fcntl(report, F_SETFD, FD_CLOEXEC);  // the program does not inherit it
+    if (argc < 2) return 127;
+    fcntl(runner::kLauncherReportFd, F_SETFD, FD_CLOEXEC);  // the program does not inherit it
     pid_t child = fork();
     if (child < 0) return 127;
     if (child == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        execv(argv[2], argv + 2);
+        execv(argv[1], argv + 1);
         _exit(127);
     }
     siginfo_t info{};
     while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0) {
     }
-    const long long own = ownMicroseconds(child);
-    int status = 0;
+    // The program's own CPU time, read while it is a zombie.
+    const std::optional<runner::ProcessStat> stat = runner::readProcessStat(child);
+    runner::LauncherReport report;
+    report.own_microseconds = stat ? stat->ownMicroseconds() : 0;
     rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0) {
+    while (wait4(child, &report.status, 0, &usage) < 0) {
     }
-    char line[128];
-    int length = std::snprintf(line, sizeof line, "%d %lld %ld %lld\n", status,
-                               microseconds(usage.ru_utime) + microseconds(usage.ru_stime),
-                               usage.ru_maxrss, own);
-    ssize_t written = write(report, line, static_cast<size_t>(length));
+    report.cpu_microseconds = microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
+    report.peak_kib = usage.ru_maxrss;
+    const std::string line = runner::formatLauncherReport(report);
+    ssize_t written = write(runner::kLauncherReportFd, line.data(), line.size());
     (void)written;
     return 0;
 }

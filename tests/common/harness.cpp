@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "runner/limited_run.h"
+#include "runner/process_stat.h"
 #include "runner/read_file.h"
 
 namespace harness {
@@ -80,6 +82,15 @@ void writeFile(const std::string& path, const std::string& bytes) {
 bool fileExists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
+}
+
+bool endsSoon(long pid) {
+    for (int i = 0; i < 3000; ++i) {
+        const std::optional<runner::ProcessStat> stat = runner::readProcessStat(pid);
+        if (!stat || stat->state == 'Z') return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 Result run(const std::string& program_path, const std::vector<std::string>& args,

@@ -42,4 +42,8 @@ std::string readFile(const std::string& path);  // whole file; empty when it can
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 
+// Whether the process is gone, or a zombie that nobody reaped yet, within 30 s: a bound a busy
+// machine never reaches, which costs nothing when it ends at once.
+bool endsSoon(long pid);
+
 }  // namespace harness

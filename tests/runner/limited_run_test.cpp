@@ -153,13 +153,6 @@ TEST(LimitedRun, BindsTheStreamsAndWorksInItsFolder) {
     EXPECT_EQ(run.out, std::string(1000, 'x'));
 }
 
-// The state letter of a process from /proc, or 0 when it is gone.
-char processState(const std::string& pid) {
-    const std::string stat = harness::readFile("/proc/" + pid + "/stat");
-    const size_t close = stat.rfind(')');
-    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
-}
-
 TEST(LimitedRun, KillsTheWholeProcessGroupAtTheTimeLimit) {
     const std::string cwd = harness::makeTempDir();
     RunOutcome run = runLimited({RUN_TARGET, "family"}, cwd, Redirects{}, {5, 0.5, 0});
@@ -167,14 +160,8 @@ TEST(LimitedRun, KillsTheWholeProcessGroupAtTheTimeLimit) {
     EXPECT_EQ(run.signal, SIGKILL);
     const std::string grandchild = harness::readFile(cwd + "/grandchild");
     ASSERT_FALSE(grandchild.empty()) << "the grandchild never started";
-    // Gone, or a zombie that only waits for init to reap it: in no case still running. Polled
-    // for up to 30 s, so that a busy machine is not taken for a survivor.
-    char state = processState(grandchild);
-    for (int wait = 0; wait < 3000 && state != 0 && state != 'Z'; ++wait) {
-        usleep(10000);
-        state = processState(grandchild);
-    }
-    EXPECT_TRUE(state == 0 || state == 'Z') << "grandchild " << grandchild << " in state " << state;
+    // Gone, or a zombie that only waits for init to reap it: in no case still running.
+    EXPECT_TRUE(harness::endsSoon(std::stol(grandchild))) << "grandchild " << grandchild;
 }
 
 TEST(LimitedRun, SaysWhatKeptAProgramFromStarting) {

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <thread>
 
-#include "runner/read_file.h"
 #include "tests/common/harness.h"
 
 using namespace runner;
@@ -33,18 +32,6 @@ int runInGroup(const RunGroup& group, const std::vector<std::string>& argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Whether the process is gone (or a zombie that nobody reaped yet) within 30 s: a bound a busy
-// machine never reaches, which costs nothing when it ends at once.
-bool endedSoon(int pid) {
-    for (int i = 0; i < 3000; ++i) {
-        std::string stat = readKernelFile("/proc/" + std::to_string(pid) + "/stat");
-        size_t close = stat.rfind(')');
-        if (close == std::string::npos || stat.compare(close, 4, ") Z ") == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 TEST(RunGroup, CountsTheCpuTimeOfUnreapedChildrenAndEndsWhatOutlivesTheRun) {
     if (!RunGroup::supported()) GTEST_SKIP() << "no control groups may be made here";
     {
@@ -63,7 +50,7 @@ TEST(RunGroup, CountsTheCpuTimeOfUnreapedChildrenAndEndsWhatOutlivesTheRun) {
     ASSERT_EQ(left.size(), 1u);  // the child in its own session
     group.killAll();
     EXPECT_TRUE(group.processes().empty());
-    EXPECT_TRUE(endedSoon(left[0]));
+    EXPECT_TRUE(harness::endsSoon(left[0]));
 }
 
 TEST(RunGroup, CapsTheNumberOfTasks) {

@@ -22,7 +22,7 @@
 #include "tools/report/json_reader.h"
 #include "tools/setup/package_folder.h"
 #include "problem/test_plan.h"
-#include "runner/read_file.h"
+#include "runner/process_stat.h"
 #include "tests/tools/report/report_page.h"
 #include "runner/run_group.h"
 
@@ -420,13 +420,11 @@ std::map<std::string, std::string> contents(const std::string& folder) {
 std::vector<std::string> processesNamed(const std::string& prefix) {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::string stat = runner::readKernelFile(entry.path().string() + "/stat");
-        size_t open = stat.find('('), close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos ||
-            stat.compare(close, 4, ") Z ") == 0)
-            continue;
-        std::string name = stat.substr(open + 1, close - open - 1);
-        if (name.compare(0, prefix.size(), prefix) == 0) found.push_back(name);
+        const std::string pid = entry.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::optional<runner::ProcessStat> stat = runner::readProcessStat(std::stol(pid));
+        if (stat && stat->state != 'Z' && stat->name.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(stat->name);
     }
     return found;
 }
