@@ -208,6 +208,25 @@ bool Report::asExpected() const {
                        [](const ReportSection& s) { return s.ok; });
 }
 
+ReportSection exportsSection(const ExportFolders& folders,
+                             const std::vector<SolverResult>& solvers) {
+    ReportSection section;
+    section.name = "exports";
+    const size_t differing = std::count_if(solvers.begin(), solvers.end(),
+                                           [](const SolverResult& r) { return !r.exportsAgree(); });
+    section.ok = differing == 0;
+    section.summary =
+        "exports: " + folders.ejudge + " (ejudge), " + folders.cms + " (CMS); " +
+        (section.ok ? "both score all " + std::to_string(solvers.size()) + " solvers as the valuer"
+                    : std::to_string(differing) +
+                          " solvers scored or judged differently (MISMATCH above)");
+    section.json = "{\"ejudge\": " + jsonString(folders.ejudge) +
+                   ", \"ejudge_problem\": " + jsonString(folders.ejudge_problem) +
+                   ", \"cms\": " + jsonString(folders.cms) +
+                   ", \"as_valuer\": " + (section.ok ? "true" : "false") + "}";
+    return section;
+}
+
 std::string formatJson(const Report& report) {
     const Settings& settings = report.settings;
     const std::vector<SolverResult>& results = report.solvers;

@@ -85,6 +85,18 @@ struct ReportSection {
     std::vector<std::string> lines = {};  // further lines for the terminal, after every summary
 };
 
+// Where the exports are, named as they will be once the package is in place.
+struct ExportFolders {
+    std::string ejudge;          // <out>/ejudge
+    std::string ejudge_problem;  // <out>/ejudge/problems/segments
+    std::string cms;             // <out>/cms/segments
+};
+
+// The report's section on the exports: their folders and whether they score every solver as
+// the valuer does.
+ReportSection exportsSection(const ExportFolders& folders,
+                             const std::vector<SolverResult>& solvers);
+
 // Everything the build found, in one place: the table, report.json and any other view of the
 // build are written from here.
 struct Report {
