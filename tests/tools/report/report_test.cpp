@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "tests/common/harness.h"
+#include "tools/checks/invalid_tests.h"
+#include "tools/checks/limits_reached.h"
+#include "tools/checks/mutations.h"
+#include "tools/checks/stress.h"
+#include "tools/checks/time_margins.h"
 #include "tools/exports/ejudge.h"
 #include "tools/report/json_reader.h"
 
@@ -327,6 +336,200 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
                                                   {"message", "wrong answer segment 2: \"7\""}}));
     // Bytes that are not text come back as they were.
     EXPECT_EQ(solver["runs"][3]["message"].text, runs[3].message);
+}
+
+// A validator run that ended as said: exit code 3 and its line, or 0 and nothing.
+ProgramRun validatorSaid(const std::string& line) {
+    ProgramRun program;
+    program.run.started = true;
+    program.run.exit_code = line.empty() ? 0 : 3;
+    program.output = line.empty() ? "" : line + "\n";
+    return program;
+}
+
+// Every section a build writes, from the checks themselves with stand-ins for the programs, each
+// with problems or warnings and figures of its own; files in work.
+std::vector<ReportSection> richSections(const std::string& work, const Manifest& manifest,
+                                        const std::vector<SolverResult>& solvers) {
+    std::vector<ReportSection> sections;
+    TaskPool pool(2);
+
+    // One case as expected, one rejected with another line, one missing, one file not listed.
+    const std::string invalid = work + "/invalid";
+    std::filesystem::create_directories(invalid);
+    harness::writeFile(invalid + "/expected.txt",
+                       "# cases\nfine.dat FAIL Expected EOLN (stdin)\n"
+                       "other.dat FAIL tab\\there \\x01\nmissing.dat FAIL gone\n");
+    harness::writeFile(invalid + "/fine.dat", "1");
+    harness::writeFile(invalid + "/other.dat", "2");
+    harness::writeFile(invalid + "/unlisted.dat", "3");
+    sections.push_back(sectionOf(checkInvalidTests(
+        invalid, "validator",
+        [](const std::string& path) {
+            return validatorSaid(harness::readFile(path) == "1" ? "FAIL Expected EOLN (stdin)"
+                                                                : "FAIL \"other\"\b\f\x7f\xff");
+        },
+        pool)));
+
+    // A validator that lets an empty line at the end through and rejects everything else, the
+    // valid variant too; one test not laid out as a test.
+    harness::writeFile(work + "/001.dat", "3\r\n-1 5\r\n0 3\r\n2 4\r\n");
+    harness::writeFile(work + "/002.dat", "1\n1 2\n");
+    std::filesystem::create_directories(work + "/variants");
+    sections.push_back(sectionOf(checkMutations(
+        {{1, work + "/001.dat"}, {2, work + "/002.dat"}}, work + "/variants",
+        KeepFolder(work + "/kept", "/package/checks/mutations"), "validator",
+        [](const std::string& path) {
+            const std::string bytes = harness::readFile(path);
+            const bool lax =
+                bytes.size() >= 4 && bytes.compare(bytes.size() - 4, 4, "\r\n\r\n") == 0;
+            return validatorSaid(lax ? "" : "FAIL Expected EOF (stdin)");
+        },
+        pool)));
+
+    // Some bounds reached, others not.
+    sections.push_back(sectionOf(
+        checkLimitsReached({shapeOf(1, {{-1000000000, 1000000000}, {1, 5}, {1, 3}, {2, 3}, {3, 5}}),
+                            shapeOf(2, {{0, 1}})})));
+
+    // A stopped run measured again: one of them finishes under three times the limit.
+    sections.push_back(sectionOf(checkTimeMargins(
+        solvers, 1.5,
+        [](const std::string& solver, int test) {
+            return "run " + solver + " on " + std::to_string(test);
+        },
+        [](const std::string&, int test) { return test == 30 ? 2.0004 : 9.0; }, &pool)));
+
+    // Two seeds: the faulty build is caught on the second, the others pass.
+    StressHooks hooks;
+    hooks.generate = [](const std::vector<std::string>& args, const std::string& folder) {
+        const int first = std::stoi(args[0]), count = args[1] != "0" ? 5 : 16;
+        for (int file = first; file < first + count; ++file)
+            harness::writeFile(folder + "/" + std::to_string(file),
+                               "1\r\n" + args[4] + " " + std::to_string(1000 + file) + "\r\n");
+        return std::string();
+    };
+    hooks.validate = [](const std::string&) { return std::string(); };
+    hooks.answer = [](const std::string&, const std::string& answer) {
+        harness::writeFile(answer, "0\n");
+        return std::string();
+    };
+    hooks.judge = [](const std::string& solver, const std::string& test, const std::string&) {
+        RunRecord record;
+        record.verdict = solver == "solve_mixed" && harness::readFile(test) == "1\r\n2 1003\r\n"
+                             ? Verdict::WA
+                             : Verdict::OK;
+        record.message = record.verdict == Verdict::WA ? "wrong answer \"2\"" : "";
+        return record;
+    };
+    sections.push_back(
+        sectionOf(checkStress(2, manifest, hooks, work + "/stress",
+                              KeepFolder(work + "/kept_stress", "/package/checks/stress"), pool)));
+    ReportSection off = sectionOf(stressOff());
+    off.name = "stress_off";  // a check that did not run, under a key of its own
+    sections.push_back(off);
+
+    sections.push_back(exportsSection(
+        {"/package/ejudge", "/package/ejudge/problems/segments", "/package/cms/segments"},
+        solvers));
+    return sections;
+}
+
+// A report with a record of every kind: settings whose figures have more decimals than the
+// report keeps, the tests, a solver whose exports agree, one judged without exports whose runs
+// end every way with messages of every kind of byte, one that the exports judge otherwise (a CMS
+// checker that failed, a fractional outcome and score), and every section.
+Report richReport(const std::string& work) {
+    static const Manifest manifest = parseManifest(
+        "solver group1 group2 group3 group4 score\n"
+        "solve_good  OK OK    OK        OK 100\n"
+        "solve_mixed OK OK+WA OK+RE+PE  TL 0|30\n"
+        "solve_off   OK OK    OK        TL 60\n");
+    Report report;
+    report.settings.time_limit = 1.5;
+    report.settings.memory_limit_bytes = 268435456;
+    report.settings.jobs = 3;
+    report.settings.wall_seconds = 12.34567;
+    report.settings.runs_cpu_seconds = 40.0004;
+    report.settings.isolation = "sandbox";
+    report.settings.control_groups = true;
+    for (int test = 1; test <= test_plan::kTestCount; ++test) {
+        const int n = test <= 11 ? test : test <= 27 ? 5000 : 100000;
+        report.tests.push_back({test, test == 1 ? "problem/tests/001.dat" : "generator 2 1 0 0", n,
+                                static_cast<uint64_t>(12 * n + test)});
+    }
+    std::vector<std::vector<RunRecord>> runs(manifest.solvers.size());
+    for (size_t s = 0; s < runs.size(); ++s)
+        for (int test = 1; test <= test_plan::kTestCount; ++test) {
+            RunRecord run;
+            run.test = test;
+            run.verdict = Verdict::OK;
+            run.cpu_seconds = 0.00037 * test * static_cast<double>(s + 1);
+            run.peak_kib = 900 + 10 * test + static_cast<long>(s);
+            run.exit_code = 0;
+            run.message = "ok " + std::to_string(test) + " answers";
+            runs[s].push_back(run);
+        }
+    auto set = [&](size_t solver, int test, Verdict verdict, double cpu, int exit_code, int signal,
+                   const std::string& message) {
+        RunRecord& run = runs[solver][test - 1];
+        run.verdict = verdict;
+        run.cpu_seconds = cpu;
+        run.exit_code = exit_code;
+        run.signal = signal;
+        run.message = message;
+    };
+    runs[0][19].cpu_seconds = 0.7505;
+    set(1, 5, Verdict::WA, 0.0035, 0, 0, "wrong answer: segment 2 is \"3\" & <b>not</b> minimal");
+    set(1, 12, Verdict::RE, 0.25, 1, 0, "exit code 1: a\\b\r\nc\td");
+    const char odd[] = "wrong output format: \x01\b\f\x7f byte \xff \xc3\xa9";
+    set(1, 13, Verdict::PE, 0.4, 0, 0, std::string(odd, sizeof odd - 1));
+    set(1, 14, Verdict::RE, 0.5, -1, 11, "killed by signal 11");
+    for (int test = 28; test <= 34; ++test)
+        set(1, test, Verdict::TL, 1.5013, -1, 9, "CPU time over the limit");
+    set(1, 35, Verdict::TL, 0.2, -1, 9, "wall time over the limit");
+    set(1, 27, Verdict::OK, 0, 0, 0, "");
+    for (int test = 28; test <= 35; ++test)
+        set(2, test, Verdict::TL, 7.5013, -1, 9, "CPU time over the limit");
+
+    const package_export::ExportJudgement agreed{package_export::ejudgeOK, 1, false,
+                                                 "Output is correct"};
+    for (RunRecord& run : runs[0]) run.exported = agreed;
+    for (RunRecord& run : runs[2])
+        run.exported = package_export::ExportJudgement{
+            run.verdict == Verdict::OK ? package_export::ejudgeOK : package_export::ejudgeTimeLimit,
+            run.verdict == Verdict::OK ? 1.0 : 0.0, false, ""};
+    runs[2][3].exported = package_export::ExportJudgement{package_export::ejudgeWrongAnswer, 0.25,
+                                                          false, "Output isn't \"correct\" \xfe"};
+    runs[2][4].exported->cms_failed = true;
+    const int scores[] = {100, 30, 100};
+    for (size_t s = 0; s < runs.size(); ++s)
+        report.solvers.push_back(summarize(manifest.solvers[s], runs[s], scores[s]));
+    report.solvers[0].ejudge_score = 100;
+    report.solvers[0].cms_score = 100;
+    report.solvers[2].ejudge_score = 95;
+    report.solvers[2].cms_score = 97.5;
+    report.sections = richSections(work, manifest, report.solvers);
+    return report;
+}
+
+std::string withPlaceholder(std::string text, const std::string& path) {
+    for (size_t at = text.find(path); at != std::string::npos; at = text.find(path, at))
+        text.replace(at, path.size(), "<work>");
+    return text;
+}
+
+// report.json of a report with every kind of record, against the document that the build wrote
+// for it before its report had a model: the same members in the same order, the same values of
+// the same kinds (a number with decimals stays one, an integer too), null where it was null.
+TEST(ReportJson, KeepsEveryMemberAndValueOfTheFixture) {
+    const std::string work = harness::makeTempDir();
+    const std::string written = withPlaceholder(formatJson(richReport(work)), work);
+    const std::string fixture =
+        harness::readFile(std::string(SOURCE_DIR) + "/tests/tools/report/fixtures/report.json");
+    ASSERT_FALSE(fixture.empty());
+    EXPECT_EQ(nlohmann::ordered_json::parse(written).dump(2),
+              nlohmann::ordered_json::parse(fixture).dump(2));
 }
 
 }  // namespace
