@@ -28,13 +28,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "tools/report/json_reader.h"
 #include "runner/limited_run.h"
 #include "problem/test_plan.h"
 #include "runner/read_file.h"
@@ -104,19 +104,24 @@ struct CpuFloors {
     double solvers, all_runs;
 };
 CpuFloors cpuFloors(const fs::path& report_path) {
-    const package_build::Json report =
-        package_build::parseJson(runner::readFile(report_path.string()).value_or("{}"));
-    const double limit = std::stod(report["time_limit_seconds"].text);
-    double solvers = 0, measured = 0;
-    for (const package_build::Json& solver : report["solvers"].items)
-        for (const package_build::Json& run : solver["runs"].items) {
-            const double cpu = std::stod(run["cpu_seconds"].text);
-            solvers += run["verdict"].text == "TL" ? limit : cpu;
-            measured += cpu;
-        }
-    const double others = std::stod(report["runs_cpu_seconds"].text) - measured;
-    const double jobs = std::stod(report["jobs"].text);
-    return {solvers / jobs, (solvers + std::max(others, 0.0)) / jobs};
+    try {
+        const nlohmann::json report =
+            nlohmann::json::parse(runner::readFile(report_path.string()).value_or(""));
+        const double limit = report.at("time_limit_seconds").get<double>();
+        double solvers = 0, measured = 0;
+        for (const nlohmann::json& solver : report.at("solvers"))
+            for (const nlohmann::json& run : solver.at("runs")) {
+                const double cpu = run.at("cpu_seconds").get<double>();
+                solvers += run.at("verdict") == "TL" ? limit : cpu;
+                measured += cpu;
+            }
+        const double others = report.at("runs_cpu_seconds").get<double>() - measured;
+        const double jobs = report.at("jobs").get<double>();
+        return {solvers / jobs, (solvers + std::max(others, 0.0)) / jobs};
+    } catch (const nlohmann::json::exception& error) {
+        std::fprintf(stderr, "build_wall: %s: %s\n", report_path.c_str(), error.what());
+        std::exit(2);
+    }
 }
 
 // Making the tests: every generator run of the test plan, one after the other, in a fresh folder.

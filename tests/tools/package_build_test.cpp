@@ -19,7 +19,7 @@
 
 #include "tests/common/example.h"
 #include "tests/common/harness.h"
-#include "tools/report/json_reader.h"
+#include "tools/report/report.h"
 #include "tools/setup/package_folder.h"
 #include "problem/test_plan.h"
 #include "runner/process_stat.h"
@@ -245,14 +245,13 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
         const std::string report_text = harness::readFile(out + "/report.json");
         // The page beside it shows the same runs, verdicts and figures.
         report_page::expectPageMatchesJson(harness::readFile(out + "/report.html"), report_text);
-        const package_build::Json report = package_build::parseJson(report_text);
-        EXPECT_EQ(report["as_expected"].kind, package_build::Json::Bool);
-        EXPECT_EQ(report["as_expected"].boolean, c.as_expected);
-        ASSERT_EQ(report["tests"].items.size(), static_cast<size_t>(test_plan::kTestCount));
-        EXPECT_EQ(report["tests"][11]["source"].text, "generator 12 0 1 0");
-        EXPECT_EQ(report["tests"][11]["segments"].text, "2");
-        ASSERT_EQ(report["solvers"].items.size(), 1u);
-        EXPECT_EQ(report["solvers"][0]["runs"].items.size(),
+        const package_build::Json report = package_build::Json::parse(report_text);
+        EXPECT_EQ(report.at("as_expected"), c.as_expected);
+        ASSERT_EQ(report.at("tests").size(), static_cast<size_t>(test_plan::kTestCount));
+        EXPECT_EQ(report.at("tests").at(11).at("source"), "generator 12 0 1 0");
+        EXPECT_EQ(report.at("tests").at(11).at("segments"), 2);
+        ASSERT_EQ(report.at("solvers").size(), 1u);
+        EXPECT_EQ(report.at("solvers").at(0).at("runs").size(),
                   static_cast<size_t>(test_plan::kTestCount));
 
         EXPECT_EQ(harness::readFile(out + "/tests/001.dat"), kExample);
@@ -269,11 +268,11 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
                   harness::readFile(out + "/tests/012.dat"));
         EXPECT_EQ(harness::readFile(out + "/cms/segments/output/output34.txt"),
                   harness::readFile(out + "/tests/035.ans"));
-        EXPECT_EQ(report["exports"]["ejudge"].text, out + "/ejudge");
-        EXPECT_EQ(report["exports"]["cms"].text, out + "/cms/segments");
-        EXPECT_EQ(report["exports"]["as_valuer"].boolean, c.as_expected);
-        EXPECT_EQ(report["solvers"][0]["ejudge_score"].text, "100");
-        EXPECT_EQ(report["solvers"][0]["cms_score"].text, "100");
+        EXPECT_EQ(report.at("exports").at("ejudge"), out + "/ejudge");
+        EXPECT_EQ(report.at("exports").at("cms"), out + "/cms/segments");
+        EXPECT_EQ(report.at("exports").at("as_valuer"), c.as_expected);
+        EXPECT_EQ(report.at("solvers").at(0).at("ejudge_score").dump(), "100");
+        EXPECT_EQ(report.at("solvers").at(0).at("cms_score").dump(), "100");
         // The generator's files arrive unchanged under their numbers.
         EXPECT_EQ(harness::readFile(out + "/tests/012.dat"), "2\r\n-1 12\r\n0 1\r\n");
         EXPECT_EQ(harness::readFile(out + "/tests/035.ans"), "0\n1\n");
@@ -319,20 +318,21 @@ TEST(PackageBuild, RunsEveryCheckAndReportsEachFinding) {
         EXPECT_NE(result.out.find("\n" + line), std::string::npos) << line << "\n" << result.out;
     // Each check is a section of report.json, with its findings and the check's own figures.
     const package_build::Json report =
-        package_build::parseJson(harness::readFile(out + "/report.json"));
-    EXPECT_FALSE(report["as_expected"].boolean);
+        package_build::Json::parse(harness::readFile(out + "/report.json"));
+    EXPECT_EQ(report.at("as_expected"), false);
     const std::pair<const char*, const char*> statuses[] = {
         {"invalid_tests", "FAILED"}, {"mutations", "warning"}, {"limits_reached", "warning"},
         {"time_margins", "ok"},      {"stress", "ok"},
     };
-    for (const auto& [key, status] : statuses) EXPECT_EQ(report[key]["status"].text, status) << key;
-    const package_build::Json& problem = report["invalid_tests"]["problems"][0];
-    EXPECT_EQ(problem["reproduce"].text,
+    for (const auto& [key, status] : statuses)
+        EXPECT_EQ(report.at(key).at("status"), status) << key;
+    const package_build::Json& problem = report.at("invalid_tests").at("problems").at(0);
+    EXPECT_EQ(problem.at("reproduce"),
               bin + "/validator < " + source + "/problem/invalid_tests/lone_cr.dat");
-    EXPECT_EQ(report["invalid_tests"]["cases"].items.size(), 34u);
-    EXPECT_EQ(report["mutations"]["rules"].items.size(), 17u);
-    EXPECT_EQ(report["limits_reached"]["bounds"][0]["tests"][0].text, "7");  // n = 1
-    EXPECT_EQ(report["stress"]["solvers"][0]["first_failure"].kind, package_build::Json::Null);
+    EXPECT_EQ(report.at("invalid_tests").at("cases").size(), 34u);
+    EXPECT_EQ(report.at("mutations").at("rules").size(), 17u);
+    EXPECT_EQ(report.at("limits_reached").at("bounds").at(0).at("tests").at(0), 7);  // n = 1
+    EXPECT_TRUE(report.at("stress").at("solvers").at(0).at("first_failure").is_null());
 }
 
 // A check's findings are read once the package stands in --out: the files they name are there,
@@ -347,11 +347,11 @@ TEST(PackageBuild, FindingsNameTheFilesWhereThePackageStands) {
                "--source", sourceWith(), "--out", out});
     EXPECT_EQ(result.status, 1) << result.err;
     const package_build::Json report =
-        package_build::parseJson(harness::readFile(out + "/report.json"));
-    const auto& problems = report["mutations"]["problems"].items;
+        package_build::Json::parse(harness::readFile(out + "/report.json"));
+    const package_build::Json& problems = report.at("mutations").at("problems");
     ASSERT_FALSE(problems.empty()) << result.out;
     for (const package_build::Json& problem : problems) {
-        const std::string& command = problem["reproduce"].text;
+        const std::string command = problem.at("reproduce").get<std::string>();
         const size_t file = command.find(" < ");
         ASSERT_NE(file, std::string::npos) << command;
         const std::string kept = command.substr(file + 3);

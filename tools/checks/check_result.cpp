@@ -3,19 +3,10 @@
 #include <algorithm>
 
 namespace package_build {
-namespace {
 
-std::string findingsJson(const std::vector<CheckFinding>& findings, const std::string& pad) {
-    if (findings.empty()) return "[]";
-    std::string json = "[";
-    for (size_t i = 0; i < findings.size(); ++i)
-        json += std::string(i ? "," : "") + "\n" + pad +
-                "  {\"what\": " + jsonString(findings[i].what) +
-                ", \"reproduce\": " + jsonString(findings[i].reproduce) + "}";
-    return json + "\n" + pad + "]";
+void to_json(Json& json, const CheckFinding& finding) {
+    json = {{"what", finding.what}, {"reproduce", finding.reproduce}};
 }
-
-}  // namespace
 
 std::string CheckResult::status() const {
     if (!ran) return "off";
@@ -45,15 +36,11 @@ ReportSection sectionOf(const CheckResult& check) {
                 section.lines.push_back("    reproduce: " + finding.reproduce);
         }
 
-    const std::string pad4 = "    ";
-    std::string json = "{\n";
-    json += pad4 + "\"title\": " + jsonString(check.title) + ",\n";
-    json += pad4 + "\"status\": " + jsonString(check.status()) + ",\n";
-    json += pad4 + "\"summary\": " + jsonString(check.summary) + ",\n";
-    json += pad4 + "\"problems\": " + findingsJson(check.problems, pad4) + ",\n";
-    json += pad4 + "\"warnings\": " + findingsJson(check.warnings, pad4);
-    if (!check.details.empty()) json += ",\n" + pad4 + check.details;
-    section.json = json + "\n  }";
+    section.figures = {
+        {"title", check.title},       {"status", check.status()},   {"summary", check.summary},
+        {"problems", check.problems}, {"warnings", check.warnings},
+    };
+    for (const auto& [key, value] : check.details.items()) section.figures[key] = value;
     return section;
 }
 

@@ -35,9 +35,8 @@ struct CheckResult {
     std::string summary;  // what was checked, in one line
     std::vector<CheckFinding> problems;  // each fails the build
     std::vector<CheckFinding> warnings;  // shown and reported, the build still passes
-    // The check's own JSON members ("\"cases\": [...]"), "" for none, indented as members of a
-    // section of the report: four blanks, six for the items of an array.
-    std::string details;
+    // The check's own members of its section, after those every check has; from its own records.
+    Json details = Json::object();
 
     bool passed() const { return problems.empty(); }
     std::string status() const;  // "ok", "warning", "FAILED" or "off"
@@ -48,6 +47,7 @@ struct CheckResult {
 // the command that reproduces it; as JSON its title, status, summary, problems, warnings and
 // details.
 ReportSection sectionOf(const CheckResult& check);
+void to_json(Json& json, const CheckFinding& finding);
 
 // How a check runs the package's programs, so that the pipeline can bring its limits and
 // threads and a test can bring a faulty program. A finished run with what it printed on

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "runner/read_file.h"
@@ -36,6 +37,30 @@ bool unescape(const std::string& text, std::string* bytes) {
         }
     }
     return true;
+}
+
+// A line in quotes for a message, so that a control byte or one outside ASCII shows: quote and
+// backslash escaped, \r, \n and \t as such, any other byte outside printable ASCII as \u00XX.
+std::string quotedLine(const std::string& line) {
+    std::string text = "\"";
+    for (unsigned char c : line) {
+        switch (c) {
+        case '"': text += "\\\""; break;
+        case '\\': text += "\\\\"; break;
+        case '\n': text += "\\n"; break;
+        case '\r': text += "\\r"; break;
+        case '\t': text += "\\t"; break;
+        default:
+            if (c < 0x20 || c >= 0x7f) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                text += escaped;
+            } else {
+                text += static_cast<char>(c);
+            }
+        }
+    }
+    return text + "\"";
 }
 
 std::vector<std::string> filesIn(const std::string& folder) {
@@ -108,7 +133,7 @@ CheckResult checkInvalidTests(const std::string& folder, const std::string& vali
         },
         cost);
 
-    std::string json = "\"cases\": [";
+    Json records = Json::array();
     size_t as_expected = 0;
     for (size_t i = 0; i < cases.size(); ++i) {
         const InvalidCase& c = cases[i];
@@ -119,13 +144,11 @@ CheckResult checkInvalidTests(const std::string& folder, const std::string& vali
             result.problems.push_back({c.file + " is listed in " + kIndex + " but missing", ""});
         else if (!ok)
             result.problems.push_back(
-                {c.file + ": expected " + jsonString(c.expected) + ", but " + jsonString(got[i]),
+                {c.file + ": expected " + quotedLine(c.expected) + ", but " + quotedLine(got[i]),
                  feedCommand(validator, folder + "/" + c.file)});
-        json += std::string(i ? "," : "") + "\n      {\"file\": " + jsonString(c.file) +
-                ", \"expected\": " + jsonString(c.expected) + ", \"got\": " + jsonString(got[i]) +
-                ", \"as_expected\": " + (ok ? "true" : "false") + "}";
+        records.push_back(
+            Json{{"file", c.file}, {"expected", c.expected}, {"got", got[i]}, {"as_expected", ok}});
     }
-    json += "\n    ]";
     std::set<std::string> listed;
     for (const InvalidCase& c : cases) listed.insert(c.file);
     for (const std::string& file : filesIn(folder))
@@ -133,7 +156,7 @@ CheckResult checkInvalidTests(const std::string& folder, const std::string& vali
             result.problems.push_back({file + " has no expected line in " + kIndex, ""});
     result.summary = std::to_string(as_expected) + " of " + std::to_string(cases.size()) +
                      " invalid tests rejected with the expected line";
-    result.details = json;
+    result.details = {{"cases", records}};
     return result;
 }
 

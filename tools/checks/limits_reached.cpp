@@ -109,37 +109,33 @@ TestShape shapeOf(int test, const std::vector<SegmentEnds>& segments) {
     return shape;
 }
 
+void to_json(Json& json, const TestShape& shape) {
+    json = {{"test", shape.test},
+            {"segments", shape.segments},
+            {"depth", shape.depth},
+            {"outermost", shape.outermost}};
+}
+
 CheckResult checkLimitsReached(const std::vector<TestShape>& shapes) {
     CheckResult result;
     result.key = "limits_reached";
     result.title = "limits reached";
-    std::string json = "\"bounds\": [";
+    Json bounds = Json::array();
     size_t reached = 0;
-    for (size_t b = 0; b < kBounds.size(); ++b) {
-        std::string tests;
+    for (const Bound& bound : kBounds) {
+        std::vector<int> tests;
         for (const TestShape& shape : shapes)
-            if (kBounds[b].reached(shape))
-                tests += (tests.empty() ? "" : ", ") + std::to_string(shape.test);
+            if (bound.reached(shape)) tests.push_back(shape.test);
         if (tests.empty())
-            result.warnings.push_back(
-                {std::string("no test reaches ") + kBounds[b].description, ""});
+            result.warnings.push_back({std::string("no test reaches ") + bound.description, ""});
         else
             ++reached;
-        json += std::string(b ? "," : "") + "\n      {\"bound\": " + jsonString(kBounds[b].key) +
-                ", \"description\": " + jsonString(kBounds[b].description) + ", \"tests\": [" +
-                tests + "]}";
+        bounds.push_back(
+            Json{{"bound", bound.key}, {"description", bound.description}, {"tests", tests}});
     }
-    json += "\n    ],\n    \"tests\": [";
     int deepest = 0;
-    for (size_t t = 0; t < shapes.size(); ++t) {
-        deepest = std::max(deepest, shapes[t].depth);
-        json += std::string(t ? "," : "") + "\n      {\"test\": " + std::to_string(shapes[t].test) +
-                ", \"segments\": " + std::to_string(shapes[t].segments) +
-                ", \"depth\": " + std::to_string(shapes[t].depth) +
-                ", \"outermost\": " + std::to_string(shapes[t].outermost) + "}";
-    }
-    json += "\n    ]";
-    result.details = json;
+    for (const TestShape& shape : shapes) deepest = std::max(deepest, shape.depth);
+    result.details = {{"bounds", bounds}, {"tests", shapes}};
     result.summary = std::to_string(reached) + " of " + std::to_string(kBounds.size()) +
                      " bounds reached; deepest nesting " + std::to_string(deepest);
     return result;

@@ -28,6 +28,8 @@ struct TestShape {
 
 // The shape of one valid test, in n log n time.
 TestShape shapeOf(int test, const std::vector<SegmentEnds>& segments);
+// As the report records it: the test, its n, depth and outermost segments.
+void to_json(Json& json, const TestShape& shape);
 
 struct Bound {
     const char* key;          // "n_min"

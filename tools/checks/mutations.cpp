@@ -285,15 +285,13 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::s
                  (item.must_accept ? "must be accepted, " : "must be rejected, ") + item.got,
              feedCommand(validator, keep.shown + "/" + item.name)});
     }
-    std::string json = "\"variants\": " + std::to_string(items.size()) + ",\n    \"rules\": [";
+    Json rules = Json::array();
     for (size_t rule = 0; rule < kRules.size(); ++rule)
-        json += std::string(rule ? "," : "") +
-                "\n      {\"rule\": " + jsonString(kRules[rule].key) +
-                ", \"description\": " + jsonString(kRules[rule].description) +
-                ", \"variants\": " + std::to_string(variants[rule]) +
-                ", \"as_expected\": " + std::to_string(as_expected[rule]) + "}";
-    json += "\n    ]";
-    result.details = json;
+        rules.push_back(Json{{"rule", kRules[rule].key},
+                             {"description", kRules[rule].description},
+                             {"variants", variants[rule]},
+                             {"as_expected", as_expected[rule]}});
+    result.details = {{"variants", items.size()}, {"rules", rules}};
     result.summary = std::to_string(ok_count) + " of " + std::to_string(items.size()) +
                      " variants of " + std::to_string(tests.size()) +
                      " tests judged as expected, by " + std::to_string(kRules.size()) + " rules";

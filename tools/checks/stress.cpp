@@ -148,17 +148,14 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
         if (j.record.verdict != Verdict::OK && !first_failure.count(j.solver))
             first_failure[j.solver] = &j;
     }
-    std::string json = "\"seeds\": " + std::to_string(seeds) +
-                       ",\n    \"tests\": " + std::to_string(tests.size()) +
-                       ",\n    \"solvers\": [";
+    Json solvers = Json::array();
     size_t caught = 0, faulty = 0;
-    bool first_row = true;
     for (size_t s = 0; s < manifest.solvers.size(); ++s) {
         if (!judged_count.count(s)) continue;
         const SolverExpectation& expected = manifest.solvers[s];
         const bool faulty_build = expectsWrongAnswers(expected);
         faulty += faulty_build;
-        std::string failure = "null";
+        Json failure;  // null when every run passed
         if (first_failure.count(s)) {
             const Judged& j = *first_failure[s];
             const StressTest& test = tests[j.test];
@@ -182,12 +179,11 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
                          std::to_string(test_plan::kGroups[kSeries[test.series].group].number),
                      test.command});
             caught += faulty_build;
-            failure = "{\"seed\": " + std::to_string(test.seed) +
-                      ", \"series\": " + jsonString(kSeries[test.series].name) +
-                      ", \"command\": " + jsonString(test.command) +
-                      ", \"verdict\": " + jsonString(verdictName(j.record.verdict)) +
-                      ", \"message\": " + jsonString(j.record.message) +
-                      ", \"kept\": " + jsonString(kept) + "}";
+            failure = {
+                {"seed", test.seed},           {"series", kSeries[test.series].name},
+                {"command", test.command},     {"verdict", verdictName(j.record.verdict)},
+                {"message", j.record.message}, {"kept", kept},
+            };
         } else if (faulty_build) {
             // The stress tests are there to catch it: tests that do not are too weak.
             result.problems.push_back(
@@ -195,15 +191,12 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
                      std::to_string(seeds) + (seeds == 1 ? " seed" : " seeds") + " catches it",
                  ""});
         }
-        json += std::string(first_row ? "" : ",") +
-                "\n      {\"solver\": " + jsonString(expected.solver) +
-                ", \"faulty\": " + (faulty_build ? "true" : "false") +
-                ", \"runs\": " + std::to_string(judged_count[s]) +
-                ", \"first_failure\": " + failure + "}";
-        first_row = false;
+        solvers.push_back(Json{{"solver", expected.solver},
+                               {"faulty", faulty_build},
+                               {"runs", judged_count[s]},
+                               {"first_failure", failure}});
     }
-    json += "\n    ]";
-    result.details = json;
+    result.details = {{"seeds", seeds}, {"tests", tests.size()}, {"solvers", solvers}};
     result.summary = std::to_string(tests.size()) + " new tests of " + std::to_string(seeds) +
                      (seeds == 1 ? " seed, " : " seeds, ") + std::to_string(judged.size()) +
                      " runs; " + std::to_string(caught) + " of " + std::to_string(faulty) +

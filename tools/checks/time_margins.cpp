@@ -82,10 +82,12 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
                          seconds(time_limit) + " limit");
             }
     }
-    std::string json = "\"factor\": " + std::to_string(static_cast<int>(kMarginFactor)) +
-                       ",\n    \"fixed_runs\": " + std::to_string(checked) +
-                       ",\n    \"stopped_at_limit\": " + std::to_string(stopped.size()) +
-                       ",\n    \"stopped_measured\": " + (rerun ? "true" : "false");
+    result.details = {
+        {"factor", static_cast<int>(kMarginFactor)},
+        {"fixed_runs", checked},
+        {"stopped_at_limit", stopped.size()},
+        {"stopped_measured", static_cast<bool>(rerun)},
+    };
     result.summary = std::to_string(checked) + " runs of fixed groups checked";
     if (!stopped.empty() && rerun)
         result.summary += " (" + std::to_string(stopped.size()) +
@@ -95,18 +97,18 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
         result.summary += " (" + std::to_string(stopped.size()) +
                           " stopped at the limit, time above it not measured)";
     if (slowest) {
-        json += ",\n    \"slowest_accepted\": {\"solver\": " +
-                jsonString(slowest_solver->expected->solver) +
-                ", \"test\": " + std::to_string(slowest->test) +
-                ", \"cpu_seconds\": " + fixed(slowest->cpu_seconds, 3) +
-                "},\n    \"suggested_limit_seconds\": " +
-                fixed(slowest->cpu_seconds * kMarginFactor, 3);
+        result.details["slowest_accepted"] = {
+            {"solver", slowest_solver->expected->solver},
+            {"test", slowest->test},
+            {"cpu_seconds", rounded(slowest->cpu_seconds, 3)},
+        };
+        result.details["suggested_limit_seconds"] =
+            rounded(slowest->cpu_seconds * kMarginFactor, 3);
         result.summary += "; slowest accepted run " + slowest_solver->expected->solver +
                           " on test " + std::to_string(slowest->test) + " " +
                           seconds(slowest->cpu_seconds) +
                           ", three times over it: " + seconds(slowest->cpu_seconds * kMarginFactor);
     }
-    result.details = json;
     return result;
 }
 

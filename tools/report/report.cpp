@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 #include "tools/exports/ejudge.h"
@@ -27,16 +28,114 @@ std::string groupCell(const GroupResult& group) {
     return verdictSetText(group.seen) + " " + fixed(group.slowest, 2) + (group.matches ? "" : " *");
 }
 
-std::string exportScoreJson(const std::optional<double>& score) {
-    return score ? exportScoreText(score) : "null";
+// Whole points as an integer, as exportScoreText shows them; null when there is none.
+Json exportScoreJson(const std::optional<double>& score) {
+    if (!score) return nullptr;
+    const double value = *score;
+    if (value == static_cast<long>(value)) return static_cast<long>(value);
+    return rounded(value, 2);
+}
+
+// Each byte outside ASCII as the character of that number, so that any bytes make valid text.
+std::string codePoints(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else {
+            text += static_cast<char>(0xc0 | c >> 6);
+            text += static_cast<char>(0x80 | (c & 0x3f));
+        }
+    }
+    return text;
+}
+
+Json withCodePoints(const Json& value) {
+    if (value.is_string()) return codePoints(value.get_ref<const std::string&>());
+    if (value.is_array()) {
+        Json items = Json::array();
+        for (const Json& item : value) items.push_back(withCodePoints(item));
+        return items;
+    }
+    if (value.is_object()) {
+        Json members = Json::object();
+        for (const auto& [key, member] : value.items())
+            members[codePoints(key)] = withCodePoints(member);
+        return members;
+    }
+    return value;
 }
 
 }  // namespace
+
+void to_json(Json& json, const Settings& settings) {
+    json = {
+        {"time_limit_seconds", rounded(settings.time_limit, 3)},
+        {"memory_limit_bytes", settings.memory_limit_bytes},
+        {"jobs", settings.jobs},
+        {"wall_seconds", rounded(settings.wall_seconds, 3)},
+        {"runs_cpu_seconds", rounded(settings.runs_cpu_seconds, 3)},
+        {"isolation", settings.isolation},
+        {"control_groups", settings.control_groups},
+    };
+}
+
+void to_json(Json& json, const TestRecord& test) {
+    json = {{"test", test.number},
+            {"source", test.source},
+            {"segments", test.segments},
+            {"bytes", test.bytes}};
+}
+
+void to_json(Json& json, const RunRecord& run) {
+    json = {
+        {"test", run.test},
+        {"verdict", verdictName(run.verdict)},
+        {"cpu_seconds", rounded(run.cpu_seconds, 3)},
+        {"peak_kib", run.peak_kib},
+        {"exit_code", run.exit_code},
+        {"signal", run.signal},
+        {"message", run.message},
+    };
+    if (!run.exported) return;
+    json["ejudge_status"] = static_cast<int>(run.exported->ejudge);
+    json["cms_outcome"] = run.exported->cms_failed ? Json() : Json(rounded(run.exported->cms, 3));
+    json["cms_message"] = run.exported->cms_message;
+}
+
+void to_json(Json& json, const SolverResult& result) {
+    Json groups = Json::array();
+    for (size_t g = 0; g < kGroupCount; ++g) {
+        const GroupResult& group = result.groups[g];
+        groups.push_back(Json{
+            {"group", kGroups[g].number},
+            {"verdicts", verdictSetText(group.seen)},
+            {"expected", result.expected->groups[g].text()},
+            {"as_expected", group.matches},
+            {"slowest_seconds", rounded(group.slowest, 3)},
+        });
+    }
+    json = {
+        {"solver", result.expected->solver},
+        {"score", result.score},
+        {"ejudge_score", exportScoreJson(result.ejudge_score)},
+        {"cms_score", exportScoreJson(result.cms_score)},
+        {"expected_score", result.expected->scoreText()},
+        {"as_expected", result.matches()},
+        {"peak_kib", result.peak_kib},
+        {"groups", groups},
+        {"runs", result.runs},
+    };
+}
 
 std::string fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
+}
+
+double rounded(double value, int decimals) {
+    return std::strtod(fixed(value, decimals).c_str(), nullptr);
 }
 
 std::string exportScoreText(const std::optional<double>& score) {
@@ -178,29 +277,6 @@ std::string formatTable(const std::vector<SolverResult>& results, double time_li
     return text;
 }
 
-std::string jsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
-        default:
-            if (c < 0x20 || c >= 0x7f) {
-                // Messages quote bytes of the solvers' files, which need not be UTF-8.
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                quoted += escaped;
-            } else {
-                quoted += static_cast<char>(c);
-            }
-        }
-    }
-    return quoted + "\"";
-}
-
 bool Report::asExpected() const {
     return std::all_of(solvers.begin(), solvers.end(),
                        [](const SolverResult& r) { return r.matches(); }) &&
@@ -220,85 +296,26 @@ ReportSection exportsSection(const ExportFolders& folders,
         (section.ok ? "both score all " + std::to_string(solvers.size()) + " solvers as the valuer"
                     : std::to_string(differing) +
                           " solvers scored or judged differently (MISMATCH above)");
-    section.json = "{\"ejudge\": " + jsonString(folders.ejudge) +
-                   ", \"ejudge_problem\": " + jsonString(folders.ejudge_problem) +
-                   ", \"cms\": " + jsonString(folders.cms) +
-                   ", \"as_valuer\": " + (section.ok ? "true" : "false") + "}";
+    section.figures = {
+        {"ejudge", folders.ejudge},
+        {"ejudge_problem", folders.ejudge_problem},
+        {"cms", folders.cms},
+        {"as_valuer", section.ok},
+    };
     return section;
 }
 
 std::string formatJson(const Report& report) {
-    const Settings& settings = report.settings;
-    const std::vector<SolverResult>& results = report.solvers;
-    std::string json = "{\n";
-    json += "  \"time_limit_seconds\": " + fixed(settings.time_limit, 3) + ",\n";
-    json += "  \"memory_limit_bytes\": " + std::to_string(settings.memory_limit_bytes) + ",\n";
-    json += "  \"jobs\": " + std::to_string(settings.jobs) + ",\n";
-    json += "  \"wall_seconds\": " + fixed(settings.wall_seconds, 3) + ",\n";
-    json += "  \"runs_cpu_seconds\": " + fixed(settings.runs_cpu_seconds, 3) + ",\n";
-    json += "  \"isolation\": " + jsonString(settings.isolation) + ",\n";
-    json += std::string("  \"control_groups\": ") + (settings.control_groups ? "true" : "false") +
-            ",\n";
-    json += std::string("  \"as_expected\": ") + (report.asExpected() ? "true" : "false") + ",\n";
-    json += "  \"groups\": [";
-    for (size_t g = 0; g < kGroupCount; ++g)
-        json += std::string(g ? ", " : "") + "{\"group\": " + std::to_string(kGroups[g].number) +
-                ", \"first\": " + std::to_string(kGroups[g].first) +
-                ", \"last\": " + std::to_string(kGroups[g].last) + "}";
-    json += "],\n  \"tests\": [";
-    for (size_t t = 0; t < report.tests.size(); ++t) {
-        const TestRecord& test = report.tests[t];
-        json += std::string(t ? "," : "") + "\n    {\"test\": " + std::to_string(test.number) +
-                ", \"source\": " + jsonString(test.source) +
-                ", \"segments\": " + std::to_string(test.segments) +
-                ", \"bytes\": " + std::to_string(test.bytes) + "}";
-    }
-    json += "\n  ],\n  \"solvers\": [";
-    for (size_t s = 0; s < results.size(); ++s) {
-        const SolverResult& result = results[s];
-        json += std::string(s ? "," : "") + "\n    {\n";
-        json += "      \"solver\": " + jsonString(result.expected->solver) + ",\n";
-        json += "      \"score\": " + std::to_string(result.score) + ",\n";
-        json += "      \"ejudge_score\": " + exportScoreJson(result.ejudge_score) + ",\n";
-        json += "      \"cms_score\": " + exportScoreJson(result.cms_score) + ",\n";
-        json += "      \"expected_score\": " + jsonString(result.expected->scoreText()) + ",\n";
-        json +=
-            std::string("      \"as_expected\": ") + (result.matches() ? "true" : "false") + ",\n";
-        json += "      \"peak_kib\": " + std::to_string(result.peak_kib) + ",\n";
-        json += "      \"groups\": [";
-        for (size_t g = 0; g < kGroupCount; ++g) {
-            const GroupResult& group = result.groups[g];
-            json += std::string(g ? "," : "") +
-                    "\n        {\"group\": " + std::to_string(kGroups[g].number) +
-                    ", \"verdicts\": " + jsonString(verdictSetText(group.seen)) +
-                    ", \"expected\": " + jsonString(result.expected->groups[g].text()) +
-                    ", \"as_expected\": " + (group.matches ? "true" : "false") +
-                    ", \"slowest_seconds\": " + fixed(group.slowest, 3) + "}";
-        }
-        json += "\n      ],\n      \"runs\": [";
-        for (size_t r = 0; r < result.runs.size(); ++r) {
-            const RunRecord& run = result.runs[r];
-            json += std::string(r ? "," : "") + "\n        {\"test\": " + std::to_string(run.test) +
-                    ", \"verdict\": " + jsonString(verdictName(run.verdict)) +
-                    ", \"cpu_seconds\": " + fixed(run.cpu_seconds, 3) +
-                    ", \"peak_kib\": " + std::to_string(run.peak_kib) +
-                    ", \"exit_code\": " + std::to_string(run.exit_code) +
-                    ", \"signal\": " + std::to_string(run.signal) +
-                    ", \"message\": " + jsonString(run.message);
-            if (run.exported)
-                json += ", \"ejudge_status\": " + std::to_string(run.exported->ejudge) +
-                        ", \"cms_outcome\": " +
-                        (run.exported->cms_failed ? "null" : fixed(run.exported->cms, 3)) +
-                        ", \"cms_message\": " + jsonString(run.exported->cms_message);
-            json += "}";
-        }
-        json += "\n      ]\n    }";
-    }
-    json += "\n  ]";
-    for (const ReportSection& section : report.sections)
-        json += ",\n  " + jsonString(section.name) + ": " + section.json;
-    json += "\n}\n";
-    return json;
+    Json json = report.settings;
+    json["as_expected"] = report.asExpected();
+    Json& groups = json["groups"] = Json::array();
+    for (const test_plan::Group& group : kGroups)
+        groups.push_back(
+            Json{{"group", group.number}, {"first", group.first}, {"last", group.last}});
+    json["tests"] = report.tests;
+    json["solvers"] = report.solvers;
+    for (const ReportSection& section : report.sections) json[section.name] = section.figures;
+    return withCodePoints(json).dump(2, ' ', true) + "\n";
 }
 
 }  // namespace package_build

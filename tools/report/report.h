@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -75,13 +76,17 @@ struct Settings {
     bool control_groups = false;     // whether their process trees were control groups
 };
 
+// A value of report.json, its members in the order they were added. Strings hold bytes as the
+// records have them; formatJson makes them text.
+using Json = nlohmann::ordered_json;
+
 // A part of the build with findings of its own beside the solvers' (a check of the package, an
 // export): one line in the summary and one section of report.json.
 struct ReportSection {
     std::string name;                     // the section's key in report.json
     bool ok = true;                       // false makes the whole report not as expected
     std::string summary;                  // one line for the terminal
-    std::string json;                     // the section's value, a JSON text
+    Json figures;                         // the section's value, from the part's own records
     std::vector<std::string> lines = {};  // further lines for the terminal, after every summary
 };
 
@@ -108,11 +113,18 @@ struct Report {
 };
 
 // The machine-readable report: settings and tests, then every solver with its groups and runs,
-// then the sections.
+// then the sections. Every byte of a string that is not ASCII is written as the character of its
+// value (\u00XX), since messages quote bytes of the solvers' files that need not be UTF-8.
 std::string formatJson(const Report& report);
+// The records as report.json holds them.
+void to_json(Json& json, const Settings& settings);
+void to_json(Json& json, const TestRecord& test);
+void to_json(Json& json, const RunRecord& run);
+void to_json(Json& json, const SolverResult& result);
 
-std::string jsonString(const std::string& text);  // a quoted, escaped JSON string
-std::string fixed(double value, int decimals);    // value with that many decimals, as printed
+std::string fixed(double value, int decimals);  // value with that many decimals, as printed
+// value as fixed prints it, for report.json: 7.5013 with 3 decimals is 7.501.
+double rounded(double value, int decimals);
 // A score through an export: whole points as integers, "-" when there is none.
 std::string exportScoreText(const std::optional<double>& score);
 

@@ -6,8 +6,6 @@
 #include <iterator>
 #include <map>
 
-#include "tools/report/json_reader.h"
-
 namespace package_build {
 namespace {
 
@@ -171,48 +169,51 @@ std::string spaced(std::string name) {
 
 // Shows a part of the report that comes as JSON: an object as a table of names and values, a
 // list of objects as a table with a column per name, a list of plain values on one line. Long
-// lists are cut short on the page; report.json holds them whole.
+// lists are cut short on the page; report.json holds them whole. Fractions are the checks'
+// seconds, shown to the millisecond as report.json rounds them.
 void writeJson(Page& page, const Json& value) {
-    const size_t shown = std::min<size_t>(value.items.size(), 40);
-    switch (value.kind) {
-    case Json::Null: page << "-"; return;
-    case Json::Bool: page << (value.boolean ? "yes" : "no"); return;
-    case Json::Number:
-    case Json::String: page << htmlText(value.text); return;
-    case Json::Object:
-        if (value.members.empty()) {
+    switch (value.type()) {
+    case Json::value_t::null: page << "-"; return;
+    case Json::value_t::boolean: page << (value.get<bool>() ? "yes" : "no"); return;
+    case Json::value_t::number_float: page << fixed(value.get<double>(), 3); return;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: page << value.dump(); return;
+    case Json::value_t::string: page << htmlText(value.get_ref<const std::string&>()); return;
+    case Json::value_t::object:
+        if (value.empty()) {
             page << "-";
             return;
         }
         page << "<table class=\"rows json\">\n";
-        for (const auto& [name, member] : value.members) {
+        for (const auto& [name, member] : value.items()) {
             page << "<tr><th>" << htmlText(spaced(name)) << "</th><td>";
             writeJson(page, member);
             page << "</td></tr>\n";
         }
         page << "</table>";
         return;
-    case Json::Array: break;
+    case Json::value_t::array: break;
+    default: page << htmlText(value.dump()); return;  // binary values: the report has none
     }
-    const std::string more =
-        value.items.size() > shown
-            ? "and " + std::to_string(value.items.size() - shown) + " more in report.json"
-            : "";
-    if (value.items.empty()) {
+    const size_t shown = std::min<size_t>(value.size(), 40);
+    const std::string more = value.size() > shown ? "and " + std::to_string(value.size() - shown) +
+                                                        " more in report.json"
+                                                  : "";
+    if (value.empty()) {
         page << "none";
-    } else if (std::any_of(value.items.begin(), value.items.end(),
-                           [](const Json& item) { return item.kind != Json::Object; })) {
+    } else if (std::any_of(value.begin(), value.end(),
+                           [](const Json& item) { return !item.is_object(); })) {
         for (size_t i = 0; i < shown; ++i) {
             if (i) page << ", ";
-            writeJson(page, value.items[i]);
+            writeJson(page, value[i]);
         }
         if (!more.empty()) page << ", " << more;
     } else {
         std::vector<std::string> columns;
-        for (const Json& item : value.items)
-            for (const auto& member : item.members)
-                if (std::find(columns.begin(), columns.end(), member.first) == columns.end())
-                    columns.push_back(member.first);
+        for (const Json& item : value)
+            for (const auto& member : item.items())
+                if (std::find(columns.begin(), columns.end(), member.key()) == columns.end())
+                    columns.push_back(member.key());
         page << "<table class=\"rows json\">\n<tr>";
         for (const std::string& column : columns)
             page << "<th>" << htmlText(spaced(column)) << "</th>";
@@ -221,7 +222,7 @@ void writeJson(Page& page, const Json& value) {
             page << "<tr>";
             for (const std::string& column : columns) {
                 page << "<td>";
-                if (value.items[i].has(column)) writeJson(page, value.items[i][column]);
+                if (value[i].contains(column)) writeJson(page, value[i][column]);
                 page << "</td>";
             }
             page << "</tr>\n";
@@ -233,7 +234,7 @@ void writeJson(Page& page, const Json& value) {
 
 // The parts of the build beside the solvers (the package's checks, the exports): a row each with
 // its state and what it checked, then its figures from report.json, folded away unless it failed
-// or warns. A section's own title, status and summary, where its JSON has them, name it best.
+// or warns. A section's own title, status and summary, where its figures have them, name it best.
 void writeSections(Page& page, const std::vector<ReportSection>& sections) {
     if (sections.empty()) return;
     struct Shown {
@@ -243,20 +244,14 @@ void writeSections(Page& page, const std::vector<ReportSection>& sections) {
     };
     std::vector<Shown> shown;
     for (const ReportSection& section : sections) {
-        Shown s{&section, spaced(section.name), section.ok ? "ok" : "FAILED", section.summary, {}};
-        try {
-            s.figures = parseJson(section.json);
-        } catch (const JsonError& error) {
-            // report.json, which holds the same text, would be broken as well.
-            throw JsonError("report section " + section.name + ": " + error.what());
-        }
+        Shown s{&section, spaced(section.name), section.ok ? "ok" : "FAILED", section.summary,
+                section.figures};
         for (auto [key, field] :
              {std::pair{"title", &s.title}, {"status", &s.status}, {"summary", &s.summary}}) {
-            if (!s.figures.has(key) || s.figures[key].kind != Json::String) continue;
-            *field = s.figures[key].text;
-            auto& members = s.figures.members;
-            members.erase(std::find_if(members.begin(), members.end(),
-                                       [&](const auto& m) { return m.first == key; }));
+            if (!s.figures.is_object() || !s.figures.contains(key) || !s.figures[key].is_string())
+                continue;
+            *field = s.figures[key].get<std::string>();
+            s.figures.erase(key);
         }
         if (!section.ok && s.status == "ok") s.status = "FAILED";
         shown.push_back(std::move(s));
@@ -274,7 +269,7 @@ void writeSections(Page& page, const std::vector<ReportSection>& sections) {
     }
     page << "</table>\n";
     for (const Shown& s : shown) {
-        if (s.figures.kind == Json::Object && s.figures.members.empty()) continue;
+        if (s.figures.is_object() && s.figures.empty()) continue;
         page << "<details" << attribute("data-section", s.section->name)
              << (s.section->ok && (s.status == "ok" || s.status == "off") ? "" : " open")
              << "><summary>" << htmlText(s.title) << ": the figures</summary>\n";

@@ -26,10 +26,10 @@ package_export::Exports exportPackage(const fs::path& source, const Programs& pr
 ReportSection exportsSection(const Workspace& workspace, const package_export::Exports& exports,
                              const std::vector<SolverResult>& solvers) {
     // Named where they will be once the package is in place.
-    return exportsSection({workspace.shown(exports.ejudge).string(),
-                           workspace.shown(exports.ejudge_problem).string(),
-                           workspace.shown(exports.cms).string()},
-                          solvers);
+    return exportsSection(
+        {workspace.shown(exports.ejudge).string(), workspace.shown(exports.ejudge_problem).string(),
+         workspace.shown(exports.cms).string()},
+        solvers);
 }
 
 }  // namespace package_build

@@ -64,7 +64,19 @@ TEST(InvalidTests, ReportsEveryDefectOfTheFolder) {
                                         "\"rejected: FAIL Expected EOLN (stdin)\"",
                                         "gone.dat is listed in expected.txt but missing",
                                         "stray.dat has no expected line in expected.txt"}));
-    EXPECT_NE(result.details.find("\"file\": \"tab.dat\""), std::string::npos);
+    const Json& cases = result.details.at("cases");
+    ASSERT_EQ(cases.size(), 4u);
+    EXPECT_EQ(cases.at(1),
+              (Json{{"file", "tab.dat"},
+                    {"expected", "FAIL Unexpected character '\t', but ' ' expected (stdin)"},
+                    {"got", "rejected: FAIL Unexpected character '\t', but ' ' expected (stdin)"},
+                    {"as_expected", true}}));
+    EXPECT_EQ(cases.at(2).at("got"), "rejected: FAIL Expected EOLN (stdin)");
+    EXPECT_EQ(cases.at(2).at("as_expected"), false);
+    EXPECT_EQ(cases.at(3), (Json{{"file", "gone.dat"},
+                                 {"expected", "FAIL Expected EOF (stdin)"},
+                                 {"got", ""},
+                                 {"as_expected", false}}));
 }
 
 TEST(InvalidTests, IndexDefectsNameTheLine) {

@@ -105,15 +105,23 @@ TEST(LimitsReached, ABoundNoTestReachesIsAWarning) {
     EXPECT_TRUE(without.passed());
     const std::vector<std::string> warned = whats(without.warnings);
     EXPECT_NE(std::find(warned.begin(), warned.end(), "no test reaches n = 1"), warned.end());
-    EXPECT_NE(without.details.find(
-                  "{\"bound\": \"deepest_nesting\", \"description\": "
-                  "\"nesting as deep as the test is long (a chain of all n >= 2 segments)\", "
-                  "\"tests\": [2]}"),
-              std::string::npos);
-    EXPECT_NE(
-        without.details.find("\"bound\": \"several_minimal\", \"description\": "
-                             "\"a segment with two or more minimal containers\", \"tests\": [1]}"),
-        std::string::npos);
+    const Json& bounds = without.details.at("bounds");
+    auto bound = [&](const std::string& key) {
+        auto found = std::find_if(bounds.begin(), bounds.end(),
+                                  [&](const Json& b) { return b.at("bound") == key; });
+        return found == bounds.end() ? Json() : *found;
+    };
+    EXPECT_EQ(bound("deepest_nesting"),
+              (Json{{"bound", "deepest_nesting"},
+                    {"description",
+                     "nesting as deep as the test is long (a chain of all n >= 2 segments)"},
+                    {"tests", {2}}}));
+    EXPECT_EQ(bound("several_minimal"),
+              (Json{{"bound", "several_minimal"},
+                    {"description", "a segment with two or more minimal containers"},
+                    {"tests", {1}}}));
+    EXPECT_EQ(without.details.at("tests").at(1),
+              (Json{{"test", 2}, {"segments", 3}, {"depth", 3}, {"outermost", 1}}));
 
     const CheckResult with = checkLimitsReached({example, chain, shapeOf(3, {{5, 7}})});
     EXPECT_EQ(with.warnings.size(), without.warnings.size() - 1);

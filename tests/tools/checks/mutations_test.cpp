@@ -120,12 +120,11 @@ TEST(Mutations, TheRealValidatorRejectsEveryVariant) {
         checkMutations(handMadeTests(), work, keep, kValidator, validatorAt(kValidator), pool);
     EXPECT_EQ(whats(result.problems), std::vector<std::string>{});
     EXPECT_FALSE(harness::fileExists(keep));
-    EXPECT_NE(result.details.find(
-                  "{\"rule\": \"last_line_dropped\", \"description\": "
-                  "\"the last segment dropped with the count one lower\", \"variants\": 6, "
-                  "\"as_expected\": 6}"),
-              std::string::npos)
-        << result.details;
+    EXPECT_EQ(result.details.at("rules").at(ruleIndex("last_line_dropped")),
+              (Json{{"rule", "last_line_dropped"},
+                    {"description", "the last segment dropped with the count one lower"},
+                    {"variants", 6},
+                    {"as_expected", 6}}));
 }
 
 // A variant the check cannot write is a failure, not a variant the validator "rejected" for want
@@ -165,11 +164,11 @@ TEST(Mutations, AValidatorThatForgetsARuleFailsOnEveryTestWithTheVariantKept) {
     const std::string blind = DUPLICATE_BLIND_VALIDATOR;
     const CheckResult repeated = checkMutations(handMadeTests(), harness::makeTempDir(), keep,
                                                 blind, validatorAt(blind), pool);
-    EXPECT_NE(repeated.details.find("{\"rule\": \"repeated\", \"description\": \"a segment "
-                                    "repeated on the next line, the count one higher\", "
-                                    "\"variants\": 15, \"as_expected\": 0}"),
-              std::string::npos)
-        << repeated.details;
+    EXPECT_EQ(repeated.details.at("rules").at(ruleIndex("repeated")),
+              (Json{{"rule", "repeated"},
+                    {"description", "a segment repeated on the next line, the count one higher"},
+                    {"variants", 15},
+                    {"as_expected", 0}}));
     ASSERT_EQ(repeated.problems.size(), 15u);
     EXPECT_EQ(repeated.problems[0].what,
               "test 1, rule \"a segment repeated on the next line, the count one higher\", line 2: "

@@ -85,12 +85,21 @@ TEST(Stress, JudgesNewSeedsAndReportsTheFirstFailureOfEachSolver) {
     EXPECT_EQ(result.problems[1].what,
               "solve_faulty_hidden is a faulty build, but no stress test of 3 seeds catches it");
     EXPECT_EQ(whats(result.warnings), std::vector<std::string>{});
-    EXPECT_NE(
-        result.details.find("{\"solver\": \"solve_sweep_list_b\", \"faulty\": true, \"runs\": 39, "
-                            "\"first_failure\": {\"seed\": 2, \"series\": \"small\", "
-                            "\"command\": \"generator 2 1 0 0 2 (file 2)\""),
-        std::string::npos)
-        << result.details;
+    EXPECT_EQ(result.details.at("seeds"), 3);
+    EXPECT_EQ(result.details.at("tests"), 39);
+    const Json& solvers = result.details.at("solvers");
+    ASSERT_EQ(solvers.size(), 5u);
+    EXPECT_EQ(solvers.at(1), (Json{{"solver", "solve_sweep_list_b"},
+                                   {"faulty", true},
+                                   {"runs", 39},
+                                   {"first_failure",
+                                    {{"seed", 2},
+                                     {"series", "small"},
+                                     {"command", "generator 2 1 0 0 2 (file 2)"},
+                                     {"verdict", "WA"},
+                                     {"message", "wrong answer"},
+                                     {"kept", keep + "/solve_sweep_list_b-seed2-2.dat"}}}}));
+    EXPECT_TRUE(solvers.at(0).at("first_failure").is_null());
     EXPECT_NE(result.summary.find("39 new tests of 3 seeds"), std::string::npos) << result.summary;
     EXPECT_NE(result.summary.find("1 of 2 faulty builds caught"), std::string::npos)
         << result.summary;

@@ -60,7 +60,14 @@ TEST(TimeMargins, ARunNearTheLimitOfAFixedGroupIsAWarning) {
                   "slowest accepted run solve_fast on test 12 0.50 s, three times over it: 1.50 s"),
               std::string::npos)
         << result.summary;
-    EXPECT_NE(result.details.find("\"suggested_limit_seconds\": 1.500"), std::string::npos);
+    EXPECT_EQ(
+        result.details,
+        (Json{{"factor", 3},
+              {"fixed_runs", 54},
+              {"stopped_at_limit", 8},
+              {"stopped_measured", false},
+              {"slowest_accepted", {{"solver", "solve_fast"}, {"test", 12}, {"cpu_seconds", 0.5}}},
+              {"suggested_limit_seconds", 1.5}}));
 
     // The same run at a limit three times higher is safe.
     EXPECT_TRUE(checkTimeMargins(results, 1.5, [](const std::string&, int) {

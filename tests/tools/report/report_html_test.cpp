@@ -9,7 +9,6 @@
 #include <set>
 
 #include "tests/common/harness.h"
-#include "tools/report/json_reader.h"
 #include "runner/limited_run.h"
 #include "tests/tools/report/report_page.h"
 
@@ -57,7 +56,7 @@ TEST(HtmlReader, RejectsPagesABrowserWouldReadOtherwise) {
 // Three solvers on the 35 tests: one as expected; one with every verdict and every way a run
 // can end, whose messages carry markup, quotes and bytes outside ASCII; and one that differs
 // from the manifest in a group and in its score. Two further parts of the build, one passed and
-// one failed, whose figures come as JSON with markup in their texts.
+// one failed, whose figures have markup in their texts.
 class ReportPage : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,22 +103,33 @@ protected:
             set(1, test, Verdict::TL, 2.01, -1, 9, "CPU time over the limit");
         set(1, 35, Verdict::TL, 0.2, -1, 9, "wall time over the limit");
         set(1, 27, Verdict::OK, 0, 0, 0, "");
-        std::string many;
-        for (int i = 1; i <= 45; ++i) many += (i > 1 ? ", " : "") + std::to_string(i);
+        Json many = Json::array();
+        for (int i = 1; i <= 45; ++i) many.push_back(i);
         report.sections = {
-            {"time_margins", true, "slowest accepted run 0.520 s <= 1/3 of the limit",
-             "{\"slowest_accepted\": 0.520, \"bounds\": [1, 100000], \"runs\": [{\"solver\": "
-             "\"solve_orders\", \"test\": 20}, {\"solver\": \"solve_<x>\", \"cpu\": 0.41}], "
-             "\"seeds\": [" +
-                 many + "], \"none\": [], \"stopped\": false}"},
-            {"invalid_tests", false, "1 of 40 invalid tests accepted & not rejected",
-             "{\"problems\": [{\"what\": \"lone_cr.dat accepted\", \"reproduce\": "
-             "\"validator < 'lone cr.dat'\"}]}"},
-            {"stress", true, "check  stress  warning 1  the terminal's line",
-             "{\"title\": \"stress <tests>\", \"status\": \"warning\", \"summary\": \"2 seeds & "
-             "1 warning\", \"warnings\": [{\"what\": \"slow\", \"reproduce\": \"generator 2 1 0 0 "
-             "7\"}]}"},
-            {"nothing", true, "no figures", "{}"},
+            {"time_margins",
+             true,
+             "slowest accepted run 0.520 s <= 1/3 of the limit",
+             {{"slowest_accepted", 0.52},
+              {"bounds", {1, 100000}},
+              {"runs",
+               {{{"solver", "solve_orders"}, {"test", 20}},
+                {{"solver", "solve_<x>"}, {"cpu", 0.41}}}},
+              {"seeds", many},
+              {"none", Json::array()},
+              {"stopped", false}}},
+            {"invalid_tests",
+             false,
+             "1 of 40 invalid tests accepted & not rejected",
+             {{"problems",
+               {{{"what", "lone_cr.dat accepted"}, {"reproduce", "validator < 'lone cr.dat'"}}}}}},
+            {"stress",
+             true,
+             "check  stress  warning 1  the terminal's line",
+             {{"title", "stress <tests>"},
+              {"status", "warning"},
+              {"summary", "2 seeds & 1 warning"},
+              {"warnings", {{{"what", "slow"}, {"reproduce", "generator 2 1 0 0 7"}}}}}},
+            {"nothing", true, "no figures", Json::object()},
         };
         // Exports that agree for the first solver, none for the second, and runs that ejudge
         // and CMS judge otherwise for the third.
@@ -208,7 +218,7 @@ TEST_F(ReportPage, ShowsEverySolverAndRunAsTheJsonReportHasThem) {
     ASSERT_EQ(figures.size(), 3u);
     const std::vector<std::pair<std::string, std::vector<const char*>>> shown = {
         {"time_margins",
-         {"slowest accepted0.520", "bounds1, 100000", "solve_orders20", "solve_<x>0.41", "1, 2, 3",
+         {"slowest accepted0.520", "bounds1, 100000", "solve_orders20", "solve_<x>0.410", "1, 2, 3",
           "40, and 5 more in report.json", "nonenone", "stoppedno"}},
         {"invalid_tests", {"whatreproduce", "lone_cr.dat acceptedvalidator < 'lone cr.dat'"}},
         {"stress", {"slowgenerator 2 1 0 0 7"}},
@@ -221,16 +231,6 @@ TEST_F(ReportPage, ShowsEverySolverAndRunAsTheJsonReportHasThem) {
     EXPECT_FALSE(figures["time_margins"].second);
     EXPECT_TRUE(figures["invalid_tests"].second);
     EXPECT_TRUE(figures["stress"].second);
-
-    // A part whose figures are not JSON would break report.json too: the page says which.
-    report.sections.push_back({"broken", true, "", "{\"a\": }"});
-    EXPECT_THROW(
-        try { formatHtml(report); } catch (const JsonError& error) {
-            EXPECT_NE(std::string(error.what()).find("report section broken: "), std::string::npos);
-            throw;
-        },
-        JsonError);
-    report.sections.pop_back();
 
     // A page where all is as expected says so, and lists nothing.
     report.sections.erase(report.sections.begin() + 1);

@@ -7,11 +7,12 @@
 #include <set>
 #include <sstream>
 
-#include "tools/report/json_reader.h"
+#include "tools/report/report.h"
 
 namespace report_page {
 namespace {
 
+using package_build::fixed;
 using package_build::Json;
 
 const std::set<std::string> kVoidElements = {"meta", "br", "hr", "img", "input", "link"};
@@ -207,7 +208,13 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-std::string mib(const Json& kib) { return std::to_string((std::stol(kib.text) + 1023) / 1024); }
+std::string mib(const Json& kib) { return std::to_string((kib.get<long>() + 1023) / 1024); }
+
+// A string of report.json as the page shows it.
+std::string shown(const Json& text) { return visible(bytesOf(text.get<std::string>())); }
+
+// Seconds as the page shows them.
+std::string seconds(const Json& value) { return fixed(value.get<double>(), 3); }
 
 }  // namespace
 
@@ -246,6 +253,19 @@ std::vector<const Element*> Element::find(const std::string& element,
 
 Element parseHtml(const std::string& page) { return HtmlReader(page).read(); }
 
+std::string bytesOf(const std::string& text) {
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = text[i];
+        if ((c == 0xc2 || c == 0xc3) && i + 1 < text.size()) {
+            bytes += static_cast<char>((c & 0x03) << 6 | (text[++i] & 0x3f));
+        } else {
+            bytes += static_cast<char>(c);
+        }
+    }
+    return bytes;
+}
+
 bool hasClass(const Element& element, const std::string& cls) {
     std::istringstream classes(element.attribute("class"));
     for (std::string one; classes >> one;)
@@ -255,7 +275,7 @@ bool hasClass(const Element& element, const std::string& cls) {
 
 void expectPageMatchesJson(const std::string& page, const std::string& json_text) {
     const Element document = parseHtml(page);
-    const Json json = package_build::parseJson(json_text);
+    const Json json = Json::parse(json_text);
 
     // Self-contained: nothing to run, nothing fetched.
     EXPECT_TRUE(document.find("script").empty());
@@ -266,12 +286,12 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
                     })
                     .empty());
 
-    const bool as_expected = json["as_expected"].boolean;
+    const bool as_expected = json.at("as_expected").get<bool>();
     auto status = document.find("span", "status");
     ASSERT_EQ(status.size(), 1u);
     EXPECT_EQ(status[0]->textContent(), as_expected ? "as expected" : "NOT as expected");
 
-    const std::string limit = json["time_limit_seconds"].text;
+    const std::string limit = seconds(json.at("time_limit_seconds"));
     std::map<std::string, std::string> settings;  // the settings table: name -> value
     auto settings_tables = document.find("table", "settings");
     ASSERT_EQ(settings_tables.size(), 1u);
@@ -280,11 +300,11 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
             settings[row->childrenNamed("th")[0]->textContent()] =
                 row->childrenNamed("td")[0]->textContent();
     EXPECT_EQ(settings["time limit"], limit + " s CPU per run");
-    EXPECT_EQ(settings["jobs"], json["jobs"].text);
+    EXPECT_EQ(settings["jobs"], json.at("jobs").dump());
     EXPECT_EQ(settings["isolation"],
-              json["isolation"].text + (json["control_groups"].boolean
-                                            ? ", each run's processes in a control group"
-                                            : ", no control groups"));
+              shown(json.at("isolation")) + (json.at("control_groups").get<bool>()
+                                                 ? ", each run's processes in a control group"
+                                                 : ", no control groups"));
     std::map<std::string, const Json*> tests;  // test number -> its entry
     auto test_rows = document.find("table", "tests");
     ASSERT_EQ(test_rows.size(), 1u);
@@ -294,18 +314,19 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
         for (const Element* cell : row->childrenNamed("td")) cells.push_back(cell->textContent());
         if (!cells.empty()) rows.push_back(cells);
     }
-    const Json& json_tests = json["tests"];
-    ASSERT_EQ(rows.size(), json_tests.items.size());
+    const Json& json_tests = json.at("tests");
+    ASSERT_EQ(rows.size(), json_tests.size());
     for (size_t t = 0; t < rows.size(); ++t) {
-        const Json& test = json_tests[t];
-        tests[test["test"].text] = &test;
-        EXPECT_EQ(rows[t], (std::vector<std::string>{test["test"].text, test["source"].text,
-                                                     test["segments"].text, test["bytes"].text}));
+        const Json& test = json_tests.at(t);
+        tests[test.at("test").dump()] = &test;
+        EXPECT_EQ(rows[t],
+                  (std::vector<std::string>{test.at("test").dump(), shown(test.at("source")),
+                                            test.at("segments").dump(), test.at("bytes").dump()}));
     }
 
     // Every part shown beside the solvers is one of report.json.
     for (const Element* section : document.find("div", "section"))
-        EXPECT_TRUE(json.has(section->attribute("data-section")))
+        EXPECT_TRUE(json.contains(section->attribute("data-section")))
             << section->attribute("data-section");
 
     auto summaries = document.find("table", "summary");
@@ -320,8 +341,8 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
     std::string legend;
     for (const Element* key : plots[0]->find("g", "key")) legend += key->textContent() + "\n";
 
-    for (const Json& solver : json["solvers"].items) {
-        const std::string name = solver["solver"].text;
+    for (const Json& solver : json.at("solvers")) {
+        const std::string name = shown(solver.at("solver"));
         SCOPED_TRACE(name);
         EXPECT_NE(legend.find(name + "\n"), std::string::npos) << "legend: " << legend;
 
@@ -330,28 +351,31 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
         const Element* summary = solverElement(*summaries[0], "tr", name);
         if (summary) {
             auto cells = summary->childrenNamed("td");
-            const Json& groups = solver["groups"];
-            ASSERT_EQ(cells.size(), groups.items.size() + 6);
-            for (size_t g = 0; g < groups.items.size(); ++g) {
-                std::string shown =
-                    groups[g]["verdicts"].text + " " + groups[g]["slowest_seconds"].text;
-                bool group_ok = groups[g]["as_expected"].boolean;
-                if (!group_ok) shown += "expected " + groups[g]["expected"].text;
-                EXPECT_EQ(cells[g]->textContent(), shown);
+            const Json& groups = solver.at("groups");
+            ASSERT_EQ(cells.size(), groups.size() + 6);
+            for (size_t g = 0; g < groups.size(); ++g) {
+                std::string text = shown(groups.at(g).at("verdicts")) + " " +
+                                   seconds(groups.at(g).at("slowest_seconds"));
+                bool group_ok = groups.at(g).at("as_expected").get<bool>();
+                if (!group_ok) text += "expected " + shown(groups.at(g).at("expected"));
+                EXPECT_EQ(cells[g]->textContent(), text);
                 EXPECT_EQ(hasClass(*cells[g], "mismatch"), !group_ok);
             }
-            std::vector<std::string> shown;
-            for (size_t c = groups.items.size(); c < cells.size(); ++c)
-                shown.push_back(cells[c]->textContent());
+            std::vector<std::string> texts;
+            for (size_t c = groups.size(); c < cells.size(); ++c)
+                texts.push_back(cells[c]->textContent());
+            // Whole points as integers, others with two decimals, "-" for none.
             auto score = [&](const char* key) {
-                const Json& value = solver[key];
-                return value.kind == Json::Null ? "-" : value.text;
+                const Json& value = solver.at(key);
+                return value.is_null()             ? "-"
+                       : value.is_number_integer() ? value.dump()
+                                                   : fixed(value.get<double>(), 2);
             };
-            EXPECT_EQ(shown,
-                      (std::vector<std::string>{
-                          mib(solver["peak_kib"]), solver["score"].text, score("ejudge_score"),
-                          score("cms_score"), solver["expected_score"].text,
-                          solver["as_expected"].boolean ? "ok" : "MISMATCH"}));
+            EXPECT_EQ(texts, (std::vector<std::string>{
+                                 mib(solver.at("peak_kib")), solver.at("score").dump(),
+                                 score("ejudge_score"), score("cms_score"),
+                                 shown(solver.at("expected_score")),
+                                 solver.at("as_expected").get<bool>() ? "ok" : "MISMATCH"}));
         }
 
         // The grid: a cell per run with its verdict and all its figures on hover.
@@ -359,8 +383,8 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
         const Element* series = solverElement(*plots[0], "g", name);
         if (!row || !series) continue;
         auto cells = row->childrenNamed("td");
-        const Json& runs = solver["runs"];
-        ASSERT_EQ(cells.size(), runs.items.size());
+        const Json& runs = solver.at("runs");
+        ASSERT_EQ(cells.size(), runs.size());
         std::map<std::string, const Element*> markers;  // "test N" -> its point in the plot
         for (const Element* point : series->childrenNamed("path")) {
             std::string title =
@@ -369,24 +393,26 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
         }
         size_t plotted = 0;
         for (size_t r = 0; r < cells.size(); ++r) {
-            const Json& run = runs[r];
-            const std::string verdict = run["verdict"].text, test = run["test"].text;
+            const Json& run = runs.at(r);
+            const std::string verdict = shown(run.at("verdict")), test = run.at("test").dump();
+            const std::string cpu = seconds(run.at("cpu_seconds"));
             SCOPED_TRACE("test " + test);
             EXPECT_EQ(cells[r]->textContent(), verdict);
             EXPECT_EQ(cells[r]->attribute("data-test"), test);
             EXPECT_TRUE(hasClass(*cells[r], "v-" + verdict));
             const bool known = tests.count(test) > 0;
             const bool checked = verdict == "OK" || verdict == "WA" || verdict == "PE";
-            const std::string signal = run["signal"].text, exit_code = run["exit_code"].text;
-            const std::string message = visible(run["message"].text);
+            const std::string signal = run.at("signal").dump(),
+                              exit_code = run.at("exit_code").dump();
+            const std::string message = shown(run.at("message"));
             std::vector<std::string> title = lines(cells[r]->attribute("title"));
-            if (run.has("ejudge_status")) {
+            if (run.contains("ejudge_status")) {
                 // The exports' judgement last, with a note where it differs from the verdict.
-                const Json& cms = run["cms_outcome"];
-                const std::string cms_message = visible(run["cms_message"].text);
-                const std::string exported = "exports: ejudge status " + run["ejudge_status"].text +
-                                             ", CMS " +
-                                             (cms.kind == Json::Null ? "failed" : cms.text) +
+                const Json& cms = run.at("cms_outcome");
+                const std::string cms_message = shown(run.at("cms_message"));
+                const std::string exported = "exports: ejudge status " +
+                                             run.at("ejudge_status").dump() + ", CMS " +
+                                             (cms.is_null() ? "failed" : seconds(cms)) +
                                              (cms_message.empty() ? "" : ": " + cms_message);
                 ASSERT_FALSE(title.empty());
                 EXPECT_EQ(title.back().substr(0, exported.size()), exported);
@@ -395,9 +421,9 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
             EXPECT_EQ(title,
                       (std::vector<std::string>{
                           name + ", test " + test +
-                              (known ? " (n = " + (*tests[test])["segments"].text + ")" : ""),
-                          verdict + ": CPU " + run["cpu_seconds"].text + " s of " + limit + " s",
-                          "peak memory " + run["peak_kib"].text + " KiB",
+                              (known ? " (n = " + tests[test]->at("segments").dump() + ")" : ""),
+                          verdict + ": CPU " + cpu + " s of " + limit + " s",
+                          "peak memory " + run.at("peak_kib").dump() + " KiB",
                           signal != "0"       ? "signal " + signal
                           : exit_code != "-1" ? "exit code " + exit_code
                                               : "no exit status",
@@ -412,8 +438,7 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
             ++plotted;
             ASSERT_EQ(markers.count(key), 1u) << key;
             const Element& point = *markers[key];
-            EXPECT_NE(point.textContent().find(verdict + ", CPU " + run["cpu_seconds"].text + " s"),
-                      std::string::npos)
+            EXPECT_NE(point.textContent().find(verdict + ", CPU " + cpu + " s"), std::string::npos)
                 << point.textContent();
             std::string transform = point.attribute("transform");
             std::string y = transform.substr(transform.find(' ') + 1);

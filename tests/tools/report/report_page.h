@@ -38,6 +38,10 @@ bool hasClass(const Element& element, const std::string& cls);
 // naming the offset otherwise. The result is the document, an element named "#document".
 Element parseHtml(const std::string& page);
 
+// A string of report.json as the bytes it stands for: each character below 256 is one byte, as
+// the report writes every byte outside ASCII.
+std::string bytesOf(const std::string& text);
+
 // Checks, with GoogleTest assertions, that the page shows every solver and every run of the JSON
 // report with the same verdicts, times, memory, endings, messages, scores and tests.
 void expectPageMatchesJson(const std::string& page, const std::string& json);

@@ -12,7 +12,7 @@
 #include "tools/checks/stress.h"
 #include "tools/checks/time_margins.h"
 #include "tools/exports/ejudge.h"
-#include "tools/report/json_reader.h"
+#include "tests/tools/report/report_page.h"
 
 using namespace package_build;
 
@@ -39,23 +39,20 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 
 std::vector<std::string> keys(const Json& object) {
     std::vector<std::string> names;
-    for (const auto& member : object.members) names.push_back(member.first);
+    for (const auto& member : object.items()) names.push_back(member.key());
     return names;
 }
 
-// A number or a string as written, true, false or null.
+// A string, or a value as report.json writes it.
 std::string scalar(const Json& value) {
-    if (value.kind == Json::Bool) return value.boolean ? "true" : "false";
-    if (value.kind == Json::Null) return "null";
-    return value.text;
+    return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
 // The members of an object that are neither arrays nor objects, in order.
 Fields scalars(const Json& object) {
     Fields fields;
-    for (const auto& [name, value] : object.members)
-        if (value.kind != Json::Array && value.kind != Json::Object)
-            fields.push_back({name, scalar(value)});
+    for (const auto& [name, value] : object.items())
+        if (!value.is_structured()) fields.push_back({name, scalar(value)});
     return fields;
 }
 
@@ -186,78 +183,41 @@ TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatc
 
     Report report;
     report.solvers = {judged};
-    const Json json = parseJson(formatJson(report));
-    const Json& solver = json["solvers"][0];
-    EXPECT_EQ(scalar(solver["ejudge_score"]), "30");
-    EXPECT_EQ(scalar(solver["cms_score"]), "30");
-    EXPECT_EQ(scalar(solver["as_expected"]), "false");
+    const Json json = Json::parse(formatJson(report));
+    const Json& solver = json.at("solvers").at(0);
+    EXPECT_EQ(scalar(solver.at("ejudge_score")), "30");
+    EXPECT_EQ(scalar(solver.at("cms_score")), "30");
+    EXPECT_EQ(scalar(solver.at("as_expected")), "false");
     const Fields export_fields = {
-        {"ejudge_status", "6"}, {"cms_outcome", "1.000"}, {"cms_message", ""}};
-    const Fields fields = scalars(solver["runs"][4]);
+        {"ejudge_status", "6"}, {"cms_outcome", "1.0"}, {"cms_message", ""}};
+    const Fields fields = scalars(solver.at("runs").at(4));
     EXPECT_EQ(Fields(fields.end() - 3, fields.end()), export_fields);
-    EXPECT_EQ(scalar(solver["runs"][6]["cms_outcome"]), "null");
+    EXPECT_EQ(scalar(solver.at("runs").at(6).at("cms_outcome")), "null");
     // Without exports the runs carry nothing of them and the scores are null.
     report.solvers = {summarize(manifest.solvers[1], runs, 30)};
-    const Json plain = parseJson(formatJson(report));
-    EXPECT_EQ(scalar(plain["solvers"][0]["ejudge_score"]), "null");
-    EXPECT_EQ(scalar(plain["solvers"][0]["cms_score"]), "null");
-    EXPECT_FALSE(plain["solvers"][0]["runs"][4].has("ejudge_status"));
+    const Json plain = Json::parse(formatJson(report));
+    EXPECT_EQ(scalar(plain.at("solvers").at(0).at("ejudge_score")), "null");
+    EXPECT_EQ(scalar(plain.at("solvers").at(0).at("cms_score")), "null");
+    EXPECT_FALSE(plain.at("solvers").at(0).at("runs").at(4).contains("ejudge_status"));
 }
 
 TEST_F(SolverReport, SectionsJoinTheJsonAndDecideWithTheSolvers) {
     Report report;
     report.solvers = {summarize(manifest.solvers[0], allTimedOutInGroup4(), 60)};
-    report.sections.push_back({"checks", true, "checks: all passed", "{\"failed\": 0}"});
+    report.sections.push_back({"checks", true, "checks: all passed", {{"failed", 0}}});
     EXPECT_TRUE(report.asExpected());
-    EXPECT_EQ(scalar(parseJson(formatJson(report))["as_expected"]), "true");
-    report.sections.push_back({"exports", false, "exports: 1 differs", "[1, 2]"});
+    EXPECT_EQ(scalar(Json::parse(formatJson(report)).at("as_expected")), "true");
+    report.sections.push_back({"exports", false, "exports: 1 differs", Json::array({1, 2})});
     EXPECT_FALSE(report.asExpected());
-    const Json json = parseJson(formatJson(report));
-    EXPECT_EQ(scalar(json["as_expected"]), "false");
+    const Json json = Json::parse(formatJson(report));
+    EXPECT_EQ(scalar(json.at("as_expected")), "false");
     EXPECT_EQ(keys(json), (std::vector<std::string>{
                               "time_limit_seconds", "memory_limit_bytes", "jobs", "wall_seconds",
                               "runs_cpu_seconds", "isolation", "control_groups", "as_expected",
                               "groups", "tests", "solvers", "checks", "exports"}));
-    EXPECT_EQ(scalars(json["checks"]), (Fields{{"failed", "0"}}));
-    ASSERT_EQ(json["exports"].kind, Json::Array);
-    EXPECT_EQ(json["exports"].items.size(), 2u);
-}
-
-TEST(Json, StringsAreEscaped) {
-    struct Case {
-        std::string text;
-        const char* json;
-    };
-    const Case cases[] = {
-        {"plain", "\"plain\""},
-        {"say \"x\" \\ y", "\"say \\\"x\\\" \\\\ y\""},
-        {"a\r\nb\tc", "\"a\\r\\nb\\tc\""},
-        {std::string("\x01\x7f\xff", 3), "\"\\u0001\\u007f\\u00ff\""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(jsonString(c.text), c.json);
-}
-
-TEST(Json, ReaderGivesBackWhatTheReportWrites) {
-    const char bytes[] = "say \"x\" \\ \r\n\t\x01\x7f\xff\0.";
-    const std::string odd(bytes, sizeof bytes - 1);
-    Json value =
-        parseJson("{\"a\": [1, -2.50, true, false, null], \"b\": {}, \"c\": " + jsonString(odd) +
-                  ", \"d\": \"\\u2717\"}");
-    ASSERT_EQ(value.kind, Json::Object);
-    ASSERT_EQ(value["a"].items.size(), 5u);
-    EXPECT_EQ(value["a"][1].text, "-2.50");
-    EXPECT_TRUE(value["a"][2].boolean);
-    EXPECT_EQ(value["a"][3].kind, Json::Bool);
-    EXPECT_FALSE(value["a"][3].boolean);
-    EXPECT_EQ(value["a"][4].kind, Json::Null);
-    EXPECT_EQ(value["b"].kind, Json::Object);
-    EXPECT_EQ(value["c"].text, odd);
-    EXPECT_EQ(value["d"].text, "\xe2\x9c\x97");
-    EXPECT_FALSE(value.has("e"));
-    EXPECT_THROW(value["e"], JsonError);
-    for (const char* bad :
-         {"", "{", "[1,]", "{\"a\" 1}", "\"open", "[1] 2", "{\"a\": x}", "\"\\q\""})
-        EXPECT_THROW(parseJson(bad), JsonError) << bad;
+    EXPECT_EQ(scalars(json.at("checks")), (Fields{{"failed", "0"}}));
+    ASSERT_TRUE(json.at("exports").is_array());
+    EXPECT_EQ(json.at("exports").size(), 2u);
 }
 
 // report.json read back as JSON: every member in its place with its value, so that a missing
@@ -276,39 +236,40 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
     report.settings.runs_cpu_seconds = 40.5;
     report.settings.isolation = "sandbox";
     report.settings.control_groups = true;
-    const Json json = parseJson(formatJson(report));
+    const std::string text = formatJson(report);
+    const Json json = Json::parse(text);
 
     EXPECT_EQ(keys(json), (std::vector<std::string>{"time_limit_seconds", "memory_limit_bytes",
                                                     "jobs", "wall_seconds", "runs_cpu_seconds",
                                                     "isolation", "control_groups", "as_expected",
                                                     "groups", "tests", "solvers"}));
-    EXPECT_EQ(scalars(json), (Fields{{"time_limit_seconds", "1.500"},
+    EXPECT_EQ(scalars(json), (Fields{{"time_limit_seconds", "1.5"},
                                      {"memory_limit_bytes", "268435456"},
                                      {"jobs", "4"},
-                                     {"wall_seconds", "12.250"},
-                                     {"runs_cpu_seconds", "40.500"},
+                                     {"wall_seconds", "12.25"},
+                                     {"runs_cpu_seconds", "40.5"},
                                      {"isolation", "sandbox"},
                                      {"control_groups", "true"},
                                      {"as_expected", "false"}}));
-    ASSERT_EQ(json["groups"].items.size(), std::size(test_plan::kGroups));
+    ASSERT_EQ(json.at("groups").size(), std::size(test_plan::kGroups));
     for (size_t g = 0; g < std::size(test_plan::kGroups); ++g) {
         const test_plan::Group& group = test_plan::kGroups[g];
-        EXPECT_EQ(scalars(json["groups"][g]), (Fields{{"group", std::to_string(group.number)},
-                                                      {"first", std::to_string(group.first)},
-                                                      {"last", std::to_string(group.last)}}));
+        EXPECT_EQ(scalars(json.at("groups").at(g)), (Fields{{"group", std::to_string(group.number)},
+                                                            {"first", std::to_string(group.first)},
+                                                            {"last", std::to_string(group.last)}}));
     }
-    ASSERT_EQ(json["tests"].items.size(), 2u);
-    EXPECT_EQ(scalars(json["tests"][0]), (Fields{{"test", "1"},
-                                                 {"source", "problem/tests/001.dat"},
-                                                 {"segments", "5"},
-                                                 {"bytes", "30"}}));
+    ASSERT_EQ(json.at("tests").size(), 2u);
+    EXPECT_EQ(scalars(json.at("tests").at(0)), (Fields{{"test", "1"},
+                                                       {"source", "problem/tests/001.dat"},
+                                                       {"segments", "5"},
+                                                       {"bytes", "30"}}));
     EXPECT_EQ(
-        scalars(json["tests"][1]),
+        scalars(json.at("tests").at(1)),
         (Fields{
             {"test", "2"}, {"source", "generator 2 1 0 0"}, {"segments", "10"}, {"bytes", "112"}}));
 
-    ASSERT_EQ(json["solvers"].items.size(), 1u);
-    const Json& solver = json["solvers"][0];
+    ASSERT_EQ(json.at("solvers").size(), 1u);
+    const Json& solver = json.at("solvers").at(0);
     EXPECT_EQ(keys(solver), (std::vector<std::string>{"solver", "score", "ejudge_score",
                                                       "cms_score", "expected_score", "as_expected",
                                                       "peak_kib", "groups", "runs"}));
@@ -319,23 +280,27 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
                                        {"expected_score", "60"},
                                        {"as_expected", "false"},
                                        {"peak_kib", "1035"}}));
-    EXPECT_EQ(solver["expected_score"].kind, Json::String);
-    ASSERT_EQ(solver["groups"].items.size(), std::size(test_plan::kGroups));
-    EXPECT_EQ(scalars(solver["groups"][1]), (Fields{{"group", "2"},
-                                                    {"verdicts", "OK+WA"},
-                                                    {"expected", "OK"},
-                                                    {"as_expected", "false"},
-                                                    {"slowest_seconds", "0.010"}}));
-    ASSERT_EQ(solver["runs"].items.size(), static_cast<size_t>(test_plan::kTestCount));
-    EXPECT_EQ(scalars(solver["runs"][2]), (Fields{{"test", "3"},
-                                                  {"verdict", "WA"},
-                                                  {"cpu_seconds", "0.010"},
-                                                  {"peak_kib", "1003"},
-                                                  {"exit_code", "-1"},
-                                                  {"signal", "0"},
-                                                  {"message", "wrong answer segment 2: \"7\""}}));
-    // Bytes that are not text come back as they were.
-    EXPECT_EQ(solver["runs"][3]["message"].text, runs[3].message);
+    EXPECT_TRUE(solver.at("expected_score").is_string());
+    ASSERT_EQ(solver.at("groups").size(), std::size(test_plan::kGroups));
+    EXPECT_EQ(scalars(solver.at("groups").at(1)), (Fields{{"group", "2"},
+                                                          {"verdicts", "OK+WA"},
+                                                          {"expected", "OK"},
+                                                          {"as_expected", "false"},
+                                                          {"slowest_seconds", "0.01"}}));
+    ASSERT_EQ(solver.at("runs").size(), static_cast<size_t>(test_plan::kTestCount));
+    EXPECT_EQ(scalars(solver.at("runs").at(2)),
+              (Fields{{"test", "3"},
+                      {"verdict", "WA"},
+                      {"cpu_seconds", "0.01"},
+                      {"peak_kib", "1003"},
+                      {"exit_code", "-1"},
+                      {"signal", "0"},
+                      {"message", "wrong answer segment 2: \"7\""}}));
+    // Bytes that are not text are written as the characters of their values, and come back as
+    // they were.
+    EXPECT_NE(text.find("\"bytes \\u0001\\u00ff\""), std::string::npos);
+    EXPECT_EQ(report_page::bytesOf(solver.at("runs").at(3).at("message").get<std::string>()),
+              runs[3].message);
 }
 
 // A validator run that ended as said: exit code 3 and its line, or 0 and nothing.
