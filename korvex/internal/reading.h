@@ -1,6 +1,6 @@
-// Tokens, integers and reals with one exact rule set, the range-checked reads, the
-// exact-layout and whole-line reads of validators, the pattern-checked reads, and two
-// helpers for comparing reals.
+// InStream and its reads: tokens, integers and reals with one exact rule set, the range-checked
+// reads, the exact-layout and whole-line reads of validators, the pattern-checked reads; the
+// three global streams; and two helpers for comparing reals.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +13,126 @@
 
 #include "pattern.h"
 #include "stream.h"
+
+// Reader of one input: the byte layer of stream.h (binding, bytes, line-end and end tests,
+// quit) and the reads of tokens, numbers, exact layout, lines and patterns. Every error ends
+// the program through this stream's quit.
+class InStream : public korvex_internal::ByteStream {
+public:
+    // --- Tokens and numbers ----------------------------------------------------
+
+    // Reads a token (bytes up to a blank, tab, CR, LF or the end); lenient mode skips
+    // blanks first. Fails on the end ("Unexpected end of file") or a blank in strict mode.
+    std::string readToken();
+    // Reads a token and returns it as a 64-bit integer (no plus sign, no leading zero,
+    // no -0). Fails with "Expected integer" / "Expected int64" and the end messages.
+    long long readLong();
+    // Reads a 64-bit integer in [minValue, maxValue]; out of range fails with
+    // "Integer [parameter [name=...]] ... violates the range [min, max]".
+    long long readLong(long long minValue, long long maxValue, const std::string& paramName = "");
+    // Reads a token as a 32-bit integer; besides the readLong errors, a value outside
+    // int32 fails with "Expected int32".
+    int readInt();
+    // Reads a 32-bit integer in [minValue, maxValue]; out of range fails with the
+    // "Integer ... violates the range" message, naming paramName when it is given.
+    int readInt(int minValue, int maxValue, const std::string& paramName = "");
+    // Reads a token as one real number (sign, digits, point, exponent).
+    // Fails with "Expected double" and the end messages.
+    double readDouble();
+    // Reads a real in [minValue, maxValue] (NaN passes); out of range fails with
+    // "Double [parameter [name=...]] ... violates the range".
+    double readDouble(double minValue, double maxValue, const std::string& paramName = "");
+    // Reads count 32-bit integers in [minValue, maxValue], separated by one blank in strict
+    // mode (nothing after the last) and by any blanks in lenient mode. Fails like the reads
+    // of one integer; a value out of range is named name[i], i counted from 0 (no name when
+    // name is empty). A negative count ends the program as a failure.
+    std::vector<int> readInts(int count, int minValue, int maxValue, const std::string& name = "");
+    // The same for 64-bit integers.
+    std::vector<long long> readLongs(int count, long long minValue, long long maxValue,
+                                     const std::string& name = "");
+
+    // Second names of readToken, readInt and readDouble, with identical behaviour.
+    // They fail like the reads they stand for.
+    std::string readWord() { return readToken(); }
+    int readInteger() { return readInt(); }
+    int readInteger(int minValue, int maxValue, const std::string& paramName = "") {
+        return readInt(minValue, maxValue, paramName);
+    }
+    double readReal() { return readDouble(); }
+    double readReal(double minValue, double maxValue, const std::string& paramName = "") {
+        return readDouble(minValue, maxValue, paramName);
+    }
+
+    // --- Exact layout ----------------------------------------------------------
+
+    // Reads one byte (no blanks skipped) that must equal expected, and returns it.
+    // Fails with "Unexpected character ..., but 'expected' expected".
+    char readChar(char expected);
+    // Reads the one blank between two items: readChar(' ').
+    // Fails like readChar.
+    void readSpace();
+    // Consumes a line end (strict: exactly CR LF; lenient: LF, CR LF, 0x1A or the end).
+    // Fails with "Expected EOLN".
+    void readEoln();
+    // Consumes the end of the input (or a 0x1A byte).
+    // Fails with "Expected EOF" before any other byte.
+    void readEof();
+    // Reads the rest of the line and its line end (strict: CR LF required; lenient:
+    // optional, a lone CR counts as one). Fails with "Expected line" without a file.
+    std::string readLine();
+    // readLine() with the result dropped.
+    // Fails like readLine.
+    void nextLine() { readLine(); }
+    // Second name of readLine().
+    // Fails like readLine.
+    std::string readString() { return readLine(); }
+
+    // --- Pattern-checked reads ---------------------------------------------------
+
+    // Reads a line that must match the pattern text ptrn; fails with "Line ... doesn't
+    // correspond to pattern" (naming paramName when given) and the readLine errors.
+    std::string readLine(const std::string& ptrn, const std::string& paramName = "");
+    // Reads a token that must match the pattern text ptrn; fails with "Token ... doesn't
+    // correspond to pattern" (naming paramName when given) and the readToken errors.
+    std::string readToken(const std::string& ptrn, const std::string& paramName = "");
+    // Second names of the pattern-checked reads.
+    // Fail like readLine(ptrn, paramName) and readToken(ptrn, paramName).
+    std::string readString(const std::string& ptrn, const std::string& paramName = "") {
+        return readLine(ptrn, paramName);
+    }
+    std::string readWord(const std::string& ptrn, const std::string& paramName = "") {
+        return readToken(ptrn, paramName);
+    }
+
+private:
+    // readInt's common case, read straight from the buffer; false (nothing consumed) for
+    // anything it leaves to the general path.
+    bool readPlainInt(int& result);
+};
+
+// Test input: standard input in strict mode for a validator, the first file of a
+// checker's command line.
+inline InStream inStream;
+// Contestant's output (checkers). Unbound elsewhere, where the free quit still goes
+// through it and, having role testInput, ends every verdict as _fail.
+inline InStream outStream;
+// Jury's answer: the third file of a checker's command line.
+// Unbound in validators and generators.
+inline InStream ansStream;
+
+namespace korvex_internal {
+
+inline bool outputComplete() { return outStream.eofAfterBlanks(); }
+inline void closeStreams() {
+    inStream.close();
+    outStream.close();
+    ansStream.close();
+}
+// Hands the streams to the verdict exit before main starts.
+inline const bool streamsHooked =
+    (streamHooks = {&outStream.role, &outStream.name, outputComplete, closeStreams}, true);
+
+}  // namespace korvex_internal
 
 // Decimal text of an integer as messages show it, with a minus sign when negative.
 // Never fails.

@@ -11,7 +11,7 @@
 
 #include "outcome.h"
 #include "random.h"
-#include "stream.h"
+#include "reading.h"
 
 // Release notes, in the order --help prints them.
 inline const char* const latestFeatures[] = {

@@ -1,5 +1,6 @@
-// InStream: a buffered byte reader of one input (test input, contestant's output
-// or jury's answer), its binding, and its line-end and end-of-file tests.
+// The byte layer of InStream: a buffered byte reader of one input (test input, contestant's
+// output or jury's answer), its binding, its line-end and end-of-file tests and its verdict exit.
+// reading.h builds InStream, the reads of tokens, numbers and lines, on top of it.
 #pragma once
 
 #include <algorithm>
@@ -29,23 +30,18 @@ inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 // Set by every registration call; a stream that fails before any has been made says so.
 inline bool registered = false;
 
-}  // namespace korvex_internal
-
-class InStream;
-
-namespace korvex_internal {
+class ByteStream;
 
 // Ends the program through stream.quit for input that one of its reads refused. A strict
 // stream first writes where that read started, as one line on standard error:
 // "First byte not accepted: line L, column C". A read on a stream that no registration call
 // has bound says that instead of its own message.
-[[noreturn]] inline void refuseInput(InStream& stream, Outcome outcome, const std::string& message);
+[[noreturn]] inline void refuseInput(ByteStream& stream, Outcome outcome,
+                                     const std::string& message);
 
-}  // namespace korvex_internal
-
-// Reader of one input. Bytes come through a buffer of its own, so the byte operations
-// cost no system call; every error ends the program through this stream's quit.
-class InStream {
+// Reader of the bytes of one input. Bytes come through a buffer of its own, so the byte
+// operations cost no system call; every error ends the program through this stream's quit.
+class ByteStream {
 public:
     // What the stream is bound to, which decides what reopen() does.
     enum class Binding {
@@ -83,15 +79,15 @@ public:
     // Returns the next byte without consuming it; 0xFF at the end of the input.
     // Never fails.
     char peekChar() {
-        if (pos_ == len_ && !fill()) return korvex_internal::kEndByte;
+        if (pos_ == len_ && !fill()) return kEndByte;
         return buf_[pos_];
     }
     // Returns and consumes the next byte; at the end (or a 0xFF byte) returns 0xFF and
     // consumes nothing, so every later read sees the end again. Never fails.
     char getChar() {
-        if (pos_ == len_ && !fill()) return korvex_internal::kEndByte;
+        if (pos_ == len_ && !fill()) return kEndByte;
         char c = buf_[pos_];
-        pos_ += (c != korvex_internal::kEndByte);
+        pos_ += (c != kEndByte);
         return c;
     }
     // Consumes one byte (nothing at the end of the input).
@@ -100,14 +96,14 @@ public:
     // Pushes c back so that the next read yields it; any number of bytes may be pushed
     // back. Pushing back the end value does nothing, since reading it consumed nothing.
     void ungetChar(char c) {
-        if (c == korvex_internal::kEndByte) return;
+        if (c == kEndByte) return;
         if (pos_ == 0) makeRoomBefore();
         buf_[--pos_] = c;
     }
     // Consumes blanks, tabs, LF and CR; the first other byte stays unread.
     // Never fails.
     void skipBlanks() {
-        while (korvex_internal::isBlank(peekChar())) ++pos_;
+        while (isBlank(peekChar())) ++pos_;
     }
 
     // --- Tests ---------------------------------------------------------------
@@ -130,7 +126,7 @@ public:
     // Ends the program with a verdict: outcome and message go to the console or the
     // result file; errors on streams other than the contestant's output end as _fail.
     [[noreturn]] void quit(Outcome outcome, const std::string& message) {
-        korvex_internal::finish(role, name, outcome, message);
+        finish(role, name, outcome, message);
     }
     // The same for a zero-terminated message.
     // Never returns.
@@ -142,96 +138,10 @@ public:
     [[noreturn]] void quitf(Outcome outcome, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
 
-    // --- Tokens and numbers ----------------------------------------------------
-
-    // Reads a token (bytes up to a blank, tab, CR, LF or the end); lenient mode skips
-    // blanks first. Fails on the end ("Unexpected end of file") or a blank in strict mode.
-    std::string readToken();
-    // Reads a token and returns it as a 64-bit integer (no plus sign, no leading zero,
-    // no -0). Fails with "Expected integer" / "Expected int64" and the end messages.
-    long long readLong();
-    // Reads a 64-bit integer in [minValue, maxValue]; out of range fails with
-    // "Integer [parameter [name=...]] ... violates the range [min, max]".
-    long long readLong(long long minValue, long long maxValue, const std::string& paramName = "");
-    // Reads a token as a 32-bit integer; besides the readLong errors, a value outside
-    // int32 fails with "Expected int32".
-    int readInt();
-    // Reads a 32-bit integer in [minValue, maxValue]; out of range fails with the
-    // "Integer ... violates the range" message, naming paramName when it is given.
-    int readInt(int minValue, int maxValue, const std::string& paramName = "");
-    // Reads a token as one real number (sign, digits, point, exponent).
-    // Fails with "Expected double" and the end messages.
-    double readDouble();
-    // Reads a real in [minValue, maxValue] (NaN passes); out of range fails with
-    // "Double [parameter [name=...]] ... violates the range".
-    double readDouble(double minValue, double maxValue, const std::string& paramName = "");
-    // Reads count 32-bit integers in [minValue, maxValue], separated by one blank in strict
-    // mode (nothing after the last) and by any blanks in lenient mode. Fails like the reads
-    // of one integer; a value out of range is named name[i], i counted from 0 (no name when
-    // name is empty). A negative count ends the program as a failure.
-    std::vector<int> readInts(int count, int minValue, int maxValue, const std::string& name = "");
-    // The same for 64-bit integers.
-    std::vector<long long> readLongs(int count, long long minValue, long long maxValue,
-                                     const std::string& name = "");
-
-    // Second names of readToken, readInt and readDouble, with identical behaviour.
-    // They fail like the reads they stand for.
-    std::string readWord() { return readToken(); }
-    int readInteger() { return readInt(); }
-    int readInteger(int minValue, int maxValue, const std::string& paramName = "") {
-        return readInt(minValue, maxValue, paramName);
-    }
-    double readReal() { return readDouble(); }
-    double readReal(double minValue, double maxValue, const std::string& paramName = "") {
-        return readDouble(minValue, maxValue, paramName);
-    }
-
-    // --- Exact layout ----------------------------------------------------------
-
-    // Reads one byte (no blanks skipped) that must equal expected, and returns it.
-    // Fails with "Unexpected character ..., but 'expected' expected".
-    char readChar(char expected);
-    // Reads the one blank between two items: readChar(' ').
-    // Fails like readChar.
-    void readSpace();
-    // Consumes a line end (strict: exactly CR LF; lenient: LF, CR LF, 0x1A or the end).
-    // Fails with "Expected EOLN".
-    void readEoln();
-    // Consumes the end of the input (or a 0x1A byte).
-    // Fails with "Expected EOF" before any other byte.
-    void readEof();
-    // Reads the rest of the line and its line end (strict: CR LF required; lenient:
-    // optional, a lone CR counts as one). Fails with "Expected line" without a file.
-    std::string readLine();
-    // readLine() with the result dropped.
-    // Fails like readLine.
-    void nextLine() { readLine(); }
-    // Second name of readLine().
-    // Fails like readLine.
-    std::string readString() { return readLine(); }
-
-    // --- Pattern-checked reads ---------------------------------------------------
-
-    // Reads a line that must match the pattern text ptrn; fails with "Line ... doesn't
-    // correspond to pattern" (naming paramName when given) and the readLine errors.
-    std::string readLine(const std::string& ptrn, const std::string& paramName = "");
-    // Reads a token that must match the pattern text ptrn; fails with "Token ... doesn't
-    // correspond to pattern" (naming paramName when given) and the readToken errors.
-    std::string readToken(const std::string& ptrn, const std::string& paramName = "");
-    // Second names of the pattern-checked reads.
-    // Fail like readLine(ptrn, paramName) and readToken(ptrn, paramName).
-    std::string readString(const std::string& ptrn, const std::string& paramName = "") {
-        return readLine(ptrn, paramName);
-    }
-    std::string readWord(const std::string& ptrn, const std::string& paramName = "") {
-        return readToken(ptrn, paramName);
-    }
-
-private:
-    friend void korvex_internal::refuseInput(InStream& stream, Outcome outcome,
-                                             const std::string& message);
+protected:
+    friend void refuseInput(ByteStream& stream, Outcome outcome, const std::string& message);
     [[noreturn]] void refuse(Outcome outcome, const std::string& message) {
-        korvex_internal::refuseInput(*this, outcome, message);
+        refuseInput(*this, outcome, message);
     }
 
     // Bytes kept free before freshly read data so that push-back after a refill
@@ -264,14 +174,12 @@ private:
         }
         if (got <= 0) {
             realEnd_ = true;
-            buffered_ = file;
             return false;
         }
         indexOffset_ += long(len_) - long(kRoomBefore);
         lines_ = lines;
         pos_ = chunkIndex_ = kRoomBefore;
         len_ = kRoomBefore + size_t(got);
-        buffered_ = file;
         return true;
     }
     __attribute__((noinline)) void makeRoomBefore() {
@@ -284,8 +192,6 @@ private:
     // Appends the bytes up to the next blank, tab, CR, LF or end, a buffered run at a
     // time; the byte that stops it stays unread.
     void appendTokenBytes(std::string& token) {
-        using korvex_internal::isBlank;
-        using korvex_internal::kEndByte;
         while (pos_ < len_ || fill()) {
             size_t start = pos_;
             while (pos_ < len_ && !isBlank(buf_[pos_]) && buf_[pos_] != kEndByte) ++pos_;
@@ -293,13 +199,9 @@ private:
             if (pos_ < len_) return;
         }
     }
-    // readInt's common case, read straight from the buffer; false (nothing consumed) for
-    // anything it leaves to the general path. Defined with the reads.
-    bool readPlainInt(int& result);
     void resetBuffer() {
         pos_ = len_ = chunkIndex_ = 0;
         realEnd_ = false;
-        buffered_ = nullptr;
         indexOffset_ = mark_ = 0;
         lines_ = Lines{};
         rereadFrom_ = kNotAsked;
@@ -364,19 +266,19 @@ private:
         const long line = lines.before + 1, column = mark_ - lines.lineStart + 1;
         std::fprintf(stderr, "First byte not accepted: line %ld, column %ld\n", line, column);
     }
-    // Marks the stream open on its file; binding the handle whose bytes are already buffered
-    // (stdin bound anew) goes on where reading stopped, anything else starts empty.
+    // Marks the stream open on its file with an empty buffer. Every binding starts afresh:
+    // a handle at the address of one read before may be another file (closed and opened
+    // anew, or reopened with freopen), whose bytes the buffer does not hold.
     void bindOpen(Binding openState) {
         binding = openState;
-        if (file != buffered_) resetBuffer();
+        resetBuffer();
         // Binary mode is the only mode on POSIX: nothing to switch.
     }
 
     std::vector<char> buf_;
-    size_t pos_ = 0;            // next unread byte
-    size_t len_ = 0;            // end of the unread bytes
-    bool realEnd_ = false;      // the file reported its end; it is not asked again
-    FILE* buffered_ = nullptr;  // the file whose bytes the buffer holds
+    size_t pos_ = 0;        // next unread byte
+    size_t len_ = 0;        // end of the unread bytes
+    bool realEnd_ = false;  // the file reported its end; it is not asked again
     // For the positions of strict failures: the input offset of buf_[0], where the bytes of
     // the last refill start, and where the last read started.
     long indexOffset_ = 0;
@@ -387,20 +289,8 @@ private:
     Lines lines_;                  // line ends before the buffered chunk (strict streams only)
 };
 
-// Test input: standard input in strict mode for a validator, the first file of a
-// checker's command line.
-inline InStream inStream;
-// Contestant's output (checkers). Unbound elsewhere, where the free quit still goes
-// through it and, having role testInput, ends every verdict as _fail.
-inline InStream outStream;
-// Jury's answer: the third file of a checker's command line.
-// Unbound in validators and generators.
-inline InStream ansStream;
-
-namespace korvex_internal {
-
-inline void refuseInput(InStream& stream, Outcome outcome, const std::string& message) {
-    if (!registered && stream.binding == InStream::Binding::closed && stream.name.empty())
+inline void refuseInput(ByteStream& stream, Outcome outcome, const std::string& message) {
+    if (!registered && stream.binding == ByteStream::Binding::closed && stream.name.empty())
         stream.quit(_fail,
                     "The program reads before any registration: call registerValidation(), "
                     "registerGen(argc, argv) or registerChecker(argc, argv) first");
@@ -408,36 +298,24 @@ inline void refuseInput(InStream& stream, Outcome outcome, const std::string& me
     stream.quit(outcome, message);
 }
 
-inline bool outputComplete() { return outStream.eofAfterBlanks(); }
-inline void closeStreams() {
-    inStream.close();
-    outStream.close();
-    ansStream.close();
-}
-// Hands the streams to the verdict exit before main starts.
-inline const bool streamsHooked =
-    (streamHooks = {&outStream.role, &outStream.name, outputComplete, closeStreams}, true);
+// --- ByteStream bodies ------------------------------------------------------------
 
-}  // namespace korvex_internal
-
-// --- InStream bodies --------------------------------------------------------------
-
-inline void InStream::quitf(Outcome outcome, const char* format, ...) {
+inline void ByteStream::quitf(Outcome outcome, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = korvex_internal::formatBounded(format, args);
+    std::string text = formatBounded(format, args);
     va_end(args);
     quit(outcome, text);
 }
 
-inline void InStream::open(const std::string& fileName, StreamRole streamRole) {
+inline void ByteStream::open(const std::string& fileName, StreamRole streamRole) {
     binding = Binding::closed;
     name = fileName;
     role = streamRole;
     reopen();
 }
 
-inline void InStream::open(FILE* handle, StreamRole streamRole) {
+inline void ByteStream::open(FILE* handle, StreamRole streamRole) {
     name = "untitled";
     if (handle == stdin) name = "stdin";
     if (handle == stdout) name = "stdout";
@@ -449,7 +327,7 @@ inline void InStream::open(FILE* handle, StreamRole streamRole) {
     bindOpen(standard ? Binding::openStandard : Binding::openFile);
 }
 
-inline void InStream::reopen() {
+inline void ByteStream::reopen() {
     if (binding == Binding::openStandard) quit(_fail, "Can't reset standard handle");
     if (binding == Binding::openFile) close();
     if (binding == Binding::closedStandard) {
@@ -462,7 +340,7 @@ inline void InStream::reopen() {
     bindOpen(Binding::openFile);
 }
 
-inline void InStream::close() {
+inline void ByteStream::close() {
     if (binding == Binding::closed || binding == Binding::closedStandard) return;
     if (file != nullptr) std::fclose(file);
     file = nullptr;
@@ -470,26 +348,24 @@ inline void InStream::close() {
     resetBuffer();
 }
 
-inline bool InStream::atEof() {
+inline bool ByteStream::atEof() {
     if (!strict && file == nullptr) return true;
     char c = peekChar();
-    if (c == korvex_internal::kEndByte) return true;
-    if (c == korvex_internal::kCtrlZ) {
+    if (c == kEndByte) return true;
+    if (c == kCtrlZ) {
         skipChar();
         return true;
     }
     return false;
 }
 
-inline bool InStream::eofAfterBlanks() {
+inline bool ByteStream::eofAfterBlanks() {
     if (file == nullptr) return true;
     skipBlanks();
     return atEof();
 }
 
-inline bool InStream::atEoln() {
-    using korvex_internal::kCtrlZ;
-    using korvex_internal::kEndByte;
+inline bool ByteStream::atEoln() {
     if (!strict && file == nullptr) return true;
     char c = getChar();
     if (!strict && (c == kEndByte || c == kCtrlZ || c == '\n')) return true;
@@ -502,8 +378,10 @@ inline bool InStream::atEoln() {
     return false;
 }
 
-inline bool InStream::eolnAfterSpaces() {
+inline bool ByteStream::eolnAfterSpaces() {
     if (file == nullptr) return true;
     for (char c = peekChar(); c == ' ' || c == '\t'; c = peekChar()) skipChar();
     return atEoln();
 }
+
+}  // namespace korvex_internal

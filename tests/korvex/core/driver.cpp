@@ -3,6 +3,9 @@
 //
 // Binding and settings:
 //   stdin | file <path> <role> | handle <path> <role> | pipe <path> <role> | use in|out|ans
+//   refopen <path> <role>: the last handle closed behind the stream's back, <path> opened and
+//     bound; prints whether the new handle has the old one's address
+//   freopen <path> <role>: the last handle reopened on <path> by freopen (same address), bound
 //   strict
 //   result <path> | xml | reopen | close
 // Reads (on the stream in use):
@@ -23,6 +26,7 @@
 namespace {
 
 InStream* current = &inStream;
+FILE* lastHandle = nullptr;
 
 void show(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -57,8 +61,19 @@ int main(int argc, char* argv[]) {
             current->open(path, roleOf(arg(op)));
         } else if (op == "handle") {
             std::string path = arg(op);
-            FILE* handle = std::fopen(path.c_str(), "rb");
-            current->open(handle, roleOf(arg(op)));
+            lastHandle = std::fopen(path.c_str(), "rb");
+            current->open(lastHandle, roleOf(arg(op)));
+        } else if (op == "refopen") {
+            std::string path = arg(op);
+            FILE* const old = lastHandle;
+            std::fclose(lastHandle);
+            lastHandle = std::fopen(path.c_str(), "rb");
+            show(lastHandle == old ? "[same address]" : "[other address]");
+            current->open(lastHandle, roleOf(arg(op)));
+        } else if (op == "freopen") {
+            std::string path = arg(op);
+            lastHandle = std::freopen(path.c_str(), "rb", lastHandle);
+            current->open(lastHandle, roleOf(arg(op)));
         } else if (op == "pipe") {
             // The file's bytes through a pipe, which cannot be read twice.
             std::string path = arg(op);

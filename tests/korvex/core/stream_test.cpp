@@ -134,7 +134,10 @@ TEST(CoreStream, Binding) {
          "[12]\n[34]\nFAIL Unexpected end of file - token expected (untitled)\n",
          3,
          numbers},
-        {"stdin may be bound anew", "7 8", lenient({"int", "stdin", "int"}), "7\n8\n", 0},
+        // Binding anew starts afresh: what the stream had taken from the handle into its buffer
+        // is gone, and reading goes on from where the handle stands.
+        {"stdin may be bound anew", "7 8", lenient({"int", "stdin", "int"}),
+         "7\nFAIL Unexpected end of file - int32 expected (stdin)\n", 3},
         // A handle bound after stdin is no standard handle: reopen looks for it by name.
         {"handle after stdin can be reopened", "",
          lenient({"handle", "f.txt", "0", "reopen", "token"}),
@@ -149,6 +152,32 @@ TEST(CoreStream, Binding) {
          {"use", "ans", "file", "absent.txt", "2", "ateof", "eofblanks", "ateoln", "eolnspaces"},
          "true\ntrue\ntrue\ntrue\n",
          0},
+    });
+}
+
+// A handle closed behind the stream's back and a new one at the same address is another file:
+// the stream reads the new file from its start, not the rest of the old one.
+TEST(CoreStream, NewHandleAtAnOldAddressStartsAfresh) {
+    const core_cases::Files files = {{"f.txt", "12 34"}, {"g.txt", "56 78"}};
+    checkAll({
+        {"closed and opened anew",
+         "",
+         {"handle", "f.txt", "0", "int", "refopen", "g.txt", "0", "int", "int"},
+         "12\n[same address]\n56\n78\n",
+         0,
+         files},
+        {"reopened in place by freopen",
+         "",
+         {"handle", "f.txt", "0", "int", "freopen", "g.txt", "0", "int", "int"},
+         "12\n56\n78\n",
+         0,
+         files},
+        {"bound anew to itself, read to its end before",
+         "",
+         {"handle", "f.txt", "0", "int", "int", "freopen", "f.txt", "0", "int"},
+         "12\n34\n12\n",
+         0,
+         files},
     });
 }
 
