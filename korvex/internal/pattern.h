@@ -49,10 +49,10 @@ public:
     // bytes: a backslash in it is just a backslash. Never fails.
     bool matches(const std::string& text) const;
 
-    // Draws a string of the pattern's shape from rnd, depth first: per run one draw for its
+    // Draws a string of the pattern's shape from generator, depth first: per run one draw for its
     // count and one per byte, per node with children one draw for the child.
     // Fails on a run without upper bound ('*', '+') and on an empty class with a count.
-    std::string next(random_t& rnd) const;
+    std::string next(random_t& generator) const;
 
 private:
     struct blankNode {};
@@ -282,9 +282,9 @@ inline void pattern::build(std::string_view all) {
     // parentheses by the depth just before them.
     std::vector<int64_t> depthAt(all.size() + 1, 0);
     std::vector<std::vector<size_t>> barsAt, closesAt;
-    const auto list = [](std::vector<std::vector<size_t>>& lists, int64_t depth, size_t at) {
-        if (lists.size() <= size_t(depth)) lists.resize(size_t(depth) + 1);
-        lists[size_t(depth)].push_back(at);
+    const auto list = [](std::vector<std::vector<size_t>>& lists, int64_t level, size_t at) {
+        if (lists.size() <= size_t(level)) lists.resize(size_t(level) + 1);
+        lists[size_t(level)].push_back(at);
     };
     int64_t depth = 0;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -303,11 +303,11 @@ inline void pattern::build(std::string_view all) {
     if (depth != 0) failIllegalPattern(all);
 
     // The listed positions at this depth within [begin, end).
-    const auto within = [](const std::vector<std::vector<size_t>>& lists, int64_t depth,
+    const auto within = [](const std::vector<std::vector<size_t>>& lists, int64_t level,
                            size_t begin, size_t end) {
         std::pair<const size_t*, const size_t*> range{nullptr, nullptr};
-        if (size_t(depth) < lists.size()) {
-            const std::vector<size_t>& at = lists[size_t(depth)];
+        if (size_t(level) < lists.size()) {
+            const std::vector<size_t>& at = lists[size_t(level)];
             range.first = at.data() + (std::lower_bound(at.begin(), at.end(), begin) - at.begin());
             range.second = at.data() + (std::lower_bound(at.begin(), at.end(), end) - at.begin());
         }
@@ -418,20 +418,20 @@ inline bool pattern::matches(const std::string& text) const {
     return korvex_internal::matchFrom(*this, text, 0);
 }
 
-inline std::string pattern::next(random_t& rnd) const {
+inline std::string pattern::next(random_t& generator) const {
     std::string result;
     for (const pattern* node = this;;) {
         if (node->maxCount == INT32_MAX)
             failWith("pattern::next(random_t& rnd): can't process character '*' for generation");
         if (node->maxCount > 0) {
-            // Bounds far apart wrap around to a non-positive range, which rnd refuses.
+            // Bounds far apart wrap around to a non-positive range, which the generator refuses.
             const int span = static_cast<int32_t>(static_cast<uint32_t>(node->maxCount) -
                                                   static_cast<uint32_t>(node->minCount) + 1u);
-            const int32_t count = node->minCount + rnd.next(span);
+            const int32_t count = node->minCount + generator.next(span);
             for (int32_t i = 0; i < count; ++i)
-                result += node->chars[rnd.next(static_cast<int>(node->chars.size()))];
+                result += node->chars[generator.next(static_cast<int>(node->chars.size()))];
         }
         if (node->children.empty()) return result;
-        node = &node->children[rnd.next(static_cast<int>(node->children.size()))];
+        node = &node->children[generator.next(static_cast<int>(node->children.size()))];
     }
 }

@@ -44,12 +44,13 @@ public:
     double readDouble(double minValue, double maxValue, const std::string& paramName = "");
     // Reads count 32-bit integers in [minValue, maxValue], separated by one blank in strict
     // mode (nothing after the last) and by any blanks in lenient mode. Fails like the reads
-    // of one integer; a value out of range is named name[i], i counted from 0 (no name when
-    // name is empty). A negative count ends the program as a failure.
-    std::vector<int> readInts(int count, int minValue, int maxValue, const std::string& name = "");
+    // of one integer; a value out of range is named paramName[i], i counted from 0 (no name when
+    // paramName is empty). A negative count ends the program as a failure.
+    std::vector<int> readInts(int count, int minValue, int maxValue,
+                              const std::string& paramName = "");
     // The same for 64-bit integers.
     std::vector<long long> readLongs(int count, long long minValue, long long maxValue,
-                                     const std::string& name = "");
+                                     const std::string& paramName = "");
 
     // Second names of readToken, readInt and readDouble, with identical behaviour.
     // They fail like the reads they stand for.
@@ -469,13 +470,13 @@ std::vector<T> readValues(InStream& stream, int count, T minValue, T maxValue,
 }  // namespace korvex_internal
 
 inline std::vector<int> InStream::readInts(int count, int minValue, int maxValue,
-                                           const std::string& name) {
-    return korvex_internal::readValues(*this, count, minValue, maxValue, name,
+                                           const std::string& paramName) {
+    return korvex_internal::readValues(*this, count, minValue, maxValue, paramName,
                                        [this] { return readInt(); });
 }
 
 inline std::vector<long long> InStream::readLongs(int count, long long minValue, long long maxValue,
-                                                  const std::string& name) {
-    return korvex_internal::readValues(*this, count, minValue, maxValue, name,
+                                                  const std::string& paramName) {
+    return korvex_internal::readValues(*this, count, minValue, maxValue, paramName,
                                        [this] { return readLong(); });
 }

@@ -26,8 +26,9 @@ inline const char* const latestFeatures[] = {
     "Written the documentation for classes and public methods in korvex.h",
     "Implemented random routine to support generators, use registerGen() to switch it on",
     "Implemented strict mode to validate tests, use registerValidation() to switch it on",
-    "Added prefix and suffix comparing checkers, they return wrong answer when the answer is "
-    "only a prefix or a suffix of the output",
+    // One note in two pieces: the parentheses tell compilers the missing comma is meant.
+    ("Added prefix and suffix comparing checkers, they return wrong answer when the answer is "
+     "only a prefix or a suffix of the output"),
     "Added InStream::readLong() and removed InStream::readLongint()",
     "Now no footer added to each report by default (use directive FOOTER to switch on)",
     "Now every checker has a name, use setName(const char* format, ...) to set it",

@@ -1,6 +1,7 @@
-# Installs the build at BUILD_DIR into a fresh prefix, then configures and builds the project
-# at CONSUMER_DIR against that prefix alone and runs its validator on a small test.
-# Usage: cmake -DBUILD_DIR=... -DWORK_DIR=... -DCONSUMER_DIR=... -DCXX=... -P install_test.cmake
+# Installs the library the documented way, configuring KORVEX_DIR (korvex/) as a project of its
+# own and installing into a fresh prefix with no build between, then configures and builds the
+# project at CONSUMER_DIR against that prefix alone and runs its validator on a small test.
+# Usage: cmake -DKORVEX_DIR=... -DWORK_DIR=... -DCONSUMER_DIR=... -DCXX=... -P install_test.cmake
 cmake_minimum_required(VERSION 3.16)
 
 function(run)
@@ -12,7 +13,9 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+# Neither a compiler nor a build step: the header is written by the install itself.
+run(${CMAKE_COMMAND} -S ${KORVEX_DIR} -B ${WORK_DIR}/korvex -DCMAKE_CXX_COMPILER=/nonexistent)
+run(${CMAKE_COMMAND} --install ${WORK_DIR}/korvex --prefix ${prefix})
 foreach(installed include/korvex.h lib/cmake/korvex/korvexConfig.cmake)
   if(NOT EXISTS ${prefix}/${installed})
     message(FATAL_ERROR "the install lacks ${installed}")
