@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -42,6 +43,14 @@ public:
     // Reads a real in [minValue, maxValue] (NaN passes); out of range fails with
     // "Double [parameter [name=...]] ... violates the range".
     double readDouble(double minValue, double maxValue, const std::string& paramName = "");
+    // Reads a real in a fixed form and in [minValue, maxValue]: an optional minus, an integer
+    // part without leading zeros, a point and minDecimals to maxDecimals digits (no point when
+    // both are 0); no plus sign, no exponent, no negative zero, in both modes. Fails with
+    // "Double [parameter [name=...]] ... violates the form: <the fault>", then as the
+    // range-checked reads. Decimals outside 0 <= minDecimals <= maxDecimals end the program as
+    // a failure.
+    double readReal(double minValue, double maxValue, int minDecimals, int maxDecimals,
+                    const std::string& paramName = "");
     // Reads count 32-bit integers in [minValue, maxValue], separated by one blank in strict
     // mode (nothing after the last) and by any blanks in lenient mode. Fails like the reads
     // of one integer; a value out of range is named paramName[i], i counted from 0 (no name when
@@ -212,14 +221,68 @@ inline long long stringToLongLong(InStream& stream, const std::string& text) {
     return result;
 }
 
-// Converts a whole token to a real by the formatted-input real conversion; the token
-// must be exactly one number. Fails through stream.quit with "Expected double".
+namespace korvex_internal {
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The parts of a real number's text: [sign] integer digits [. fraction digits] [e|E [sign]
+// exponent digits], each as a range of positions, end == begin when the part is absent.
+struct RealParts {
+    bool valid = false;  // the text is exactly one real of this form, with a digit somewhere
+    char sign = 0;       // '+', '-' or none
+    size_t integerBegin = 0, integerEnd = 0;
+    bool point = false;
+    size_t fractionBegin = 0, fractionEnd = 0;
+    bool exponent = false;
+};
+
+// Splits text into the parts of a real. Valid exactly for the forms readDouble accepts: an
+// optional sign, decimal digits with an optional point and at least one digit, an optional
+// exponent made of e or E, an optional sign and at least one digit. Nothing else counts: no
+// hexadecimal form, no nan, inf or infinity, no blank, no exponent mark without digits.
+inline RealParts realParts(const std::string& text) {
+    RealParts parts;
+    const size_t n = text.size();
+    size_t i = 0;
+    if (i < n && (text[i] == '+' || text[i] == '-')) parts.sign = text[i++];
+    parts.integerBegin = i;
+    while (i < n && isDigit(text[i])) ++i;
+    parts.integerEnd = parts.fractionBegin = parts.fractionEnd = i;
+    if (i < n && text[i] == '.') {
+        parts.point = true;
+        parts.fractionBegin = ++i;
+        while (i < n && isDigit(text[i])) ++i;
+        parts.fractionEnd = i;
+    }
+    if (parts.integerEnd == parts.integerBegin && parts.fractionEnd == parts.fractionBegin)
+        return parts;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        parts.exponent = true;
+        if (++i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        const size_t digits = i;
+        while (i < n && isDigit(text[i])) ++i;
+        if (i == digits) return parts;
+    }
+    parts.valid = i == n;
+    return parts;
+}
+
+// The value of a text that realParts found valid, rounded as the C library's conversion rounds
+// it (beyond the double range: an infinity or zero). False when the conversion does not take
+// the whole text, as in a locale whose decimal point is not '.'.
+inline bool realValue(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size();
+}
+
+}  // namespace korvex_internal
+
+// Converts a whole token to a real: an optional sign, decimal digits with an optional point and
+// at least one digit, an optional exponent. Fails through stream.quit with "Expected double".
 inline double stringToDouble(InStream& stream, const std::string& text) {
     double value = 0;
-    std::vector<char> rest(text.size() + 1);
-    // A zero byte would end the conversion early and hide the bytes behind it.
-    bool hasZero = text.find('\0') != std::string::npos;
-    if (hasZero || std::sscanf(text.c_str(), "%lf%s", &value, rest.data()) != 1)
+    if (!korvex_internal::realParts(text).valid || !korvex_internal::realValue(text, value))
         korvex_internal::refuseInput(
             stream, _presentation_error,
             "Expected double, but " + korvex_internal::quotedToken(text) + " found");
@@ -370,6 +433,61 @@ inline double InStream::readDouble() {
 
 inline double InStream::readDouble(double minValue, double maxValue, const std::string& paramName) {
     double value = readDouble();
+    if (value < minValue || value > maxValue)
+        korvex_internal::quitOutOfRange(*this, "Double", value, minValue, maxValue, paramName);
+    return value;
+}
+
+namespace korvex_internal {
+
+// What keeps a real's text from the form of readReal with these decimals; nothing when it has it.
+inline std::string realFormFault(const std::string& text, const RealParts& parts, int minDecimals,
+                                 int maxDecimals) {
+    if (!parts.valid) return "not a real number";
+    if (parts.sign == '+') return "a plus sign";
+    if (parts.exponent) return "an exponent";
+    const size_t integerDigits = parts.integerEnd - parts.integerBegin;
+    if (integerDigits == 0) return "no digit before the point";
+    if (integerDigits > 1 && text[parts.integerBegin] == '0') return "a leading zero";
+    const size_t decimals = parts.fractionEnd - parts.fractionBegin;
+    if (parts.point && maxDecimals == 0) return "a decimal point, where no decimals are allowed";
+    if (parts.point && decimals == 0) return "a point without decimals";
+    if (decimals < size_t(minDecimals) || decimals > size_t(maxDecimals)) {
+        const std::string wanted =
+            minDecimals == maxDecimals
+                ? std::to_string(minDecimals)
+                : std::to_string(minDecimals) + " to " + std::to_string(maxDecimals);
+        return std::to_string(decimals) +
+               (decimals == 1 ? " decimal, where " : " decimals, where ") + wanted +
+               (wanted == "1" ? " is allowed" : " are allowed");
+    }
+    if (parts.sign == '-' && text.find_first_not_of("0.", parts.integerBegin) == std::string::npos)
+        return "a negative zero";
+    return "";
+}
+
+}  // namespace korvex_internal
+
+inline double InStream::readReal(double minValue, double maxValue, int minDecimals, int maxDecimals,
+                                 const std::string& paramName) {
+    if (minDecimals < 0 || maxDecimals < minDecimals)
+        failWith(
+            "InStream::readReal(minValue, maxValue, minDecimals, maxDecimals, name): decimals "
+            "must satisfy 0 <= minDecimals <= maxDecimals");
+    if (!strict && eofAfterBlanks())
+        refuse(_presentation_error, "Unexpected end of file - double expected");
+    const std::string token = readToken();
+    std::string fault = korvex_internal::realFormFault(token, korvex_internal::realParts(token),
+                                                       minDecimals, maxDecimals);
+    double value = 0;
+    if (fault.empty() && !korvex_internal::realValue(token, value)) fault = "not a real number";
+    if (!fault.empty()) {
+        const std::string shown = korvex_internal::quotedToken(token);
+        refuse(_presentation_error, paramName.empty()
+                                        ? "Double " + shown + " violates the form: " + fault
+                                        : "Double parameter [name=" + paramName + "] equals to " +
+                                              shown + ", violates the form: " + fault);
+    }
     if (value < minValue || value > maxValue)
         korvex_internal::quitOutOfRange(*this, "Double", value, minValue, maxValue, paramName);
     return value;

@@ -10,6 +10,7 @@
 //   result <path> | xml | reopen | close
 // Reads (on the stream in use):
 //   token | long | int | double | long-range|int-range|double-range <min> <max> <name>
+//   real <min> <max> <min-decimals> <max-decimals> <name>
 //   ints|longs <count> <min> <max> <name> | line-pattern <ptrn> | token-pattern <ptrn>
 //   char <c> | space | eoln | eof | line | next | ateof | ateoln | eofblanks | eolnspaces
 //   peek | get | skip | unget <byte> | blanks | stoll <text> | stod <text> | rest
@@ -112,6 +113,12 @@ int main(int argc, char* argv[]) {
             double low = std::atof(arg(op).c_str());
             double high = std::atof(arg(op).c_str());
             show(numberText(current->readDouble(low, high, arg(op))));
+        } else if (op == "real") {
+            double low = std::atof(arg(op).c_str());
+            double high = std::atof(arg(op).c_str());
+            int minDecimals = std::atoi(arg(op).c_str());
+            int maxDecimals = std::atoi(arg(op).c_str());
+            show(numberText(current->readReal(low, high, minDecimals, maxDecimals, arg(op))));
         } else if (op == "ints" || op == "longs") {
             int count = std::atoi(arg(op).c_str());
             long long low = std::atoll(arg(op).c_str());

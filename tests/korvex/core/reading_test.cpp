@@ -229,10 +229,33 @@ TEST(CoreReals, Reads) {
         {"1,5", doubleError("1,5")},
         {"e5", doubleError("e5")},
         {"1\0"s, doubleError("1\0"s)},
+        // Only decimal forms: what the C library's conversion reads beyond them is refused.
+        {"0x10", doubleError("0x10")},
+        {"0x1.2p3", doubleError("0x1.2p3")},
+        {"-0X1P-2", doubleError("-0X1P-2")},
+        {"nan", doubleError("nan")},
+        {"NaN", doubleError("NaN")},
+        {"-nan(1)", doubleError("-nan(1)")},
+        {"inf", doubleError("inf")},
+        {"+INF", doubleError("+INF")},
+        {"infinity", doubleError("infinity")},
+        {"-InFiNiTy", doubleError("-InFiNiTy")},
+        {"5e", doubleError("5e")},
+        {"5e+", doubleError("5e+")},
+        {".5E-", doubleError(".5E-")},
+        {"1\v"s, doubleError("1\v"s)},
+        {"\f1"s, doubleError("\f1"s)},
+        // Beyond the range of a double the conversion rounds, as before.
+        {"1e999", "inf\n"},
+        {"-1e999", "-inf\n"},
+        {"1e-999", "0\n"},
     };
     for (const Row& row : rows) {
-        core_cases::check({"readDouble", row.token, strict({"double"}), row.out,
-                           row.out.compare(0, 4, "FAIL") == 0 ? 3 : 0});
+        const bool valid = row.out.compare(0, 4, "FAIL") != 0;
+        core_cases::check(
+            {"strict readDouble", row.token, strict({"double"}), row.out, valid ? 0 : 3});
+        core_cases::check(
+            {"lenient readDouble", row.token, lenient({"double"}), row.out, valid ? 0 : 3});
     }
     checkAll({
         {"lenient double at the end", " \n", lenient({"double"}),
@@ -241,6 +264,91 @@ TEST(CoreReals, Reads) {
          failStdin("Unexpected end of file - token expected"), 3},
         {"stringToDouble on a whole text", "", lenient({"stod", "2.5", "stod", "2.5.1"}),
          "2.5\n" + doubleError("2.5.1"), 3},
+    });
+}
+
+// readReal demands one written form of a real, then the range.
+TEST(CoreReals, FixedForm) {
+    struct Row {
+        std::string token;
+        int minDecimals, maxDecimals;
+        std::string fault;  // empty: accepted
+    };
+    const std::vector<Row> rows = {
+        {"1.5", 1, 2, ""},
+        {"1.25", 1, 2, ""},
+        {"0.5", 1, 1, ""},
+        {"-0.5", 1, 1, ""},
+        {"100", 0, 0, ""},
+        {"0", 0, 0, ""},
+        {"7", 0, 2, ""},
+        {"7.5", 0, 2, ""},
+        {"-12.000", 3, 3, ""},
+        {"+1.5", 1, 2, "a plus sign"},
+        {"001.5", 1, 2, "a leading zero"},
+        {"00", 0, 0, "a leading zero"},
+        {"-01.5", 1, 2, "a leading zero"},
+        {".5", 1, 2, "no digit before the point"},
+        {"5.", 0, 2, "a point without decimals"},
+        {"5.", 1, 2, "a point without decimals"},
+        {"1e1", 0, 2, "an exponent"},
+        {"1.5E+0", 1, 2, "an exponent"},
+        {"5", 1, 2, "0 decimals, where 1 to 2 are allowed"},
+        {"1.255", 1, 2, "3 decimals, where 1 to 2 are allowed"},
+        {"1.5", 2, 2, "1 decimal, where 2 are allowed"},
+        {"1.25", 1, 1, "2 decimals, where 1 is allowed"},
+        {"1.0", 0, 0, "a decimal point, where no decimals are allowed"},
+        {"-0", 0, 0, "a negative zero"},
+        {"-0.00", 2, 2, "a negative zero"},
+        {"abc", 1, 2, "not a real number"},
+        {"0x1p3", 0, 2, "not a real number"},
+        {"nan", 0, 2, "not a real number"},
+        {"inf", 0, 2, "not a real number"},
+        {"1.5x", 1, 2, "not a real number"},
+    };
+    for (const Row& row : rows) {
+        const std::vector<std::string> read = {
+            "real", "-100", "100", std::to_string(row.minDecimals), std::to_string(row.maxDecimals),
+            "x"};
+        double value = std::strtod(row.token.c_str(), nullptr);
+        const std::string out = row.fault.empty()
+                                    ? numberText(value) + "\n"
+                                    : failStdin("Double parameter [name=x] equals to \"" +
+                                                row.token + "\", violates the form: " + row.fault);
+        const int status = row.fault.empty() ? 0 : 3;
+        core_cases::check({"strict readReal", row.token, strict(read), out, status});
+        core_cases::check({"lenient readReal", " " + row.token, lenient(read), out, status});
+    }
+    checkAll({
+        {"unnamed form message", "+1.5", strict({"real", "0", "9", "1", "1", ""}),
+         failStdin("Double \"+1.5\" violates the form: a plus sign"), 3},
+        {"the range after the form", "150.25", strict({"real", "0", "100", "2", "2", "x"}),
+         failStdin("Double parameter [name=x] equals to 150.25, violates the range [0, 100]"), 3},
+        {"bounds inclusive", "100.00 -5.00",
+         lenient({"real", "-5", "100", "2", "2", "x", "real", "-5", "100", "2", "2", "x"}),
+         "100\n-5\n", 0},
+        {"strict: no blank before", " 1.5", strict({"real", "0", "9", "1", "1", "x"}),
+         failStdin("Unexpected white-space - token expected"), 3},
+        {"lenient: end of input", " ", lenient({"real", "0", "9", "1", "1", "x"}),
+         failStdin("Unexpected end of file - double expected"), 3},
+        {"decimals the wrong way round",
+         "1.5",
+         strict({"real", "0", "9", "2", "1", "x"}),
+         "FAIL InStream::readReal(minValue, maxValue, minDecimals, maxDecimals, name): decimals "
+         "must satisfy 0 <= minDecimals <= maxDecimals\n",
+         3,
+         {},
+         std::nullopt,
+         ""},
+        {"negative decimals",
+         "1.5",
+         strict({"real", "0", "9", "-1", "1", "x"}),
+         "FAIL InStream::readReal(minValue, maxValue, minDecimals, maxDecimals, name): decimals "
+         "must satisfy 0 <= minDecimals <= maxDecimals\n",
+         3,
+         {},
+         std::nullopt,
+         ""},
     });
 }
 
@@ -274,7 +382,8 @@ TEST(CoreRanges, Messages) {
         {"double below", "-0.25", strict({"double-range", "0", "1", ""}),
          failStdin("Double -0.25 violates the range [0, 1]"), 3},
         {"double bounds inclusive", "1", strict({"double-range", "0", "1", ""}), "1\n", 0},
-        {"not a number passes", "nan", strict({"double-range", "0", "1", ""}), "nan\n", 0},
+        {"infinity is out of range", "1e999", strict({"double-range", "0", "1", ""}),
+         failStdin("Double inf violates the range [0, 1]"), 3},
         {"range message on the contestant's output",
          "",
          {"use", "out", "file", "out.txt", "1", "int-range", "1", "3", "k"},
