@@ -104,21 +104,30 @@ inline std::string formatBounded(const char* format, va_list args) {
     return text;
 }
 
+// Whether the console of verdicts is standard error. A generator's standard output is the test
+// it writes, so registerGen sends its verdicts there, where they cannot end up inside the test.
+inline bool verdictsToStandardError = false;
+
+// The console that verdicts and the help text are written to: standard output, standard error
+// in a generator.
+inline FILE* console() { return verdictsToStandardError ? stderr : stdout; }
+
 }  // namespace korvex_internal
 
-// Sets the colour of standard output: an escape sequence when it is a terminal,
-// nothing otherwise. Failures are ignored.
+// Sets the colour of the console (standard output; standard error in a generator): an escape
+// sequence when it is a terminal, nothing otherwise. Failures are ignored.
 inline void setConsoleColor(int attribute) {
-    if (!isatty(fileno(stdout))) return;
-    std::fputs(korvex_internal::ansiColorCode(attribute).c_str(), stdout);
+    FILE* const console = korvex_internal::console();
+    if (!isatty(fileno(console))) return;
+    std::fputs(korvex_internal::ansiColorCode(attribute).c_str(), console);
 }
 
-// Writes text verbatim (all its bytes, no line end) to standard output in the given
-// colour, then restores grey. Does nothing while a result file is set.
+// Writes text verbatim (all its bytes, no line end) to the console in the given colour, then
+// restores grey. Does nothing while a result file is set.
 inline void consoleWrite(int attribute, const std::string& text) {
     if (!resultFileName.empty()) return;
     setConsoleColor(attribute);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite(text.data(), 1, text.size(), korvex_internal::console());
     setConsoleColor(korvex_internal::kColorNormal);
 }
 
@@ -234,10 +243,10 @@ inline StreamHooks streamHooks = {&unboundRole, &unboundName, [] { return true; 
     }
 
     consoleWrite(kColorNormal, message);
-    std::fputc('\n', stdout);
+    std::fputc('\n', console());
     streamHooks.closeAll();
     setConsoleColor(kColorNormal);
-    if (!resultFileName.empty()) std::fputs("See file to check exit message\n", stdout);
+    if (!resultFileName.empty()) std::fputs("See file to check exit message\n", console());
     std::exit(exitCodeOf(outcome));
 }
 

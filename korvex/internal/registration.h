@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "outcome.h"
@@ -71,10 +74,120 @@ inline void registerValidation() {
     inStream.strict = true;
 }
 
-// Generator: seeds rnd from every argument after the program name, and nothing else.
+namespace korvex_internal {
+
+// The arguments after a generator's program name, kept by registerGen for its named options.
+inline std::vector<std::string> generatorArguments;
+inline bool generatorRegistered = false;
+
+}  // namespace korvex_internal
+
+// Generator: seeds rnd from every argument after the program name (named options too) and keeps
+// the arguments for option() and hasOption(). Its verdicts go to standard error, since its
+// standard output is the test it writes.
 inline void registerGen(int argc, char* argv[]) {
     korvex_internal::registered = true;
     rnd.setSeed(argc, argv);
+    korvex_internal::generatorRegistered = true;
+    korvex_internal::verdictsToStandardError = true;
+    korvex_internal::generatorArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+namespace korvex_internal {
+
+// The value of the named option in the generator's arguments: the text after "--name=", or the
+// empty text for "--name" alone; nothing when no argument names it. An option given twice, or
+// a call before registerGen, ends the program as a failure.
+inline std::optional<std::string> optionValue(const std::string& name) {
+    if (!generatorRegistered)
+        failWith("option(\"" + name + "\"): call registerGen(argc, argv) first");
+    std::optional<std::string> found;
+    for (const std::string& argument : generatorArguments) {
+        if (argument.compare(0, 2, "--") != 0) continue;
+        const size_t equals = argument.find('=');
+        const size_t nameEnd = equals == std::string::npos ? argument.size() : equals;
+        if (nameEnd - 2 != name.size() || argument.compare(2, name.size(), name) != 0) continue;
+        if (found) failWith("Option --" + name + " is given more than once");
+        found = equals == std::string::npos ? "" : argument.substr(equals + 1);
+    }
+    return found;
+}
+
+[[noreturn]] inline void failOption(const std::string& name, const std::string& value,
+                                    const std::string& wanted) {
+    failWith("Option --" + name + "=" + value + ": expected " + wanted);
+}
+
+// The text of an option read as T: an integer type (decimal digits with an optional sign, in
+// T's range), a floating type (a real as readDouble takes it), bool (true, false, 1, 0, or
+// nothing after the name for true) or std::string (as given).
+template <typename T>
+T optionAs(const std::string& name, const std::string& text) {
+    if constexpr (std::is_same<T, std::string>::value) {
+        return text;
+    } else if constexpr (std::is_same<T, bool>::value) {
+        if (text.empty() || text == "true" || text == "1") return true;
+        if (text == "false" || text == "0") return false;
+        failOption(name, text, "true or false");
+    } else if constexpr (std::is_integral<T>::value) {
+        const std::string range = "an integer in [" +
+                                  std::to_string(std::numeric_limits<T>::min()) + ", " +
+                                  std::to_string(std::numeric_limits<T>::max()) + "]";
+        size_t i = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+        const bool negative = i == 1 && text[0] == '-';
+        if (i == text.size()) failOption(name, text, range);
+        // The magnitude may reach 2^63 (for the minimum of long long) and no further.
+        const unsigned long long limit =
+            negative ? 0ULL - static_cast<unsigned long long>(std::numeric_limits<T>::min())
+                     : static_cast<unsigned long long>(std::numeric_limits<T>::max());
+        unsigned long long magnitude = 0;
+        for (; i < text.size(); ++i) {
+            if (!isDigit(text[i])) failOption(name, text, range);
+            const unsigned digit = unsigned(text[i] - '0');
+            if (digit > limit || magnitude > (limit - digit) / 10) failOption(name, text, range);
+            magnitude = magnitude * 10 + digit;
+        }
+        if (!negative) return static_cast<T>(magnitude);
+        // Negated in the unsigned type, so that the minimum of T does not overflow.
+        return static_cast<T>(static_cast<long long>(0ULL - magnitude));
+    } else if constexpr (std::is_floating_point<T>::value) {
+        double value = 0;
+        if (!realParts(text).valid || !realValue(text, value))
+            failOption(name, text, "a real number");
+        return static_cast<T>(value);
+    } else {
+        static_assert(std::is_arithmetic<T>::value || std::is_same<T, std::string>::value,
+                      "option<T>: T must be an integer or floating type, bool or std::string");
+    }
+}
+
+}  // namespace korvex_internal
+
+// Whether the generator's command line names the option: an argument "--name=value" or
+// "--name". Options are arguments like any other: they take part in the seed of rnd.
+inline bool hasOption(const std::string& name) {
+    return korvex_internal::optionValue(name).has_value();
+}
+
+// The value of the option "--name=value" read as T (an integer or floating type, bool, or
+// std::string). A missing option ends the program as a failure that names it, and so does a
+// value that is not a T.
+template <typename T>
+T option(const std::string& name) {
+    const std::optional<std::string> value = korvex_internal::optionValue(name);
+    if (!value) failWith("Option --" + name + " is missing: pass --" + name + "=<value>");
+    return korvex_internal::optionAs<T>(name, *value);
+}
+
+// The same with a value for a missing option.
+template <typename T>
+T option(const std::string& name, const T& defaultValue) {
+    const std::optional<std::string> value = korvex_internal::optionValue(name);
+    return value ? korvex_internal::optionAs<T>(name, *value) : defaultValue;
+}
+// A text for a missing option, without writing std::string.
+inline std::string option(const std::string& name, const char* defaultValue) {
+    return option<std::string>(name, std::string(defaultValue));
 }
 
 // Checker: "--help" prints the help text and exits with 0; otherwise takes

@@ -53,6 +53,44 @@ int main(int argc, char* argv[]) {
         std::printf("%zu\n", values.size());
         return 0;
     }
+    // option <kind> <name> <default | -> [<arguments>...]: a generator's named option, read as
+    // int, long, uchar, double, bool or string, with the default unless it is "-".
+    if (scenario == "option" && argc >= 5) {
+        registerGen(restCount, rest);
+        const std::string kind = argv[2], name = argv[3], fallback = argv[4];
+        const bool given = fallback != "-";
+        if (kind == "int")
+            std::printf("%d\n",
+                        given ? option<int>(name, std::atoi(fallback.c_str())) : option<int>(name));
+        if (kind == "long")
+            std::printf("%lld\n", given ? option<long long>(name, std::atoll(fallback.c_str()))
+                                        : option<long long>(name));
+        if (kind == "uchar") std::printf("%d\n", int(option<unsigned char>(name)));
+        if (kind == "double")
+            std::printf("%g\n", given ? option<double>(name, std::atof(fallback.c_str()))
+                                      : option<double>(name));
+        if (kind == "bool") std::printf("%s\n", option<bool>(name, given) ? "true" : "false");
+        if (kind == "string")
+            std::printf("[%s]\n", given ? option(name, fallback.c_str()).c_str()
+                                        : option<std::string>(name).c_str());
+        if (kind == "has") std::printf("%s\n", hasOption(name) ? "true" : "false");
+        return 0;
+    }
+    // A generator that has written part of its test when it fails: on standard output, or after
+    // startTest(<number>) in a test file.
+    if (scenario == "generator-fails") {
+        registerGen(restCount, rest);
+        std::printf("2 1\r\n");
+        ensuref(false, "broken after %d lines", 1);
+    }
+    if (scenario == "generator-fails-in-test-file") {
+        registerGen(restCount, rest);
+        startTest(std::atoi(argv[2]));
+        std::printf("2 1\r\n");
+        ensuref(false, "broken after %d lines", 1);
+    }
+    // An option before registerGen.
+    if (scenario == "option-unregistered") std::printf("%d\n", option<int>("n"));
     // Reads before any registration call, or after a generator's, which binds no stream.
     if (scenario == "unregistered-read") std::printf("%d\n", inStream.readInt());
     if (scenario == "generator-read") {

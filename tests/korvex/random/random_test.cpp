@@ -92,6 +92,16 @@ TEST(Random, InitialStateAndRegisterGen) {
     EXPECT_EQ(outStream.file, nullptr);
     EXPECT_EQ(ansStream.file, nullptr);
     EXPECT_FALSE(inStream.strict);
+
+    // Named options are arguments like any other: each seeds rnd with its bytes.
+    Argv named("generator", {"--n=5", "--shape=star"});
+    registerGen(named.argc(), named.argv());
+    random_t seeded;
+    seeded.setSeed(named.argc(), named.argv());
+    EXPECT_EQ(rnd.seed, seeded.seed);
+    EXPECT_NE(rnd.seed, 0x96344BF00A53u);  // the state after no arguments
+    EXPECT_EQ(option<int>("n"), 5);
+    EXPECT_EQ(option<std::string>("shape"), "star");
 }
 
 // next(n) against a plain 64-bit model of the rejection rule; most bounds leave a large

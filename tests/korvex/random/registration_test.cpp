@@ -164,7 +164,92 @@ TEST(Registration, ReadsBeforeAnyRegistration) {
               "registerGen(argc, argv) or registerChecker(argc, argv) first\n");
     const harness::Result generator = harness::run(DRIVER_PATH, {"generator-read", "1"}, "5\n");
     EXPECT_EQ(generator.status, 3);
-    EXPECT_EQ(generator.out, "FAIL Unexpected end of file - int32 expected ()\n");
+    EXPECT_EQ(generator.out, "");
+    EXPECT_EQ(generator.err, "FAIL Unexpected end of file - int32 expected ()\n");
+}
+
+// A generator's standard output is its test: its verdict goes to standard error instead, so
+// that a failure never ends up inside the test, on standard output or in a startTest file.
+TEST(Registration, GeneratorVerdictsGoToStandardError) {
+    const harness::Result piped = harness::run(DRIVER_PATH, {"generator-fails"});
+    EXPECT_EQ(piped.status, 3);
+    EXPECT_EQ(piped.out, "2 1\r\n");
+    EXPECT_EQ(piped.err, "FAIL broken after 1 lines\n");
+
+    const std::string dir = harness::makeTempDir();
+    const harness::Result inFile =
+        harness::run(DRIVER_PATH, {"generator-fails-in-test-file", "4"}, "", dir);
+    EXPECT_EQ(inFile.status, 3);
+    EXPECT_EQ(inFile.out, "");
+    EXPECT_EQ(harness::readFile(dir + "/4"), "2 1\r\n");
+    EXPECT_EQ(inFile.err, "FAIL broken after 1 lines\n");
+}
+
+// Named options of a generator: --name=value read as the type asked for, a default for a
+// missing one; every fault ends as a failure (on standard error) naming the option.
+TEST(Registration, GeneratorOptions) {
+    struct Row {
+        std::vector<std::string> args;  // kind, name, default, arguments
+        std::string out, err;
+    };
+    const std::string intRange = "expected an integer in [-2147483648, 2147483647]\n";
+    const std::vector<Row> rows = {
+        {{"int", "n", "-", "--n=5"}, "5\n", ""},
+        {{"int", "n", "-", "7", "--n=-12", "x"}, "-12\n", ""},
+        {{"int", "n", "-", "--n=+3"}, "3\n", ""},
+        {{"int", "n", "-", "--n=-2147483648"}, "-2147483648\n", ""},
+        {{"int", "n", "9", "--m=5"}, "9\n", ""},
+        {{"int", "n", "-"}, "", "FAIL Option --n is missing: pass --n=<value>\n"},
+        // Only --n itself: neither -n, nor --nn, nor a bare word.
+        {{"int", "n", "-", "-n=5", "--nn=5", "n=5"},
+         "",
+         "FAIL Option --n is missing: pass --n=<value>\n"},
+        {{"int", "n", "-", "--n=5", "--n=6"}, "", "FAIL Option --n is given more than once\n"},
+        {{"int", "n", "-", "--n=5x"}, "", "FAIL Option --n=5x: " + intRange},
+        {{"int", "n", "-", "--n="}, "", "FAIL Option --n=: " + intRange},
+        {{"int", "n", "-", "--n"}, "", "FAIL Option --n=: " + intRange},
+        {{"int", "n", "-", "--n=2147483648"}, "", "FAIL Option --n=2147483648: " + intRange},
+        {{"int", "n", "-", "--n=1.5"}, "", "FAIL Option --n=1.5: " + intRange},
+        {{"long", "v", "-", "--v=-9223372036854775808"}, "-9223372036854775808\n", ""},
+        {{"long", "v", "-", "--v=9223372036854775808"},
+         "",
+         "FAIL Option --v=9223372036854775808: expected an integer in [-9223372036854775808, "
+         "9223372036854775807]\n"},
+        {{"uchar", "c", "-", "--c=255"}, "255\n", ""},
+        {{"uchar", "c", "-", "--c=-1"},
+         "",
+         "FAIL Option --c=-1: expected an integer in [0, 255]\n"},
+        {{"double", "p", "-", "--p=0.25"}, "0.25\n", ""},
+        {{"double", "p", "-", "--p=1e-3"}, "0.001\n", ""},
+        {{"double", "p", "0.5"}, "0.5\n", ""},
+        {{"double", "p", "-", "--p=nan"}, "", "FAIL Option --p=nan: expected a real number\n"},
+        {{"double", "p", "-", "--p=0x10"}, "", "FAIL Option --p=0x10: expected a real number\n"},
+        {{"bool", "tree", "-", "--tree"}, "true\n", ""},
+        {{"bool", "tree", "-", "--tree=false"}, "false\n", ""},
+        {{"bool", "tree", "-", "--tree=1"}, "true\n", ""},
+        {{"bool", "tree", "-"}, "false\n", ""},
+        {{"bool", "tree", "-", "--tree=yes"},
+         "",
+         "FAIL Option --tree=yes: expected true or false\n"},
+        {{"string", "shape", "-", "--shape=star"}, "[star]\n", ""},
+        {{"string", "shape", "-", "--shape=a=b c"}, "[a=b c]\n", ""},
+        {{"string", "shape", "path", "--other=star"}, "[path]\n", ""},
+        {{"has", "shape", "-", "--shape=star"}, "true\n", ""},
+        {{"has", "shape", "-", "--shape"}, "true\n", ""},
+        {{"has", "shape", "-", "shape"}, "false\n", ""},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args = {"option"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const harness::Result result = harness::run(DRIVER_PATH, args);
+        EXPECT_EQ(result.out, row.out);
+        EXPECT_EQ(result.err, row.err);
+        EXPECT_EQ(result.status, row.err.empty() ? 0 : 3);
+    }
+    const harness::Result early = harness::run(DRIVER_PATH, {"option-unregistered"});
+    EXPECT_EQ(early.status, 3);
+    EXPECT_EQ(early.out, "FAIL option(\"n\"): call registerGen(argc, argv) first\n");
 }
 
 TEST(Registration, StartTestMovesOutputToTestFiles) {
