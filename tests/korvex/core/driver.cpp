@@ -4,7 +4,7 @@
 // Binding and settings:
 //   stdin | file <path> <role> | handle <path> <role> | pipe <path> <role> | use in|out|ans
 //   refopen <path> <role>: the last handle closed behind the stream's back, <path> opened and
-//     bound; prints whether the new handle has the old one's address
+//     bound (the C library mostly hands out the old address again; a sanitizer's does not)
 //   freopen <path> <role>: the last handle reopened on <path> by freopen (same address), bound
 //   strict
 //   result <path> | xml | reopen | close
@@ -66,10 +66,8 @@ int main(int argc, char* argv[]) {
             current->open(lastHandle, roleOf(arg(op)));
         } else if (op == "refopen") {
             std::string path = arg(op);
-            FILE* const old = lastHandle;
             std::fclose(lastHandle);
             lastHandle = std::fopen(path.c_str(), "rb");
-            show(lastHandle == old ? "[same address]" : "[other address]");
             current->open(lastHandle, roleOf(arg(op)));
         } else if (op == "freopen") {
             std::string path = arg(op);

@@ -156,14 +156,15 @@ TEST(CoreStream, Binding) {
 }
 
 // A handle closed behind the stream's back and a new one at the same address is another file:
-// the stream reads the new file from its start, not the rest of the old one.
+// the stream reads the new file from its start, not the rest of the old one. freopen keeps the
+// address for certain; fclose and fopen mostly do.
 TEST(CoreStream, NewHandleAtAnOldAddressStartsAfresh) {
     const core_cases::Files files = {{"f.txt", "12 34"}, {"g.txt", "56 78"}};
     checkAll({
         {"closed and opened anew",
          "",
          {"handle", "f.txt", "0", "int", "refopen", "g.txt", "0", "int", "int"},
-         "12\n[same address]\n56\n78\n",
+         "12\n56\n78\n",
          0,
          files},
         {"reopened in place by freopen",
