@@ -1,7 +1,7 @@
 // Writes the generated tests of the package as numbered files in the working directory:
-//   generator <first test number> <batch 1 on> <batch 2 on> <batch 3 on>
-// A batch is on when its argument is not 0. The batches are the generator's own three sets of
-// tests, not the valuer's scoring groups; their messages say "group" as they always have. All
+//   generator <first test number> <group 1 on> <group 2 on> <group 3 on>
+// A group is on when its argument is not 0. These are the generator's own three groups of tests,
+// not the valuer's scoring groups (generator group 1 makes tests 2 to 6, valuer group 2). All
 // four arguments seed the random generator, so a command line always writes the same files and
 // any change to it writes different ones.
 #include <cstdint>
@@ -49,23 +49,23 @@ int main(int argc, char* argv[]) {
     }
 
     nextTestNumber = argumentValue(argv[1]);
-    const bool batch1 = argumentValue(argv[2]) != 0;
-    const bool batch2 = argumentValue(argv[3]) != 0;
-    const bool batch3 = argumentValue(argv[4]) != 0;
+    const bool group1 = argumentValue(argv[2]) != 0;
+    const bool group2 = argumentValue(argv[3]) != 0;
+    const bool group3 = argumentValue(argv[4]) != 0;
 
-    if (batch1) {
+    if (group1) {
         std::fputs("group 1 generated...\n", stderr);
         const int32_t sizes[] = {10, 25, 50, 75, 100};
         for (int32_t n : sizes) {
             smallUniqueTest(n, -1000, 1000);
         }
     }
-    if (batch2) {
+    if (group2) {
         std::fputs("group 2 generated...\n", stderr);
         largeSeries(5000, 1000000000, false);
         largeSeries(10000, 1000000000, false);
     }
-    if (batch3) {
+    if (group3) {
         std::fputs("group 3 generated...\n", stderr);
         largeSeries(100000, 1000000000, true);
     }

@@ -49,18 +49,18 @@ std::vector<std::string> numbers(int64_t first, int count) {
     return names;
 }
 
-std::string listing(const std::vector<std::pair<const char*, std::vector<std::string>>>& batches) {
+std::string listing(const std::vector<std::pair<const char*, std::vector<std::string>>>& groups) {
     std::string text;
-    for (const auto& batch : batches) {
-        text += batch.first;
-        for (const std::string& name : batch.second) text += name + "\n";
+    for (const auto& group : groups) {
+        text += group.first;
+        for (const std::string& name : group.second) text += name + "\n";
     }
     return text;
 }
 
-const char* const kBatch1Message = "group 1 generated...\n";
-const char* const kBatch2Message = "group 2 generated...\n";
-const char* const kBatch3Message = "group 3 generated...\n";
+const char* const kGroup1Message = "group 1 generated...\n";
+const char* const kGroup2Message = "group 2 generated...\n";
+const char* const kGroup3Message = "group 3 generated...\n";
 
 Segs readTest(const std::string& dir, const std::string& name) {
     Segs segments;
@@ -173,7 +173,7 @@ void checkSeriesTest(const Segs& segments, int position, int64_t n, bool sharing
     }
 }
 
-void checkBatch1(const GeneratorRun& run, const std::vector<std::string>& names) {
+void checkGroup1(const GeneratorRun& run, const std::vector<std::string>& names) {
     const int64_t sizes[] = {10, 25, 50, 75, 100};
     ASSERT_EQ(names.size(), 5u);
     for (size_t t = 0; t < names.size(); ++t) {
@@ -188,12 +188,12 @@ void checkBatch1(const GeneratorRun& run, const std::vector<std::string>& names)
     }
 }
 
-// The files of a series batch: two series of 5000 and 10000 with sharing, or one of 100000.
-void checkSeriesBatch(const GeneratorRun& run, const std::vector<std::string>& names, bool batch2) {
-    ASSERT_EQ(names.size(), batch2 ? 16u : 8u);
+// The files of a series group: two series of 5000 and 10000 with sharing, or one of 100000.
+void checkSeriesGroup(const GeneratorRun& run, const std::vector<std::string>& names, bool group2) {
+    ASSERT_EQ(names.size(), group2 ? 16u : 8u);
     for (size_t t = 0; t < names.size(); ++t) {
-        const int64_t n = batch2 ? (t < 8 ? 5000 : 10000) : 100000;
-        checkSeriesTest(readTest(run.dir, names[t]), static_cast<int>(t % 8), n, batch2, names[t]);
+        const int64_t n = group2 ? (t < 8 ? 5000 : 10000) : 100000;
+        checkSeriesTest(readTest(run.dir, names[t]), static_cast<int>(t % 8), n, group2, names[t]);
     }
 }
 
@@ -209,63 +209,63 @@ std::vector<std::string> validatorAccepts(const GeneratorRun& run,
     return accepted;
 }
 
-TEST(Generator, Batch1From2) {
+TEST(Generator, Group1From2) {
     const GeneratorRun run = generate({"2", "1", "0", "0"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_EQ(run.result.out, "");
     const std::vector<std::string> names = numbers(2, 5);
-    EXPECT_EQ(run.result.err, listing({{kBatch1Message, names}}));
+    EXPECT_EQ(run.result.err, listing({{kGroup1Message, names}}));
     EXPECT_EQ(filesIn(run.dir), (std::vector<std::string>{"2", "3", "4", "5", "6"}));
     EXPECT_EQ(harness::readFile(run.dir + "/2"),
               "10\r\n478 750\r\n-123 855\r\n-717 414\r\n349 849\r\n-546 321\r\n-50 480\r\n"
               "-731 131\r\n-238 210\r\n-985 -618\r\n-528 146\r\n");
-    checkBatch1(run, names);
+    checkGroup1(run, names);
     EXPECT_EQ(validatorAccepts(run, names), names);
 }
 
-TEST(Generator, Batch2From12) {
+TEST(Generator, Group2From12) {
     const GeneratorRun run = generate({"12", "0", "1", "0"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_EQ(run.result.out, "");
     const std::vector<std::string> names = numbers(12, 16);
-    EXPECT_EQ(run.result.err, listing({{kBatch2Message, names}}));
+    EXPECT_EQ(run.result.err, listing({{kGroup2Message, names}}));
     const Segs first = readTest(run.dir, "12");
     ASSERT_EQ(first.size(), 5000u);
     EXPECT_EQ(first[0], Seg(-616749312, 593073777));
     EXPECT_EQ(first[1], Seg(-193003642, 156638840));
     EXPECT_EQ(first[2], Seg(-110191398, 534127106));
     EXPECT_EQ(first.back(), Seg(-801410480, 695190794));
-    checkSeriesBatch(run, names, true);
+    checkSeriesGroup(run, names, true);
     EXPECT_EQ(validatorAccepts(run, names), names);
 }
 
-// The one run of the 100000-segment batch in this suite besides AllBatchesFrom2: it writes
+// The one run of the 100000-segment group in this suite besides AllGroupsFrom2: it writes
 // about 17 MB, so every check on it lives here.
-TEST(Generator, Batch3From28) {
+TEST(Generator, Group3From28) {
     const GeneratorRun run = generate({"28", "0", "0", "1"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_EQ(run.result.out, "");
     const std::vector<std::string> names = numbers(28, 8);
-    EXPECT_EQ(run.result.err, listing({{kBatch3Message, names}}));
+    EXPECT_EQ(run.result.err, listing({{kGroup3Message, names}}));
     EXPECT_EQ(filesIn(run.dir).size(), names.size());
-    checkSeriesBatch(run, names, false);
+    checkSeriesGroup(run, names, false);
     EXPECT_EQ(validatorAccepts(run, names), names);
 }
 
-TEST(Generator, AllBatchesFrom2) {
+TEST(Generator, AllGroupsFrom2) {
     const GeneratorRun run = generate({"2", "1", "1", "1"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
-    const std::vector<std::string> batch1 = numbers(2, 5), batch2 = numbers(7, 16),
-                                   batch3 = numbers(23, 8);
+    const std::vector<std::string> group1 = numbers(2, 5), group2 = numbers(7, 16),
+                                   group3 = numbers(23, 8);
     EXPECT_EQ(
         run.result.err,
-        listing({{kBatch1Message, batch1}, {kBatch2Message, batch2}, {kBatch3Message, batch3}}));
-    checkBatch1(run, batch1);
-    checkSeriesBatch(run, batch2, true);
-    checkSeriesBatch(run, batch3, false);
+        listing({{kGroup1Message, group1}, {kGroup2Message, group2}, {kGroup3Message, group3}}));
+    checkGroup1(run, group1);
+    checkSeriesGroup(run, group2, true);
+    checkSeriesGroup(run, group3, false);
 }
 
-TEST(Generator, NoBatchWritesAndPrintsNothing) {
+TEST(Generator, NoGroupWritesAndPrintsNothing) {
     for (const Args& args : {Args{"7", "0", "0", "0"}, Args{"7", "x", "00", "-0"}}) {
         const GeneratorRun run = generate(args);
         EXPECT_EQ(run.result.status, 0) << args[1];
@@ -281,7 +281,7 @@ TEST(Generator, SameCommandLineSameFiles) {
         const GeneratorRun a = generate(args), b = generate(args);
         ASSERT_EQ(a.result.status, 0);
         ASSERT_EQ(b.result.status, 0);
-        EXPECT_EQ(a.result.err, listing({{kBatch1Message, numbers(2, 5)}})) << args.size();
+        EXPECT_EQ(a.result.err, listing({{kGroup1Message, numbers(2, 5)}})) << args.size();
         ASSERT_EQ(filesIn(a.dir), filesIn(b.dir));
         for (const std::string& name : filesIn(a.dir)) {
             EXPECT_EQ(harness::readFile(a.dir + "/" + name), harness::readFile(b.dir + "/" + name))
@@ -314,7 +314,7 @@ TEST(Generator, AnyChangedArgumentChangesTheTests) {
             const std::string mine = harness::readFile(run.dir + "/" + names[t]);
             EXPECT_FALSE(mine.empty()) << label << ": file " << names[t];
             EXPECT_NE(mine, harness::readFile(base.dir + "/" + baseNames[t]))
-                << label << ": test " << t + 1 << " of batch 1 unchanged";
+                << label << ": test " << t + 1 << " of group 1 unchanged";
         }
     }
 }
@@ -342,7 +342,7 @@ TEST(Generator, ArgumentsReadLikeAtoi) {
         const std::string label = "\"" + c.args[0] + "\" \"" + c.args[1] + "\"";
         const GeneratorRun run = generate(c.args);
         EXPECT_EQ(run.result.status, 0) << label;
-        EXPECT_EQ(run.result.err, c.files.empty() ? "" : listing({{kBatch1Message, c.files}}))
+        EXPECT_EQ(run.result.err, c.files.empty() ? "" : listing({{kGroup1Message, c.files}}))
             << label;
         std::vector<std::string> sorted = c.files;
         std::sort(sorted.begin(), sorted.end());

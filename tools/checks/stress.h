@@ -17,6 +17,8 @@
 
 namespace package_build {
 
+// The files of one generator group's run that the check judges: all five small tests of group 1,
+// the 5000-segment series of group 2 (report.json names them by the series' name).
 struct StressSeries {
     const char* name;               // "small"
     std::vector<std::string> args;  // the generator's arguments before the seed
