@@ -19,11 +19,17 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-std::string expectedHeader() {
+std::string expectedHeader(const std::vector<std::string>& groups) {
     std::string header = "solver";
-    for (const test_plan::Group& group : test_plan::kGroups)
-        header += " group" + std::to_string(group.number);
+    for (const std::string& group : groups) header += " " + group;
     return header + " score";
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> fields;
+    for (std::string field; in >> field;) fields.push_back(field);
+    return fields;
 }
 
 GroupExpectation parseCell(const std::string& cell) {
@@ -51,6 +57,19 @@ std::vector<int> parseScores(const std::string& cell) {
         scores.push_back(score);
     }
     return scores;
+}
+
+// A row's cells after the solver's name: one per group, then the score.
+SolverExpectation rowOf(const std::vector<std::string>& cells, size_t groups) {
+    if (cells.size() != groups + 1)
+        throw ManifestError("expected " + std::to_string(groups + 1) +
+                            " cells (one per group, then the score), found " +
+                            std::to_string(cells.size()));
+    SolverExpectation solver;
+    for (size_t group = 0; group < groups; ++group)
+        solver.groups.push_back(parseCell(cells[group]));
+    solver.scores = parseScores(cells.back());
+    return solver;
 }
 
 }  // namespace
@@ -91,16 +110,32 @@ std::string GroupExpectation::text() const {
 }
 
 bool SolverExpectation::scoreMatches(int score) const {
-    return std::find(scores.begin(), scores.end(), score) != scores.end();
+    return any_score || std::find(scores.begin(), scores.end(), score) != scores.end();
+}
+
+bool SolverExpectation::somewhereMatches(const std::set<Verdict>& seen) const {
+    if (somewhere.empty()) return true;
+    for (Verdict verdict : seen)
+        if (somewhere.count(verdict)) return true;
+    return false;
 }
 
 std::string SolverExpectation::scoreText() const {
+    if (any_score) return "any";
     std::string text;
     for (int score : scores) text += (text.empty() ? "" : "|") + std::to_string(score);
     return text;
 }
 
+SolverExpectation parseManifestRow(const std::string& row, size_t groups) {
+    return rowOf(fieldsOf(row), groups);
+}
+
 Manifest parseManifest(const std::string& text) {
+    return parseManifest(text, {"group1", "group2", "group3", "group4"});
+}
+
+Manifest parseManifest(const std::string& text, const std::vector<std::string>& groups) {
     Manifest manifest;
     bool header_seen = false;
     std::istringstream in(text);
@@ -108,24 +143,23 @@ Manifest parseManifest(const std::string& text) {
     for (int number = 1; std::getline(in, line); ++number) {
         try {
             line = line.substr(0, line.find('#'));
-            std::istringstream fields_in(line);
-            std::vector<std::string> fields;
-            for (std::string field; fields_in >> field;) fields.push_back(field);
+            const std::vector<std::string> fields = fieldsOf(line);
             if (fields.empty()) continue;
-            const size_t columns = test_plan::kGroupCount + 2;
+            const size_t columns = groups.size() + 2;
             if (!header_seen) {
                 std::string header;
                 for (const std::string& field : fields)
                     header += (header.empty() ? "" : " ") + field;
-                if (header != expectedHeader())
-                    throw ManifestError("expected the header \"" + expectedHeader() + "\"");
+                if (header != expectedHeader(groups))
+                    throw ManifestError("expected the header \"" + expectedHeader(groups) + "\"");
                 header_seen = true;
                 continue;
             }
             if (fields.size() != columns)
                 throw ManifestError("expected " + std::to_string(columns) + " columns, found " +
                                     std::to_string(fields.size()));
-            SolverExpectation solver;
+            SolverExpectation solver =
+                rowOf(std::vector<std::string>(fields.begin() + 1, fields.end()), groups.size());
             solver.solver = fields[0];
             // The name is a program in the --bin folder, never a path to elsewhere.
             bool plain = std::all_of(solver.solver.begin(), solver.solver.end(), [](char c) {
@@ -138,9 +172,6 @@ Manifest parseManifest(const std::string& text) {
             for (const SolverExpectation& other : manifest.solvers)
                 if (other.solver == solver.solver)
                     throw ManifestError(solver.solver + " listed twice");
-            for (int group = 0; group < test_plan::kGroupCount; ++group)
-                solver.groups.push_back(parseCell(fields[group + 1]));
-            solver.scores = parseScores(fields.back());
             manifest.solvers.push_back(solver);
         } catch (const ManifestError& error) {
             throw ManifestError("line " + std::to_string(number) + ": " + error.what());

@@ -1,11 +1,12 @@
-// The manifest: what every solver is expected to get on each valuer group of the test plan, and
-// its expected score.
+// The manifest: what every solver is expected to get on each group of the problem, and its
+// expected score.
 //
 // Manifest text: '#' starts a comment, blank lines are skipped. The first other line is the
-// header "solver group1 group2 group3 group4 score"; then one line per solver: its program name,
-// one cell per group and the score. A cell lists verdicts (OK WA PE TL RE) joined by '+': each
-// listed verdict must occur on some test of the group and no other verdict may occur; a verdict
-// with a trailing '?' may occur but need not. The score cell lists the accepted scores joined by
+// header "solver <the groups' names> score" ("solver group1 group2 group3 group4 score"); then
+// one line per solver: its name, one cell per group and the score. A cell lists verdicts (OK WA PE
+// TL RE) joined by '+': each listed verdict must occur on some test of the group and no other
+// verdict may occur; a verdict with a trailing '?' may occur but need not. The score cell lists the
+// accepted scores joined by
 // '|'. Example: "solve_orders  OK  OK  OK+TL?  TL  60|30".
 #pragma once
 
@@ -40,8 +41,13 @@ struct SolverExpectation {
     std::string solver;
     std::vector<GroupExpectation> groups;  // one per test group, in group order
     std::vector<int> scores;               // accepted scores, as listed
+    // A rule over all tests rather than per group (a solution of wrong_answer/ without a row of
+    // its own): some test gets one of these. Empty: no such rule.
+    std::set<Verdict> somewhere;
+    bool any_score = false;  // no score is expected
     bool scoreMatches(int score) const;
-    std::string scoreText() const;  // "60|30"
+    bool somewhereMatches(const std::set<Verdict>& seen) const;
+    std::string scoreText() const;  // "60|30", "any"
 };
 
 struct Manifest {
@@ -52,8 +58,14 @@ struct ManifestError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Parses manifest text; throws ManifestError "line N: <what is wrong>" on the first defect.
+// Parses manifest text with a column for each of the groups named; throws ManifestError
+// "line N: <what is wrong>" on the first defect.
+Manifest parseManifest(const std::string& text, const std::vector<std::string>& groups);
+// The same with the segments problem's four groups, group1 to group4.
 Manifest parseManifest(const std::string& text);
+
+// One row without the solver's name: a cell per group, then the score ("OK OK+TL? TL 60|30").
+SolverExpectation parseManifestRow(const std::string& row, size_t groups);
 
 // Reads the manifest file; a defect throws BuildError naming the file and the line.
 Manifest readManifest(const std::filesystem::path& path);

@@ -1,0 +1,126 @@
+// A problem as the package build sees it, read from the problem.yaml of its folder: its
+// programs, how solutions read and write, the test plan, the groups and what every solution is
+// expected to get. Every stage of the build works from here.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/setup/manifest.h"
+
+namespace package_build {
+
+// Where a program comes from: sources of the problem folder, which the build compiles, or a
+// program of --bin, built elsewhere.
+struct ProgramSource {
+    std::string name;               // how the build names it: "validator", "accepted/sol"
+    std::filesystem::path sources;  // a source file or a folder of them; empty for a bin program
+    std::string bin;                // the program's name in --bin; empty for sources
+    bool fromBin() const { return !bin.empty(); }
+};
+
+// One entry of the test plan, which makes the tests first to last.
+struct TestSource {
+    enum class Kind {
+        file,      // a hand-made file of the problem folder
+        generate,  // a generator run per test, writing the test to standard output
+        files,     // one generator run writing the tests into its folder, named by test number
+    };
+    Kind kind = Kind::file;
+    int first = 0, last = 0;        // the tests it makes, inclusive
+    std::filesystem::path file;     // for a file: inside the problem folder
+    std::string generator;          // for a run: the generator's name
+    std::vector<std::string> args;  // and its arguments (a counted run adds 1, 2, ...)
+    bool counted = false;           // the run's arguments end with the test's place in it
+    std::string command() const;    // "gen 10 20" as the plan writes it
+    // The arguments of the run that makes test (its place appended when counted).
+    std::vector<std::string> argsFor(int test) const;
+};
+
+struct PlannedTest {
+    int number = 0;
+    std::string name;    // as the report names it
+    std::string source;  // where it comes from: the file (relative to the folder) or the command
+    size_t group = 0;    // index in Problem::groups
+};
+
+struct ProblemGroup {
+    std::string name;
+    int first = 0, last = 0;  // its tests, inclusive
+    int points = 0;
+    enum class Scoring { all, each } scoring = Scoring::all;
+    std::vector<size_t> require_pass;  // indices of groups that must all pass first
+    int tests() const { return last - first + 1; }
+};
+
+struct Io {
+    std::string input = "stdin", output = "stdout";  // or file names in the solution's folder
+    bool standardInput() const { return input == "stdin"; }
+    bool standardOutput() const { return output == "stdout"; }
+};
+
+struct CompileTable {
+    std::map<std::string, std::string> commands;  // by extension: "cpp", "c"
+    std::string static_flags = "-static";
+};
+
+struct ProblemChecks {
+    std::vector<std::string> mutations = {"text"};  // rule sets
+    std::vector<std::string> skip_mutations;        // rule names left out
+    std::string limits_reached = "bounds";          // "bounds", "segments" or "" for none
+    std::string size;                               // the validator read that gives a test's size
+};
+
+struct ProblemExports {
+    bool ejudge = true, cms = true;
+    std::optional<bool> problem_package;  // unset: where the problem uses standard input and output
+    std::optional<std::vector<int>> public_tests;
+};
+
+struct Problem {
+    std::filesystem::path folder;  // absolute
+    std::filesystem::path yaml;    // folder/problem.yaml
+    std::string name, short_name;
+    double time_limit = 1;
+    uint64_t memory_mib = 256, output_mib = 64;
+    Io io;
+
+    ProgramSource validator, checker, reference;
+    std::map<std::string, std::string> checker_builds;  // a bin checker's exported builds
+    std::optional<ProgramSource> valuer;
+    std::map<std::string, ProgramSource> generators;
+    std::vector<ProgramSource> solutions;  // in name order, bin programs last in their order
+    CompileTable compile;
+
+    std::vector<TestSource> sources;
+    std::vector<PlannedTest> tests;  // test 1 first
+    std::vector<ProblemGroup> groups;
+    Manifest expected;  // one row for every solution, in the solutions' order
+
+    std::filesystem::path invalid_inputs;  // may be missing
+    std::filesystem::path statement;       // may be missing: the exports then say so
+    ProblemChecks checks;
+    ProblemExports exports;
+
+    int testCount() const { return static_cast<int>(tests.size()); }
+    const ProblemGroup& groupOf(int test) const { return groups[tests.at(test - 1).group]; }
+    size_t groupIndexOf(int test) const { return tests.at(test - 1).group; }
+    const ProgramSource* solution(const std::string& name) const;
+};
+
+// What the command line may change of a problem.
+struct ProblemOverrides {
+    std::optional<double> time_limit;
+    std::optional<uint64_t> memory_mib;
+    std::filesystem::path manifest;  // a manifest file in place of the folder's expected results
+};
+
+// Reads folder/problem.yaml and what it names. A defect of the folder throws BuildError naming
+// the file, the line where there is one, and what was expected.
+Problem loadProblem(const std::filesystem::path& folder, const ProblemOverrides& overrides = {});
+
+}  // namespace package_build
