@@ -1,5 +1,6 @@
 #include "runner/limited_run.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -34,16 +35,29 @@ void makeGroup(const Isolation& isolation, const RunCommand& command,
         group.emplace(isolation.processes > 0 ? isolation.processes + 1 + command.helpers() : 0);
 }
 
+// Standard output's file, where the run writes it to one; -1 for the pipe, -2 when it cannot be
+// made (errno set).
+int openStdoutFile(const Redirects& redirects, Descriptors& own) {
+    if (redirects.stdout_path.empty()) return -1;
+    const int fd = open(redirects.stdout_path.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    return fd < 0 ? -2 : own.add(fd);
+}
+
 ChildPlan planChild(const RunCommand& command, const std::string& cwd, const Redirects& redirects,
-                    const Limits& limits, const RunPipes& pipes,
+                    const Limits& limits, const RunPipes& pipes, int stdout_file,
                     const std::optional<RunGroup>& group) {
     static const std::vector<std::string> no_group;
     ChildPlan plan;
     for (const std::string& arg : command.argv) plan.args.push_back(const_cast<char*>(arg.c_str()));
     plan.args.push_back(nullptr);
+    for (char** entry = environ; *entry; ++entry) plan.env.push_back(*entry);
+    for (const std::string& entry : redirects.environment)
+        plan.env.push_back(const_cast<char*>(entry.c_str()));
+    plan.env.push_back(nullptr);
     plan.stdin_path = redirects.stdin_path.c_str();
     plan.folder = cwd.c_str();
-    plan.out = pipes.out[1];
+    plan.out = stdout_file >= 0 ? stdout_file : pipes.out[1];
     plan.err = pipes.err[1];
     plan.failure = pipes.failure[1];
     plan.filter = pipes.filter[0];
@@ -131,7 +145,12 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
         outcome.error = std::string("pipe: ") + std::strerror(errno);
         return outcome;
     }
-    const ChildPlan plan = planChild(command, cwd, redirects, limits, pipes, group);
+    const int stdout_file = openStdoutFile(redirects, own);
+    if (stdout_file == -2) {
+        outcome.error = "cannot create " + redirects.stdout_path + ": " + std::strerror(errno);
+        return outcome;
+    }
+    const ChildPlan plan = planChild(command, cwd, redirects, limits, pipes, stdout_file, group);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = startChild(plan);
     if (pid < 0) {

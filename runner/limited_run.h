@@ -46,9 +46,15 @@ struct RunOutcome {
 
 struct Redirects {
     std::string stdin_path = "/dev/null";
+    // Where set, standard output goes into this file (made anew, under the file size limit)
+    // instead of a pipe, and RunOutcome::out stays empty.
+    std::string stdout_path;
     // Standard output and error come through pipes; beyond this many bytes each, what the
     // program writes is read and dropped, so that it never blocks and never fills memory.
     size_t keep_bytes = size_t{1} << 20;
+    // "NAME=value" settings the program gets besides this process's environment (a sandboxed
+    // program starts with an empty one all the same).
+    std::vector<std::string> environment;
 };
 
 // Runs argv[0] (a path) with argv in the folder cwd under limits, standard input from

@@ -82,7 +82,7 @@ void setupLimits(const ChildPlan& plan) {
     setupGroup(plan);
     setupFolder(plan);
     setupLimits(plan);
-    execv(plan.args[0], plan.args.data());
+    execve(plan.args[0], plan.args.data(), plan.env.data());
     fail(kFailureFd, execute);
 }
 

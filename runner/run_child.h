@@ -21,6 +21,7 @@ constexpr int kFailureFd = 4;  // the report of a step that failed; closed by th
 
 struct ChildPlan {
     std::vector<char*> args;  // the command, ended by a null pointer
+    std::vector<char*> env;   // its environment, ended by a null pointer
     const char* stdin_path = nullptr;
     const char* folder = nullptr;
     int out = -1, err = -1;  // write ends of the stream pipes

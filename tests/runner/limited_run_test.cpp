@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "tests/common/harness.h"
 #include "runner/run_group.h"
@@ -151,6 +152,38 @@ TEST(LimitedRun, BindsTheStreamsAndWorksInItsFolder) {
     run = runLimited({RUN_TARGET, "echo"}, cwd, streams, {5, 10, 0});
     EXPECT_TRUE(run.endedWell());
     EXPECT_EQ(run.out, std::string(1000, 'x'));
+}
+
+// Standard output into a file, made anew, under the file size limit; the environment with what
+// the run adds.
+TEST(LimitedRun, WritesStandardOutputToAFileAndAddsToTheEnvironment) {
+    const std::string io = harness::makeTempDir(), cwd = harness::makeTempDir();
+    harness::writeFile(io + "/in", "1 2\r\n");
+    harness::writeFile(io + "/out", "old and longer");
+    Redirects streams;
+    streams.stdin_path = io + "/in";
+    streams.stdout_path = io + "/out";
+    RunOutcome run = runLimited({RUN_TARGET, "echo"}, cwd, streams, {5, 10, 0});
+    EXPECT_TRUE(run.endedWell());
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "to stderr");
+    EXPECT_EQ(harness::readFile(io + "/out"), "1 2\r\n");
+    // The file size limit holds for it as for any file.
+    harness::writeFile(io + "/in", std::string(3 << 20, 'x'));
+    run = runLimited({RUN_TARGET, "echo"}, cwd, streams, {5, 10, 0, 1 << 20});
+    EXPECT_EQ(run.signal, SIGXFSZ);
+    EXPECT_EQ(harness::readFile(io + "/out").size(), size_t{1} << 20);
+    streams.stdout_path = io + "/missing/out";
+    run = runLimited({RUN_TARGET, "echo"}, cwd, streams, {5, 10, 0});
+    EXPECT_FALSE(run.started);
+    EXPECT_NE(run.error.find("cannot create " + io + "/missing/out"), std::string::npos)
+        << run.error;
+
+    Redirects env;
+    env.environment = {"RUN_TARGET_SAYS=hello"};
+    run =
+        runLimited({"/bin/sh", "-c", "printf %s \"$RUN_TARGET_SAYS-$HOME\""}, cwd, env, {5, 10, 0});
+    EXPECT_EQ(run.out, "hello-" + std::string(std::getenv("HOME") ? std::getenv("HOME") : ""));
 }
 
 TEST(LimitedRun, KillsTheWholeProcessGroupAtTheTimeLimit) {
