@@ -5,6 +5,7 @@
 // Everything of the standard library that declares or calls srand/rand is pulled in before
 // the trap macros at the end of this file, so including standard headers later stays harmless.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -68,6 +69,49 @@ public:
         }
     }
 
+    // The same for an integer of another type, drawn exactly as next(int(n)). A bound beyond
+    // the int range ends the program as a failure (next(0, n - 1) draws from wider ranges).
+    template <typename T, typename std::enable_if<std::is_integral<T>::value, int>::type = 0>
+    int next(T n) {
+        if (n > T(0) && uint64_t(n) > uint64_t(INT32_MAX))
+            failWith("random_t::next(n): n must fit in an int; use next(0, n - 1) for more");
+        if (n <= T(0)) failWith("random_t::next(int n): n must be positive");
+        return next(static_cast<int>(n));
+    }
+
+    // A uniform real in [0, hi); hi must be positive and finite, else the program ends as a
+    // failure. The draws: those of next(0.0, hi).
+    double next(double hi) {
+        if (!(hi > 0) || !std::isfinite(hi))
+            failWith("random_t::next(double hi): hi must be positive and finite");
+        return next(0.0, hi);
+    }
+    // A uniform real in [lo, hi); lo < hi, both finite, else the program ends as a failure.
+    // The draws: two nextRaw(), whose 31 and top 22 bits make the 53 bits of a fraction u in
+    // [0, 1), the first draw the high part; the result is lo + u * (hi - lo), never hi itself.
+    double next(double lo, double hi) {
+        if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi))
+            failWith("random_t::next(double lo, double hi): lo must be less than hi, both finite");
+        const uint64_t high = static_cast<uint64_t>(nextRaw());
+        const uint64_t low = static_cast<uint64_t>(nextRaw()) >> 9;
+        const double u = std::ldexp(static_cast<double>((high << 22) | low), -53);
+        // A span beyond the double range is taken in halves.
+        const double value =
+            std::isfinite(hi - lo) ? lo + u * (hi - lo) : lo + 2 * (u * (hi / 2 - lo / 2));
+        // Rounding may reach hi; the largest real below it stands in.
+        if (value >= hi) return std::nextafter(hi, lo);
+        return value < lo ? lo : value;
+    }
+    // Bounds of which one is real and the other an integer: a real draw.
+    template <typename Lo, typename Hi,
+              typename std::enable_if<
+                  std::is_arithmetic<Lo>::value && std::is_arithmetic<Hi>::value &&
+                      (std::is_floating_point<Lo>::value || std::is_floating_point<Hi>::value),
+                  int>::type = 0>
+    double next(Lo lo, Hi hi) {
+        return next(static_cast<double>(lo), static_cast<double>(hi));
+    }
+
     // A uniform integer from `from` to `to`, both included; the span may be the whole type.
     // from > to ends the program as a failure. The draws: a span below 2^31 takes exactly
     // those of next(span), so next(0, n - 1) draws as next(n) does; a wider span takes three
@@ -121,6 +165,9 @@ public:
         shuffle(order.begin(), order.end());
         return order;
     }
+    // A real count would be cut to an integer without a word: refused at compile time.
+    template <typename T, typename std::enable_if<std::is_floating_point<T>::value, int>::type = 0>
+    std::vector<int> permutation(T n) = delete;
 
     // count different values from [from, to], in increasing order, every such set equally
     // likely. The draws: next(0, j) for j = span - count, ..., span - 1 (span being the number
@@ -161,6 +208,14 @@ public:
     std::vector<long long> distinctValues(int count, From from, To to) {
         return distinctValues(count, toLongLong(from), toLongLong(to));
     }
+
+    // A real count or bound would be cut to an integer without a word: refused at compile time.
+    template <typename Count, typename From, typename To,
+              typename std::enable_if<std::is_floating_point<Count>::value ||
+                                          std::is_floating_point<From>::value ||
+                                          std::is_floating_point<To>::value,
+                                      int>::type = 0>
+    std::vector<long long> distinctValues(Count count, From from, To to) = delete;
 
 private:
     // A uniform value from 0 to span - 1; a span of 0 stands for 2^64.

@@ -31,6 +31,19 @@ int main(int argc, char* argv[]) {
         std::printf("%d\n", rnd.next(std::atoi(argv[2])));
         return 0;
     }
+    if (scenario == "next-real") {
+        std::printf("%.17g\n", rnd.next(std::strtod(argv[2], nullptr)));
+        return 0;
+    }
+    if (scenario == "next-real-range") {
+        std::printf("%.17g\n",
+                    rnd.next(std::strtod(argv[2], nullptr), std::strtod(argv[3], nullptr)));
+        return 0;
+    }
+    if (scenario == "next-wide") {
+        std::printf("%d\n", rnd.next(std::atoll(argv[2])));
+        return 0;
+    }
     if (scenario == "next-range") {
         std::printf("%lld\n", rnd.next(std::atoll(argv[2]), std::atoll(argv[3])));
         return 0;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -185,6 +187,19 @@ TEST(Random, CallsThatEndTheProgram) {
         {{"distinct", "7", "0", "5"},
          "FAIL random_t::distinctValues(count, from, to): the range holds fewer than count "
          "values\n"},
+        {{"next-wide", "2147483648"},
+         "FAIL random_t::next(n): n must fit in an int; use next(0, n - 1) for more\n"},
+        {{"next-wide", "-4294967295"}, "FAIL random_t::next(int n): n must be positive\n"},
+        {{"next-real", "0"}, "FAIL random_t::next(double hi): hi must be positive and finite\n"},
+        {{"next-real", "-1.5"}, "FAIL random_t::next(double hi): hi must be positive and finite\n"},
+        {{"next-real", "inf"}, "FAIL random_t::next(double hi): hi must be positive and finite\n"},
+        {{"next-real", "nan"}, "FAIL random_t::next(double hi): hi must be positive and finite\n"},
+        {{"next-real-range", "2.5", "2.5"},
+         "FAIL random_t::next(double lo, double hi): lo must be less than hi, both finite\n"},
+        {{"next-real-range", "3", "2"},
+         "FAIL random_t::next(double lo, double hi): lo must be less than hi, both finite\n"},
+        {{"next-real-range", "-inf", "0"},
+         "FAIL random_t::next(double lo, double hi): lo must be less than hi, both finite\n"},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -193,11 +208,14 @@ TEST(Random, CallsThatEndTheProgram) {
         EXPECT_EQ(result.out, c.out);
     }
     // Valid arguments still return normally through the same program.
-    for (const EndCase& c : std::vector<EndCase>{{{"next", "1"}, "0\n"},
-                                                 {{"next-range", "4", "4"}, "4\n"},
-                                                 {{"next-unsigned", "0"}, "0\n"},
-                                                 {{"permutation", "0"}, "0\n"},
-                                                 {{"distinct", "6", "0", "5"}, "6\n"}}) {
+    for (const EndCase& c :
+         std::vector<EndCase>{{{"next", "1"}, "0\n"},
+                              {{"next-range", "4", "4"}, "4\n"},
+                              {{"next-wide", "2147483647"}, "657276543\n"},
+                              {{"next-real", "1e-300"}, "3.0606824151494527e-301\n"},
+                              {{"next-unsigned", "0"}, "0\n"},
+                              {{"permutation", "0"}, "0\n"},
+                              {{"distinct", "6", "0", "5"}, "6\n"}}) {
         const harness::Result ok = harness::run(DRIVER_PATH, c.args);
         EXPECT_EQ(ok.status, 0);
         EXPECT_EQ(ok.out, c.out);
@@ -318,6 +336,55 @@ TEST(Random, PickPermutationAndDistinctValues) {
     std::set<std::vector<int>> pairs;
     for (int i = 0; i < 200; ++i) pairs.insert(random.distinctValues(2, 0, 2));
     EXPECT_EQ(pairs.size(), 3u);
+}
+
+// Reals: 53 bits from two raw draws, the first the high part, scaled into [lo, hi).
+TEST(Random, RealDraws) {
+    constexpr uint64_t kNoArguments = 0x96344BF00A53u;
+    random_t model;
+    model.seed = rnd.seed = kNoArguments;
+    const uint64_t high = uint64_t(model.nextRaw()), low = uint64_t(model.nextRaw()) >> 9;
+    const double u = double((high << 22) | low) / 9007199254740992.0;  // 2^53
+    const double first = rnd.next(1.0);
+    static_assert(std::is_same<decltype(rnd.next(1.5)), double>::value, "a real draw");
+    EXPECT_EQ(first, u);
+    EXPECT_EQ(first, 0.30606824151494527);  // pinned: generated tests depend on it
+    EXPECT_EQ(rnd.seed, model.seed);
+
+    model.seed = rnd.seed = kNoArguments;
+    EXPECT_EQ(rnd.next(-2.0, 6.0), -2.0 + u * 8.0);
+    // An integer bound with a real one draws a real; an integer of another type draws as int.
+    model.seed = rnd.seed = kNoArguments;
+    EXPECT_EQ(rnd.next(1, 2.5), 1.0 + u * 1.5);
+    model.seed = rnd.seed = kNoArguments;
+    EXPECT_EQ(rnd.next(std::vector<int>(10).size()), model.next(10));
+    EXPECT_EQ(rnd.next(int64_t(1000)), model.next(1000));
+    EXPECT_EQ(rnd.seed, model.seed);
+
+    // Always inside [lo, hi), spread over all of it.
+    double least = 10, most = -10, sum = 0;
+    const int count = 100000;
+    for (int i = 0; i < count; ++i) {
+        const double v = rnd.next(-3.0, 5.0);
+        ASSERT_GE(v, -3.0);
+        ASSERT_LT(v, 5.0);
+        least = std::min(least, v);
+        most = std::max(most, v);
+        sum += v;
+    }
+    EXPECT_LT(least, -2.99);
+    EXPECT_GT(most, 4.99);
+    EXPECT_NEAR(sum / count, 1.0, 0.05);
+    // hi itself never comes: where rounding would give it, the real below it stands in.
+    const double next = std::nextafter(1.0, 2.0);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(rnd.next(1.0, next), 1.0);
+    // A span beyond the double range.
+    for (int i = 0; i < 1000; ++i) {
+        const double v = rnd.next(-1.7e308, 1.7e308);
+        ASSERT_TRUE(std::isfinite(v));
+        ASSERT_GE(v, -1.7e308);
+        ASSERT_LT(v, 1.7e308);
+    }
 }
 
 }  // namespace
