@@ -15,3 +15,4 @@
 #include "internal/pattern.h"
 #include "internal/reading.h"
 #include "internal/registration.h"
+#include "internal/graph.h"

@@ -598,3 +598,45 @@ inline std::vector<long long> InStream::readLongs(int count, long long minValue,
     return korvex_internal::readValues(*this, count, minValue, maxValue, paramName,
                                        [this] { return readLong(); });
 }
+
+// A bound on the sum of one value over the cases of an input ("the sum of n over all cases is at
+// most 200000"): add() takes each case's value, counts the case, and ends through
+// stream.quit(_presentation_error, ...), a failure naming the stream for the test input, once the
+// sum passes maxSum: "Sum [name=<name>] equals to <sum> at case <k>, violates the bound <max>"
+// (without a name: "Sum equals to ...").
+class CaseSum {
+public:
+    explicit CaseSum(long long maxSum, const std::string& paramName = "",
+                     InStream& stream = inStream)
+        : maxSum_(maxSum), name_(paramName), stream_(&stream) {}
+
+    // Adds the value of the next case, counted from 1. Returns the sum so far.
+    long long add(long long value) {
+        ++cases_;
+        long long next;
+        if (__builtin_add_overflow(sum_, value, &next)) {
+            // Beyond 64 bits the sum is past any bound upwards, and stays at the least downwards.
+            if (value > 0) quitOver("more than " + std::to_string(INT64_MAX));
+            next = INT64_MIN;
+        }
+        sum_ = next;
+        if (sum_ > maxSum_) quitOver(std::to_string(sum_));
+        return sum_;
+    }
+    long long sum() const { return sum_; }
+    long long cases() const { return cases_; }
+
+private:
+    [[noreturn]] void quitOver(const std::string& sum) const {
+        stream_->quit(_presentation_error,
+                      (name_.empty() ? std::string("Sum") : "Sum [name=" + name_ + "]") +
+                          " equals to " + sum + " at case " + std::to_string(cases_) +
+                          ", violates the bound " + std::to_string(maxSum_));
+    }
+
+    long long maxSum_;
+    std::string name_;
+    InStream* stream_;
+    long long sum_ = 0;
+    long long cases_ = 0;
+};
