@@ -28,6 +28,8 @@ class pattern;
 namespace korvex_internal {
 
 inline bool matchFrom(const pattern& node, const std::string& text, size_t pos);
+template <bool kTrack>
+bool walkFrom(const pattern& node, const std::string& text, size_t pos, size_t* furthest);
 
 }  // namespace korvex_internal
 
@@ -49,6 +51,11 @@ public:
     // bytes: a backslash in it is just a backslash. Never fails.
     bool matches(const std::string& text) const;
 
+    // Where text stops fitting the pattern: the position of the first byte that no way through
+    // the pattern takes (the furthest any way gets), text.size() when text ends where the
+    // pattern needs more, std::string::npos when text matches. Never fails.
+    size_t firstMismatch(const std::string& text) const;
+
     // Draws a string of the pattern's shape from generator, depth first: per run one draw for its
     // count and one per byte, per node with children one draw for the child.
     // Fails on a run without upper bound ('*', '+') and on an empty class with a count.
@@ -69,8 +76,9 @@ private:
     int32_t minCount = 0;
     int32_t maxCount = 0;  // INT32_MAX: no upper bound
 
-    friend bool korvex_internal::matchFrom(const pattern& node, const std::string& text,
-                                           size_t pos);
+    template <bool kTrack>
+    friend bool korvex_internal::walkFrom(const pattern& node, const std::string& text, size_t pos,
+                                          size_t* furthest);
 };
 
 namespace korvex_internal {
@@ -103,9 +111,15 @@ inline char takeEscaped(std::string_view text, size_t& pos) {
     return '\\';
 }
 
+// While patternWarnings builds a pattern: the bracketed classes that hold a range ending at an
+// unescaped ']', as their text from '[' to the ']' that closes them. Null at any other time.
+inline std::vector<std::string>* classesWithRangeToBracket = nullptr;
+
 // Reads the class at pos (one byte, or a bracketed list) and advances pos past it. Returns
 // the bytes sorted by signed value, duplicates kept. Ends the program on an illegal class.
 inline std::string parseCharClass(std::string_view text, size_t& pos) {
+    const size_t start = pos;
+    bool rangeToBracket = false;
     if (pos >= text.size()) failIllegalPattern(text);
     if (!isUnescapedChar(text, pos, '[')) {
         if (text[pos] == '\\') return std::string(1, takeEscaped(text, pos));
@@ -129,6 +143,7 @@ inline std::string parseCharClass(std::string_view text, size_t& pos) {
             // Only an unterminated class can end in a minus.
             if (pos + 1 >= text.size()) failIllegalPattern(text);
             ++pos;
+            rangeToBracket = rangeToBracket || isUnescapedChar(text, pos, ']');
             const char last = text[pos] == '\\' ? takeEscaped(text, pos) : text[pos++];
             if (lessSigned(last, pending)) failIllegalPattern(text);
             for (int value = static_cast<signed char>(pending);
@@ -143,6 +158,8 @@ inline std::string parseCharClass(std::string_view text, size_t& pos) {
     if (pending != '\0') list += pending;
     if (!isUnescapedChar(text, pos, ']')) failIllegalPattern(text);
     ++pos;
+    if (rangeToBracket && classesWithRangeToBracket != nullptr)
+        classesWithRangeToBracket->push_back(std::string(text.substr(start, pos - start)));
     if (negated) {
         bool listed[256] = {};
         for (char c : list) listed[static_cast<unsigned char>(c)] = true;
@@ -227,8 +244,11 @@ inline bool inClass(const std::string& chars, char c) {
 
 // Whether text from pos on, to its very end, has the shape of node. Runs take as many bytes
 // as they can and keep them; alternatives are tried in order. The tree is walked with an
-// explicit list of open alternatives, so deep patterns cannot exhaust the stack.
-inline bool matchFrom(const pattern& node, const std::string& text, size_t pos) {
+// explicit list of open alternatives, so deep patterns cannot exhaust the stack. When kTrack,
+// *furthest ends as the furthest position at which a way through the pattern failed: a byte
+// its run could not take, or one after a way's end; matching alone keeps no such count.
+template <bool kTrack>
+bool walkFrom(const pattern& node, const std::string& text, size_t pos, size_t* furthest) {
     struct OpenChoice {
         const pattern* alternatives;
         size_t nextChild;
@@ -244,14 +264,17 @@ inline bool matchFrom(const pattern& node, const std::string& text, size_t pos) 
             while (count < most && pos + count < text.size() &&
                    inClass(current->chars, text[pos + count]))
                 ++count;
-            if (static_cast<int64_t>(count) < current->minCount)
+            if (static_cast<int64_t>(count) < current->minCount) {
                 alive = false;
-            else
+                if constexpr (kTrack) *furthest = std::max(*furthest, pos + count);
+            } else {
                 pos += count;
+            }
         }
         if (alive) {
             if (current->children.empty()) {
                 if (pos == text.size()) return true;
+                if constexpr (kTrack) *furthest = std::max(*furthest, pos);
             } else {
                 if (current->children.size() > 1) open.push_back({current, 1, pos});
                 current = &current->children[0];
@@ -265,6 +288,10 @@ inline bool matchFrom(const pattern& node, const std::string& text, size_t pos) 
         current = &choice.alternatives->children[choice.nextChild++];
         pos = choice.pos;
     }
+}
+
+inline bool matchFrom(const pattern& node, const std::string& text, size_t pos) {
+    return walkFrom<false>(node, text, pos, nullptr);
 }
 
 }  // namespace korvex_internal
@@ -418,6 +445,12 @@ inline bool pattern::matches(const std::string& text) const {
     return korvex_internal::matchFrom(*this, text, 0);
 }
 
+inline size_t pattern::firstMismatch(const std::string& text) const {
+    size_t furthest = 0;
+    if (korvex_internal::walkFrom<true>(*this, text, 0, &furthest)) return std::string::npos;
+    return furthest;
+}
+
 inline std::string pattern::next(random_t& generator) const {
     std::string result;
     for (const pattern* node = this;;) {
@@ -434,4 +467,21 @@ inline std::string pattern::next(random_t& generator) const {
         if (node->children.empty()) return result;
         node = &node->children[generator.next(static_cast<int>(node->children.size()))];
     }
+}
+
+// Warnings about a legal pattern text that is likely not what its writer meant, one sentence
+// each; none for most texts. A minus before ']' is a range to ']' unless the ']' is the last
+// byte of its part, so "[+-]?[0-9]+" is one class from '+' to ']' and on to the next ']',
+// which takes "[[" and "A?". An illegal text ends the program, as pattern(text) does.
+inline std::vector<std::string> patternWarnings(const std::string& text) {
+    std::vector<std::string> classes;
+    korvex_internal::classesWithRangeToBracket = &classes;
+    const pattern built(text);
+    korvex_internal::classesWithRangeToBracket = nullptr;
+    std::vector<std::string> warnings;
+    for (const std::string& found : classes)
+        warnings.push_back("pattern \"" + text + "\": the class \"" + found +
+                           "\" holds a range that ends at ']' and goes on past it; a minus "
+                           "meant as a byte goes first in its class, as in \"[-+]\"");
+    return warnings;
 }

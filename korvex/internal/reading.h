@@ -542,14 +542,35 @@ inline std::string InStream::readLine() {
     return line;
 }
 
+namespace korvex_internal {
+
+// For the failure position of a text that does not fit its pattern: what is at `at`, the
+// first byte no way through the pattern takes, or the end of the text.
+inline std::string mismatchDetail(const std::string& text, size_t at, const char* kind) {
+    if (at >= text.size()) return std::string("the ") + kind + " ends where the pattern needs more";
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    char shown[16];
+    if (byte >= 0x20 && byte < 0x7F)
+        std::snprintf(shown, sizeof shown, "'%c'", byte);
+    else
+        std::snprintf(shown, sizeof shown, "0x%02X", byte);
+    return std::string("byte ") + shown + " does not fit the pattern";
+}
+
+}  // namespace korvex_internal
+
 inline std::string InStream::readLine(const std::string& ptrn, const std::string& paramName) {
     const pattern shape(ptrn);
-    const long long start = offset();
+    const long start = offset();
     std::string line = readLine();
     if (!shape.matches(line)) {
-        mark_ = start;  // the whole line is refused, not its line end
-        refuse(_presentation_error,
-               korvex_internal::patternMismatch("Line", "Line", line, ptrn, paramName));
+        // Reported at the first byte that does not fit, found again only now.
+        const size_t at = shape.firstMismatch(line);
+        mark_ = start + long(at);
+        korvex_internal::refuseInput(
+            *this, _presentation_error,
+            korvex_internal::patternMismatch("Line", "Line", line, ptrn, paramName),
+            korvex_internal::mismatchDetail(line, at, "line"));
     }
     return line;
 }
@@ -557,9 +578,15 @@ inline std::string InStream::readLine(const std::string& ptrn, const std::string
 inline std::string InStream::readToken(const std::string& ptrn, const std::string& paramName) {
     const pattern shape(ptrn);
     std::string token = readToken();
-    if (!shape.matches(token))
-        refuse(_presentation_error, korvex_internal::patternMismatch("Token parameter", "Token",
-                                                                     token, ptrn, paramName));
+    if (!shape.matches(token)) {
+        // readToken marked the token's start; the failure is reported at its first bad byte.
+        const size_t at = shape.firstMismatch(token);
+        mark_ += long(at);
+        korvex_internal::refuseInput(
+            *this, _presentation_error,
+            korvex_internal::patternMismatch("Token parameter", "Token", token, ptrn, paramName),
+            korvex_internal::mismatchDetail(token, at, "token"));
+    }
     return token;
 }
 

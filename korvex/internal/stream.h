@@ -34,10 +34,11 @@ class ByteStream;
 
 // Ends the program through stream.quit for input that one of its reads refused. A strict
 // stream first writes where that read started, as one line on standard error:
-// "First byte not accepted: line L, column C". A read on a stream that no registration call
-// has bound says that instead of its own message.
+// "First byte not accepted: line L, column C", followed by ": " and the detail when there is
+// one. A read on a stream that no registration call has bound says that instead of its own
+// message.
 [[noreturn]] inline void refuseInput(ByteStream& stream, Outcome outcome,
-                                     const std::string& message);
+                                     const std::string& message, const std::string& detail = "");
 
 // Reader of the bytes of one input. Bytes come through a buffer of its own, so the byte
 // operations cost no system call; every error ends the program through this stream's quit.
@@ -139,7 +140,8 @@ public:
         __attribute__((format(printf, 3, 4)));
 
 protected:
-    friend void refuseInput(ByteStream& stream, Outcome outcome, const std::string& message);
+    friend void refuseInput(ByteStream& stream, Outcome outcome, const std::string& message,
+                            const std::string& detail);
     [[noreturn]] void refuse(Outcome outcome, const std::string& message) {
         refuseInput(*this, outcome, message);
     }
@@ -246,7 +248,7 @@ protected:
     // up to the mark. Otherwise the counts kept at each refill serve: a read never leaves a
     // line end between its start and the buffered chunk, so a mark in front of the chunk (in
     // an earlier one, or a CR pushed back there) lies on the line in progress where it began.
-    __attribute__((noinline)) void writeFailurePosition() const {
+    __attribute__((noinline)) void writeFailurePosition(const std::string& detail) const {
         Lines lines = lines_;
         const long chunkOffset = indexOffset_ + long(chunkIndex_);
         if (rereadFrom_ >= 0 && file != nullptr) {
@@ -264,7 +266,8 @@ protected:
             lines = countLines(lines_, chunkOffset, mark_);
         }
         const long line = lines.before + 1, column = mark_ - lines.lineStart + 1;
-        std::fprintf(stderr, "First byte not accepted: line %ld, column %ld\n", line, column);
+        std::fprintf(stderr, "First byte not accepted: line %ld, column %ld%s%s\n", line, column,
+                     detail.empty() ? "" : ": ", detail.c_str());
     }
     // Marks the stream open on its file with an empty buffer. Every binding starts afresh:
     // a handle at the address of one read before may be another file (closed and opened
@@ -289,12 +292,13 @@ protected:
     Lines lines_;                  // line ends before the buffered chunk (strict streams only)
 };
 
-inline void refuseInput(ByteStream& stream, Outcome outcome, const std::string& message) {
+inline void refuseInput(ByteStream& stream, Outcome outcome, const std::string& message,
+                        const std::string& detail) {
     if (!registered && stream.binding == ByteStream::Binding::closed && stream.name.empty())
         stream.quit(_fail,
                     "The program reads before any registration: call registerValidation(), "
                     "registerGen(argc, argv) or registerChecker(argc, argv) first");
-    if (stream.strict) stream.writeFailurePosition();
+    if (stream.strict) stream.writeFailurePosition(detail);
     stream.quit(outcome, message);
 }
 

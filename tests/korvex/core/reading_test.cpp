@@ -612,10 +612,10 @@ TEST(CoreFailurePosition, StrictReadsReportWhere) {
                 "5\neoln\n" + failStdin("Expected EOF"), at(2, 1)),
         failing("a wrong character at the end", "5", strict({"int", "space"}),
                 "5\n" + failStdin("Unexpected character '\xFF', but ' ' expected"), at(1, 2)),
-        failing("a line off its pattern: the line's start", "ab\r\ncd\r\n",
+        failing("a line off its pattern: its first byte that does not fit", "ab\r\nacd\r\n",
                 strict({"line-pattern", "[ab]+", "line-pattern", "[ab]+"}),
-                "[ab]\n" + failStdin("Line \"cd\" doesn't correspond to pattern \"[ab]+\""),
-                at(2, 1)),
+                "[ab]\n" + failStdin("Line \"acd\" doesn't correspond to pattern \"[ab]+\""),
+                "First byte not accepted: line 2, column 2: byte 'c' does not fit the pattern\n"),
         failing("lenient reads say nothing more", "5\r\nx", lenient({"int", "int"}),
                 "5\n" + failStdin("Expected integer, but \"x\" found"), ""),
     });

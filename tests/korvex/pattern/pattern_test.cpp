@@ -493,4 +493,101 @@ TEST(Pattern, CheckedReads) {
     }
 }
 
+TEST(Pattern, FirstMismatch) {
+    const size_t none = std::string::npos;
+    struct Row {
+        std::string ptrn, text;
+        size_t at;  // none: the text matches
+    };
+    const std::vector<Row> rows = {
+        {"[a-z]+", "abc", none},
+        {"[a-z]+", "ab1c", 2},
+        {"[a-z]+", "", 0},  // ends where the pattern needs more
+        {"[a-z]{3}", "ab", 2},
+        {"[a-z]{3}", "abcd", 3},
+        {"x[ab]*y", "xabq", 3},
+        // A run keeps what it took: '[a-z]*a' fails at the end of "ba", not at its 'a'.
+        {"[a-z]*a", "ba", 2},
+        // The furthest any alternative gets.
+        {"a|ab|[0-9]{3}", "abc", 2},
+        {"a|ab|[0-9]{3}", "12", 2},
+        {"a|ab|[0-9]{3}", "12x", 2},
+        {"a|ab|[0-9]{3}", "ab", none},
+        {"a(b|c)", "ad", 1},
+        {"[0-9]+", std::string(500, '1') + "x11", 500},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ptrn + " on " + row.text.substr(0, 20));
+        const pattern shape(row.ptrn);
+        EXPECT_EQ(shape.firstMismatch(row.text), row.at);
+        EXPECT_EQ(shape.matches(row.text), row.at == none);
+    }
+}
+
+// A validator's failure position points at the first byte that does not fit, and names it.
+TEST(Pattern, StrictFailuresNameTheByteThatDoesNotFit) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string input, err;
+    };
+    const std::string head = "First byte not accepted: line ";
+    const std::vector<Row> rows = {
+        {{"validator", "token", "[a-z]+"},
+         std::string(500, 'a') + "X" + std::string(10, 'a') + "\r\n",
+         head + "1, column 501: byte 'X' does not fit the pattern\n"},
+        {{"validator", "token", "[a-z]{3}"},
+         "ab\r\n",
+         head + "1, column 3: the token ends where the pattern needs more\n"},
+        {{"validator", "line", "[a-z ]{1,3}"},
+         "abc de\r\n",
+         head + "1, column 4: byte ' ' does not fit the pattern\n"},
+        {{"validator", "line", "[a-z]+"},
+         "ab\tc\r\n",
+         head + "1, column 3: byte 0x09 does not fit the pattern\n"},
+        {{"validator", "line", "[a-z]+"},
+         "\r\n",
+         head + "1, column 1: the line ends where the pattern needs more\n"},
+        // A contestant's output in a checker: the verdict alone, nothing on standard error.
+        {{"output", "token", "[a-z]+"}, "ab1\n", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        const harness::Result result = harness::run(DRIVER_PATH, row.args, row.input);
+        EXPECT_NE(result.status, 0);
+        EXPECT_EQ(result.err, row.err);
+    }
+}
+
+TEST(Pattern, WarnsOfARangeToABracket) {
+    struct Row {
+        std::string ptrn;
+        std::vector<std::string> classes;  // the classes the warnings name
+    };
+    const std::vector<Row> rows = {
+        {"[+-]?[0-9]+", {"[+-]?[0-9]"}},
+        {"[+-]]|[*-]]", {"[+-]]", "[*-]]"}},
+        {"[-+]?[0-9]+", {}},
+        {"[a-]", {}},
+        {"[a-]|x", {}},
+        {"[0-9]{1,3}", {}},
+        {"[+\\-]?[0-9]+", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ptrn);
+        const std::vector<std::string> warnings = patternWarnings(row.ptrn);
+        ASSERT_EQ(warnings.size(), row.classes.size());
+        for (size_t i = 0; i < warnings.size(); ++i)
+            EXPECT_EQ(warnings[i], "pattern \"" + row.ptrn + "\": the class \"" + row.classes[i] +
+                                       "\" holds a range that ends at ']' and goes on past it; a "
+                                       "minus meant as a byte goes first in its class, as in "
+                                       "\"[-+]\"");
+    }
+    // The warning is about what the pattern does: it takes "[[" and "A?" for numbers.
+    for (const char* junk : {"[[", "A?", "="}) {
+        EXPECT_TRUE(pattern("[+-]?[0-9]+").matches(junk)) << junk;
+        EXPECT_FALSE(pattern("[-+]?[0-9]+").matches(junk)) << junk;
+    }
+    EXPECT_TRUE(pattern("[-+]?[0-9]+").matches("-5"));
+}
+
 }  // namespace
