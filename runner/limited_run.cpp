@@ -29,10 +29,10 @@ std::atomic<uint64_t> run_cpu_microseconds{0};
 
 // The run's own control group, where it asks for one and the machine has them; its cap counts
 // the processes the program may start and the run's helpers beside the program.
-void makeGroup(const Isolation& isolation, const RunCommand& command,
-               std::optional<RunGroup>& group) {
+void makeGroup(const Isolation& isolation, std::optional<RunGroup>& group) {
     if (isolation.group && RunGroup::supported())
-        group.emplace(isolation.processes > 0 ? isolation.processes + 1 + command.helpers() : 0);
+        group.emplace(isolation.processes > 0 ? isolation.processes + 1 + runHelpers(isolation)
+                                              : 0);
 }
 
 // Standard output's file, where the run writes it to one; -1 for the pipe, -2 when it cannot be
@@ -89,16 +89,17 @@ std::optional<LauncherReport> readLauncherReport(int fd) {
 }
 
 // The run's figures: what the kernel told at the reap, replaced by what the launcher told of the
-// program where it did, never below what was seen while it ran, less the sandbox's own process
-// (which makes the namespaces; it is not the program).
+// program where it did, never below what was seen while it ran. The sandbox's own process
+// (which makes the namespaces; it is not the program) is taken off the figures that hold it.
 void settleFigures(RunOutcome& outcome, const Reaped& reaped,
                    const std::optional<LauncherReport>& launcher, const Watch& watch,
                    const RunCommand& command, const RunTree& tree, double sandbox_seconds,
                    const Limits& limits) {
     int status = reaped.status;
-    outcome.cpu_seconds =
+    const double reaped_seconds =
         static_cast<double>(reaped.usage.ru_utime.tv_sec + reaped.usage.ru_stime.tv_sec) +
         static_cast<double>(reaped.usage.ru_utime.tv_usec + reaped.usage.ru_stime.tv_usec) / 1e6;
+    outcome.cpu_seconds = std::max(0.0, reaped_seconds - sandbox_seconds);
     outcome.peak_kib = reaped.usage.ru_maxrss;
     // Killed with the program, the launcher cannot tell its peak: the one seen at the kill.
     if (command.launched && watch.peak_at_kill > 0) outcome.peak_kib = watch.peak_at_kill;
@@ -106,12 +107,10 @@ void settleFigures(RunOutcome& outcome, const Reaped& reaped,
         status = launcher->status;
         outcome.peak_kib = launcher->peak_kib;
         outcome.cpu_seconds = static_cast<double>(launcher->cpu_microseconds) / 1e6;
-        if (command.sandboxed)
-            sandbox_seconds = static_cast<double>(launcher->own_microseconds) / 1e6;
     }
-    if (tree.hasGroup()) outcome.cpu_seconds = std::max(outcome.cpu_seconds, tree.cpuSeconds());
-    outcome.cpu_seconds =
-        std::max(watch.polled_cpu, std::max(0.0, outcome.cpu_seconds - sandbox_seconds));
+    if (tree.hasGroup())
+        outcome.cpu_seconds = std::max(outcome.cpu_seconds, tree.cpuSeconds() - sandbox_seconds);
+    outcome.cpu_seconds = std::max(watch.polled_cpu, outcome.cpu_seconds);
     outcome.cpu_exceeded =
         watch.cpu_exceeded || (limits.cpu_seconds > 0 && outcome.cpu_seconds > limits.cpu_seconds);
     outcome.wall_exceeded = watch.wall_exceeded;
@@ -136,9 +135,13 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
         return outcome;
     }
     if (runsCancelled()) throw Cancelled();
-    const RunCommand command = wrapCommand(argv, cwd, isolation);
+    if (!isolation.bwrap.empty() && isolation.launcher.empty()) {
+        outcome.error = "the sandbox needs the launcher";
+        return outcome;
+    }
     std::optional<RunGroup> group;
-    makeGroup(isolation, command, group);
+    makeGroup(isolation, group);
+    const RunCommand command = wrapCommand(argv, cwd, isolation, group && group->active());
     Descriptors own;
     RunPipes pipes;
     if (!pipes.open(own, filterOf(command), command.launched)) {
@@ -174,9 +177,8 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
     RunStreams streams{
         {pipes.out[0], pipes.err[0]}, {&outcome.out, &outcome.err}, redirects.keep_bytes, &own};
     const Watch watch = watchRun(tree, exit_fd, streams, limits, start);
-    // Read while the sandbox's process is still a zombie; the launcher tells it otherwise.
-    const double sandbox_seconds =
-        command.sandboxed && !command.launched ? zombieOwnSeconds(pid) : 0;
+    // The sandbox's own process is the one started here: read while it is still a zombie.
+    const double sandbox_seconds = command.sandboxed ? zombieOwnSeconds(pid) : 0;
     // Whatever the process started and left behind ends with it; the output it wrote before
     // is still read, but no longer waited for.
     tree.killAll();

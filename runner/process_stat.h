@@ -1,5 +1,4 @@
-// The fields of /proc/<pid>/stat that the runner and its tests read, parsed in one place. Header
-// only: the launcher, a small static program, links nothing else of the runner.
+// The fields of /proc/<pid>/stat that the runner and its tests read, parsed in one place.
 #pragma once
 
 #include <fcntl.h>
@@ -19,10 +18,6 @@ struct ProcessStat {
     unsigned long long utime = 0, stime = 0, cutime = 0, cstime = 0;
 
     double ownSeconds() const { return static_cast<double>(utime + stime) / ticksPerSecond(); }
-    long long ownMicroseconds() const {
-        return static_cast<long long>((utime + stime) * 1000000ULL /
-                                      static_cast<unsigned long long>(sysconf(_SC_CLK_TCK)));
-    }
     double reapedSeconds() const { return static_cast<double>(cutime + cstime) / ticksPerSecond(); }
     static double ticksPerSecond() { return static_cast<double>(sysconf(_SC_CLK_TCK)); }
 };

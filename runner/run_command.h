@@ -1,29 +1,35 @@
-// The command a run executes: the program itself, or wrapped in the sandbox and started by the
-// launcher, as the run's isolation asks.
+// The command a run executes: the program itself, started by the launcher, or in the sandbox
+// with the launcher inside it, as the run's isolation asks.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "runner/limited_run.h"
+#include "runner/process_filter.h"
 
 namespace runner {
 
 struct RunCommand {
     std::vector<std::string> argv;
-    bool sandboxed = false;  // in the sandbox
-    bool filtered = false;   // in the sandbox, under the process filter: may start no process
+    bool sandboxed = false;  // in the sandbox, under the process filter
     bool launched = false;   // started by the launcher, which reports on the program
-
-    // The processes of the run besides the program and what it may start: the launcher and the
-    // sandbox's own process.
-    int helpers() const { return (launched ? 1 : 0) + (sandboxed ? 1 : 0); }
+    FilterRules filter;      // the filter's rules, for a sandboxed run
 };
 
-RunCommand wrapCommand(const std::vector<std::string>& argv, const std::string& cwd,
-                       const Isolation& isolation);
+// The processes of a run besides the program and what it may start: the launcher and the
+// sandbox's own process.
+inline int runHelpers(const Isolation& isolation) {
+    return (isolation.launcher.empty() ? 0 : 1) + (isolation.bwrap.empty() ? 0 : 1);
+}
 
-// The process filter's bytes for a filtered run, else empty.
+// The command for argv in the folder cwd; counted_cpu: a control group counts the CPU time of
+// every process of the run. The sandbox needs the launcher: without it, the command is the
+// program alone, unsandboxed, which the caller refuses.
+RunCommand wrapCommand(const std::vector<std::string>& argv, const std::string& cwd,
+                       const Isolation& isolation, bool counted_cpu);
+
+// The process filter's bytes for a sandboxed run, else empty.
 const std::string& filterOf(const RunCommand& command);
 
 }  // namespace runner

@@ -1,52 +1,168 @@
-// Starts a program for the runner and reports what the program used. A process forked from the
-// package build carries the build's own peak memory as its starting peak; this small program,
-// started in its place, forks the real one from its own small image, so that the peak the kernel
-// reports for it is the program's alone.
+// Starts a program for the runner, waits for it and reports what it used. A process forked from
+// the package build carries the build's own peak memory as its starting peak; this small
+// program, started in its place, forks the real one from its own small image, so that the peak
+// the kernel reports for it is the program's alone.
 //
-//   run_launcher PROGRAM ARGS...
+//   run_launcher [-f] PROGRAM ARGS...
 //
-// Waits for the program, writes its report (runner/launcher_report.h) and exits. Everything else
-// (streams, limits, folder, groups) it passes on as it got it.
+// -f: applies the process filter read from descriptor kFilterFd to the program, just before its
+// exec, so that the filter holds for the program alone and not for this launcher.
+//
+// In the sandbox it is the first process of the run's process namespace: the program is not,
+// so that a signal the program sends itself ends it as anywhere else. Elsewhere it takes that
+// part as a subreaper. Either way every process the program leaves behind comes to it: when the
+// program has ended, it ends them, and reaps them all, so that the CPU time of every process of
+// the run, however deep, is in its report (runner/launcher_report.h). A program that stops
+// (SIGSTOP) is ended and reported as killed by that signal. It exits with the program's exit code
+// (128 and the signal for a signal). Everything else (streams, limits, folder, groups) it passes
+// on as it got it.
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "runner/launcher_report.h"
-#include "runner/process_stat.h"
+#include "runner/run_child.h"
 
 namespace {
 
 long long microseconds(const timeval& time) { return time.tv_sec * 1000000LL + time.tv_usec; }
 
+std::string readFilter() {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = read(runner::kFilterFd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<size_t>(got));
+    close(runner::kFilterFd);
+    return bytes;
+}
+
+// In the new process: the program goes first when its group runs out of memory, runs under the
+// filter, and ends with this launcher.
+[[noreturn]] void startProgram(char** argv, const std::string& filter) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int adjust = open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC);
+    if (adjust >= 0) {
+        ssize_t written = write(adjust, "1000", 4);
+        (void)written;
+        close(adjust);
+    }
+    if (!filter.empty()) {
+        sock_fprog program{static_cast<unsigned short>(filter.size() / sizeof(sock_filter)),
+                           reinterpret_cast<sock_filter*>(const_cast<char*>(filter.data()))};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            _exit(127);
+    }
+    execv(argv[0], argv);
+    _exit(127);
+}
+
+// What the reaped processes used: the CPU time of all of them, the largest peak.
+struct Usage {
+    long long cpu_microseconds = 0;
+    long peak_kib = 0;
+    void add(const rusage& usage) {
+        cpu_microseconds += microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
+        peak_kib = std::max(peak_kib, usage.ru_maxrss);
+    }
+};
+
+// Waits for the program, reaping whatever else comes meanwhile; its wait status.
+int waitForProgram(pid_t program, Usage& usage) {
+    for (;;) {
+        int status = 0;
+        rusage used{};
+        const pid_t pid = wait4(-1, &status, __WALL | WUNTRACED, &used);
+        if (pid < 0 && errno == EINTR) continue;
+        if (pid < 0) return 127 << 8;  // cannot happen: the program is a child until reaped
+        if (pid == program && WIFSTOPPED(status)) {
+            kill(program, SIGKILL);
+            int killed = 0;
+            while (wait4(program, &killed, __WALL, &used) < 0 && errno == EINTR) {
+            }
+            usage.add(used);
+            return WSTOPSIG(status);  // as a wait status: killed by that signal
+        }
+        if (WIFSTOPPED(status)) continue;
+        usage.add(used);
+        if (pid == program) return status;
+    }
+}
+
+// Ends every process left in the run and reaps it: all of the namespace for its first process,
+// else the children that came to this subreaper, until none is left.
+void endTheRest(Usage& usage) {
+    const bool first = getpid() == 1;
+    for (;;) {
+        if (first) kill(-1, SIGKILL);
+        int status = 0;
+        rusage used{};
+        const pid_t pid = wait4(-1, &status, __WALL | (first ? 0 : WNOHANG), &used);
+        if (pid < 0 && errno == EINTR) continue;
+        if (pid < 0) return;  // none is left
+        if (pid > 0) {
+            usage.add(used);
+            continue;
+        }
+        // A subreaper's children are the processes of /proc/self/task/*/children: ended one by
+        // one (a process that forks meanwhile is met again at the next look).
+        const std::string list = "/proc/self/task/" + std::to_string(getpid()) + "/children";
+        const int fd = open(list.c_str(), O_RDONLY | O_CLOEXEC);
+        char text[4096];
+        const ssize_t got = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
+        if (fd >= 0) close(fd);
+        if (got <= 0) {
+            // No list to end them by: they are waited for (the runner ends them at its limits).
+            if (wait4(-1, &status, __WALL, &used) > 0) usage.add(used);
+            continue;
+        }
+        text[got] = '\0';
+        for (char* at = text; *at;) {
+            char* end = nullptr;
+            const long child = std::strtol(at, &end, 10);
+            if (end == at) break;
+            kill(static_cast<pid_t>(child), SIGKILL);
+            at = end;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return 127;
+    int first = 1;
+    const bool filtered = argc > 1 && std::strcmp(argv[1], "-f") == 0;
+    if (filtered) ++first;
+    if (argc <= first) return 127;
     fcntl(runner::kLauncherReportFd, F_SETFD, FD_CLOEXEC);  // the program does not inherit it
-    pid_t child = fork();
-    if (child < 0) return 127;
-    if (child == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        execv(argv[1], argv + 1);
-        _exit(127);
-    }
-    siginfo_t info{};
-    while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0) {
-    }
-    // The program's own CPU time, read while it is a zombie.
-    const std::optional<runner::ProcessStat> stat = runner::readProcessStat(child);
+    const std::string filter = filtered ? readFilter() : "";
+    if (filtered && filter.empty()) return 127;
+    // Nothing of the same user (the program) may trace this process or read its memory.
+    prctl(PR_SET_DUMPABLE, 0);
+    if (getpid() != 1) prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const pid_t program = fork();
+    if (program < 0) return 127;
+    if (program == 0) startProgram(argv + first, filter);
+    Usage usage;
     runner::LauncherReport report;
-    report.own_microseconds = stat ? stat->ownMicroseconds() : 0;
-    rusage usage{};
-    while (wait4(child, &report.status, 0, &usage) < 0) {
-    }
-    report.cpu_microseconds = microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
-    report.peak_kib = usage.ru_maxrss;
+    report.status = waitForProgram(program, usage);
+    endTheRest(usage);
+    report.cpu_microseconds = usage.cpu_microseconds;
+    report.peak_kib = usage.peak_kib;
     const std::string line = runner::formatLauncherReport(report);
     ssize_t written = write(runner::kLauncherReportFd, line.data(), line.size());
     (void)written;
-    return 0;
+    // For a caller without the report: the program's exit code, or 128 and its signal.
+    return WIFEXITED(report.status) ? WEXITSTATUS(report.status) : 128 + WTERMSIG(report.status);
 }

@@ -1,23 +1,17 @@
 #include "runner/sandbox.h"
 
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sched.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstddef>
 #include <cstdlib>
-#include <stdexcept>
 
 namespace runner {
 namespace {
 
 const char* const kInsideBin = "/sandbox/bin/";
 const char* const kInsideRun = "/sandbox/run";
+const char* const kInsideLauncher = "/sandbox/run_launcher";
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
@@ -40,17 +34,6 @@ void addSystemFolders(std::vector<std::string>& command) {
     command.insert(command.end(), {"--ro-bind-try", "/etc/ld.so.cache", "/etc/ld.so.cache"});
 }
 
-#if defined(__x86_64__)
-constexpr unsigned kArch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-constexpr unsigned kArch = AUDIT_ARCH_AARCH64;
-#endif
-
-sock_filter statement(unsigned short code, unsigned value) { return BPF_STMT(code, value); }
-sock_filter jump(unsigned short code, unsigned value, unsigned char yes, unsigned char no) {
-    return BPF_JUMP(code, value, yes, no);
-}
-
 }  // namespace
 
 std::optional<SandboxMode> sandboxModeFromName(const std::string& name) {
@@ -63,15 +46,22 @@ std::optional<SandboxMode> sandboxModeFromName(const std::string& name) {
 std::vector<std::string> sandboxCommand(const SandboxSpec& spec,
                                         const std::vector<std::string>& argv) {
     const std::string program = kInsideBin + baseName(argv.at(0));
-    // The program is the first process of its namespace: when it ends, every process it started
-    // ends too, and bubblewrap waits for it itself, so that its CPU time and memory reach the
-    // build (an init process in between would keep them).
+    // The launcher is the first process of the namespace: when it ends, every process the
+    // program started ends too. It waits for the program itself, so that the program's CPU time
+    // and memory reach the build, and the program is not a first process, which the kernel
+    // shields from the signals it sends itself.
     std::vector<std::string> command = {spec.bwrap,      "--unshare-all", "--die-with-parent",
                                         "--new-session", "--as-pid-1",    "--cap-drop",
                                         "ALL",           "--clearenv"};
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitized build tests with sanitized programs, whose leak check at the exit would start
+    // a process of its own, which the filter refuses.
+    command.insert(command.end(), {"--setenv", "ASAN_OPTIONS", "detect_leaks=0"});
+#endif
     addSystemFolders(command);
-    command.insert(command.end(), {"--ro-bind", argv[0], program, "--bind", spec.folder, kInsideRun,
-                                   "--chdir", kInsideRun, "--proc", "/proc"});
+    command.insert(command.end(),
+                   {"--ro-bind", argv[0], program, "--ro-bind", spec.launcher, kInsideLauncher,
+                    "--bind", spec.folder, kInsideRun, "--chdir", kInsideRun, "--proc", "/proc"});
     // A /dev of the few devices programs open, in a folder of the read-only root: every mount
     // costs each start a pass over the mount table under a lock all sandboxes share, and a
     // full /dev (terminals, shared memory) took a fifth to a quarter of a start.
@@ -84,52 +74,11 @@ std::vector<std::string> sandboxCommand(const SandboxSpec& spec,
                                     {"/proc/self/fd/2", "/dev/stderr"}};
     for (const auto& link : links) command.insert(command.end(), {"--symlink", link[0], link[1]});
     command.insert(command.end(), {"--remount-ro", "/"});
-    if (!spec.may_fork)
-        command.insert(command.end(), {"--seccomp", std::to_string(spec.seccomp_fd)});
-    command.push_back("--");
+    command.insert(command.end(), {"--", kInsideLauncher});
+    if (spec.filtered) command.push_back("-f");
     command.push_back(program);
     command.insert(command.end(), argv.begin() + 1, argv.end());
     return command;
-}
-
-std::string noNewProcessesFilter() {
-#if defined(__x86_64__) || defined(__aarch64__)
-    const unsigned errno_again = SECCOMP_RET_ERRNO | EAGAIN, allow = SECCOMP_RET_ALLOW;
-    std::vector<sock_filter> program = {
-        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        // Another system call table (32-bit calls on a 64-bit kernel) would bypass the numbers.
-        jump(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
-        statement(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
-        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-#if defined(__x86_64__)
-        jump(BPF_JMP | BPF_JGE | BPF_K, __X32_SYSCALL_BIT, 0, 1),
-        statement(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
-        jump(BPF_JMP | BPF_JEQ | BPF_K, __NR_fork, 0, 1),
-        statement(BPF_RET | BPF_K, errno_again),
-        jump(BPF_JMP | BPF_JEQ | BPF_K, __NR_vfork, 0, 1),
-        statement(BPF_RET | BPF_K, errno_again),
-#endif
-        // clone3 passes its flags in memory, out of the filter's sight: the C library then falls
-        // back to clone, whose flags it can see.
-        jump(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 0, 1),
-        statement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
-        jump(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 1, 0),
-        statement(BPF_RET | BPF_K, allow),
-        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-        jump(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 0, 1),
-        statement(BPF_RET | BPF_K, allow),
-        // A task that shares the memory without vfork's wait is a helper of the program itself,
-        // as a leak checker makes at exit; a vfork (posix_spawn) starts a new program.
-        statement(BPF_ALU | BPF_AND | BPF_K, CLONE_VM | CLONE_VFORK),
-        jump(BPF_JMP | BPF_JEQ | BPF_K, CLONE_VM, 0, 1),
-        statement(BPF_RET | BPF_K, allow),
-        statement(BPF_RET | BPF_K, errno_again),
-    };
-    return std::string(reinterpret_cast<const char*>(program.data()),
-                       program.size() * sizeof(sock_filter));
-#else
-    throw std::runtime_error("no process filter for this machine's architecture");
-#endif
 }
 
 std::string findBwrap() {

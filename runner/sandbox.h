@@ -1,8 +1,9 @@
 // The sandbox a solver runs in, on bubblewrap: its own folder is the only writable place, the
 // program and the system libraries are read-only, and nothing else of the machine is visible
 // (not the package, the repository, other runs, /tmp or the build's processes). No network, its
-// own process namespace (every process it starts ends with the run), no inherited descriptors
-// and an empty environment.
+// own namespaces of every kind, no inherited descriptors, an empty environment. The launcher is
+// the first process of its process namespace and starts the program under the process filter
+// (process_filter.h); every process the program starts ends with the run.
 #pragma once
 
 #include <optional>
@@ -17,20 +18,16 @@ enum class SandboxMode { Auto, On, Off };
 std::optional<SandboxMode> sandboxModeFromName(const std::string& name);
 
 struct SandboxSpec {
-    std::string bwrap;      // the bubblewrap program
-    std::string folder;     // the run's folder: the only writable place, the working folder
-    bool may_fork = false;  // false: the program may start no other process (threads may)
-    int seccomp_fd = -1;    // the descriptor bwrap reads the filter from when !may_fork
+    std::string bwrap;     // the bubblewrap program
+    std::string launcher;  // run_launcher, which starts the program inside
+    std::string folder;    // the run's folder: the only writable place, the working folder
+    bool filtered = true;  // the launcher reads the process filter from kFilterFd
 };
 
 // The command that runs argv (argv[0]: the program's absolute path) in the sandbox. Inside, the
 // program is /sandbox/bin/<its file name>, the folder is /sandbox/run.
 std::vector<std::string> sandboxCommand(const SandboxSpec& spec,
                                         const std::vector<std::string>& argv);
-
-// The seccomp program, as bwrap's --seccomp reads it, under which creating a process fails
-// (EAGAIN) while threads and tasks that share the caller's memory can still be made.
-std::string noNewProcessesFilter();
 
 // The bubblewrap program found on PATH, or "" when there is none.
 std::string findBwrap();

@@ -1,7 +1,11 @@
 // A program with known behaviour for the tests of runs under limits: it spins, sleeps, exits with
-// a code, aborts, allocates, writes a large file, copies standard input to standard output, or
-// starts processes (children, grandchildren).
+// a code, aborts, allocates, writes a large file, copies standard input to standard output,
+// starts processes (children, grandchildren), or tries the calls a process filter refuses.
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +25,44 @@
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
         if (now.tv_sec + now.tv_nsec / 1e9 >= seconds) _exit(0);
     }
+}
+
+// Each call a process filter may refuse, with how it ended: "ok" or the error's name.
+void tryCalls() {
+    auto say = [](const char* call, long result) {
+        std::printf("%s %s\n", call, result >= 0 ? "ok" : strerrorname_np(errno));
+    };
+    const int file = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    say("flock", flock(file, LOCK_SH | LOCK_NB));
+    say("fcntl F_SETLK", fcntl(file, F_SETLK, &lock));
+    say("fcntl F_GETLK", fcntl(file, F_GETLK, &lock));
+    say("fcntl F_OFD_SETLK", fcntl(file, F_OFD_SETLK, &lock));
+    say("fcntl F_GETFD", fcntl(file, F_GETFD));
+    say("inotify_init1", inotify_init1(IN_CLOEXEC));
+    say("unshare", unshare(CLONE_NEWUSER));
+    say("setns", setns(open("/proc/self/ns/uts", O_RDONLY | O_CLOEXEC), 0));
+    cpu_set_t cpus;
+    sched_getaffinity(0, sizeof cpus, &cpus);
+    say("sched_setaffinity", sched_setaffinity(0, sizeof cpus, &cpus));
+    say("sigaction SIGCHLD", signal(SIGCHLD, SIG_DFL) == SIG_ERR ? -1 : 0);
+    // A child that would share the memory and run another program; it exits at once.
+    static char stack[64 * 1024];
+    auto exitAtOnce = [](void*) -> int { return 0; };
+    say("clone CLONE_VM", clone(exitAtOnce, stack + sizeof stack, CLONE_VM | SIGCHLD, nullptr));
+    while (wait(nullptr) > 0) {
+    }
+    say("clone CLONE_NEWUSER",
+        clone(exitAtOnce, stack + sizeof stack, CLONE_NEWUSER | SIGCHLD, nullptr));
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    say("fork", child);
+    while (wait(nullptr) > 0) {
+    }
+    std::thread thread([] {});
+    thread.join();
+    say("thread", 0);
 }
 
 int main(int argc, char** argv) {
@@ -88,6 +130,10 @@ int main(int argc, char** argv) {
         char byte;
         while (read(ends[0], &byte, 1) > 0) {
         }
+        return 0;
+    }
+    if (mode == "calls") {
+        tryCalls();
         return 0;
     }
     if (mode == "linger") {

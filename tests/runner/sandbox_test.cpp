@@ -3,30 +3,33 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/process_filter.h"
+
 #include "tests/common/harness.h"
 
 using namespace runner;
 
 namespace {
 
-// Runs argv in the sandbox of folder, with the process filter unless may_fork.
+// Runs argv in the sandbox of folder, under the process filter of rules.
 harness::Result runSandboxed(const std::string& folder, const std::vector<std::string>& argv,
-                             bool may_fork) {
+                             const FilterRules& rules) {
     SandboxSpec spec;
     spec.bwrap = findBwrap();
+    spec.launcher = harness::bin("run_launcher");
     spec.folder = folder;
-    spec.may_fork = may_fork;
-    spec.seccomp_fd = 3;
     const std::string filter = harness::makeTempDir() + "/filter";
-    harness::writeFile(filter, noNewProcessesFilter());
+    harness::writeFile(filter, processFilter(rules));
     std::vector<std::string> args = {"-c", "exec \"$@\" 3<'" + filter + "'", "sh"};
     for (const std::string& arg : sandboxCommand(spec, argv)) args.push_back(arg);
     return harness::run("/bin/sh", args);
 }
 
+const FilterRules kMayFork{true, false};
+
 bool sandboxWorks() {
     if (findBwrap().empty()) return false;
-    return runSandboxed(harness::makeTempDir(), {"/bin/true"}, true).status == 0;
+    return runSandboxed(harness::makeTempDir(), {"/bin/true"}, kMayFork).status == 0;
 }
 
 TEST(Sandbox, OnlyTheRunFolderIsWritableAndNothingElseOfTheMachineVisible) {
@@ -55,7 +58,7 @@ TEST(Sandbox, OnlyTheRunFolderIsWritableAndNothingElseOfTheMachineVisible) {
         std::to_string(getpid()) +
         " ] && echo 'sees the build'\n"
         "echo \"$(cat /proc/net/dev | wc -l) network lines; HOME=${HOME-unset}\"\n";
-    harness::Result result = runSandboxed(folder, {"/bin/sh", "-c", script}, true);
+    harness::Result result = runSandboxed(folder, {"/bin/sh", "-c", script}, kMayFork);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "n=1\r\nwrote own folder\nx\n3 network lines; HOME=unset\n");
     EXPECT_EQ(harness::readFile(folder + "/segments.out"), "answer\n");
@@ -63,8 +66,8 @@ TEST(Sandbox, OnlyTheRunFolderIsWritableAndNothingElseOfTheMachineVisible) {
 
 TEST(Sandbox, TheProcessFilterStopsNewProcessesButNotThreads) {
     if (!sandboxWorks()) GTEST_SKIP() << "the sandbox cannot start on this machine";
-    EXPECT_EQ(runSandboxed(harness::makeTempDir(), {RUN_TARGET, "fork"}, false).status, 7);
-    EXPECT_EQ(runSandboxed(harness::makeTempDir(), {RUN_TARGET, "fork"}, true).status, 0);
+    EXPECT_EQ(runSandboxed(harness::makeTempDir(), {RUN_TARGET, "fork"}, {}).status, 7);
+    EXPECT_EQ(runSandboxed(harness::makeTempDir(), {RUN_TARGET, "fork"}, kMayFork).status, 0);
 }
 
 }  // namespace
