@@ -19,6 +19,7 @@
 
 #include "tests/common/example.h"
 #include "tests/common/harness.h"
+#include "tests/common/package_fixture.h"
 #include "tools/report/report.h"
 #include "tools/setup/package_folder.h"
 #include "problem/test_plan.h"
@@ -28,95 +29,14 @@
 
 namespace {
 
+using namespace package_fixture;
+
 int usableCores() {
     cpu_set_t mask;
     return sched_getaffinity(0, sizeof mask, &mask) == 0 ? CPU_COUNT(&mask) : 1;
 }
 
 const std::string& kExample = segtest::kExampleTest;
-const char* const kHeader = "solver group1 group2 group3 group4 score\n";
-
-// Writes as many tests as the real generator does for each command line of the test plan (a
-// fifth argument, a further seed, changes nothing here): two segments each, (-1, t) and (0, 1) in
-// test t.
-std::string standInGenerator() {
-    std::string script = "count=0\n";
-    for (const test_plan::Source& source : test_plan::kSources)
-        if (source.generator)
-            script += "[ \"$1 $2 $3 $4\" = \"" + std::string(source.generator) +
-                      "\" ] && count=" + std::to_string(source.last - source.first + 1) + "\n";
-    return script +
-           "test=$1\n"
-           "while [ $count -gt 0 ]; do\n"
-           "  printf '2\\r\\n-1 %d\\r\\n0 1\\r\\n' $test > $test\n"
-           "  test=$((test + 1)); count=$((count - 1))\n"
-           "done\n";
-}
-
-void writeScript(const std::string& path, const std::string& body) {
-    harness::writeFile(path, "#!/bin/sh\n" + body + "\n");
-    chmod(path.c_str(), 0755);
-}
-
-// A folder of programs: links to the real ones (the exported checkers among them), the stand-in
-// generator, and a checker script with the given body, which first fails as a checker does when
-// it cannot read a file it is given. A valuer body replaces the real valuer when given.
-std::string binWithChecker(const std::string& checker_body, const std::string& valuer_body = "") {
-    const std::string bin = harness::makeTempDir();
-    for (const char* name :
-         {"validator", "valuer", "solve_sweep_set", "checker_ejudge", "checker_cms"}) {
-        if (name == std::string("valuer") && !valuer_body.empty()) continue;
-        EXPECT_EQ(symlink(harness::bin(name).c_str(), (bin + "/" + name).c_str()), 0) << name;
-    }
-    if (!valuer_body.empty()) writeScript(bin + "/valuer", valuer_body);
-    writeScript(bin + "/generator", standInGenerator());
-    writeScript(bin + "/checker",
-                "for file in \"$1\" \"$2\" \"$3\"; do [ -s \"$file\" ] || { echo \"FAIL no "
-                "$file\"; exit 3; }; done\n" +
-                    checker_body);
-    return bin;
-}
-
-std::string handMadeFile(int test) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/problem/tests/%03d.dat", test);
-    return name;
-}
-
-// A copy of the repository's hand-made tests and invalid tests and the statement, with the files
-// given by their path in the repository replaced.
-std::string sourceWith(const std::vector<std::pair<std::string, std::string>>& replaced = {}) {
-    const std::string source = harness::makeTempDir();
-    for (const char* folder : {"/problem", "/problem/tests", "/problem/invalid_tests"})
-        EXPECT_EQ(mkdir((source + folder).c_str(), 0755), 0);
-    for (const test_plan::Source& plan : test_plan::kSources)
-        for (int number = plan.first; !plan.generator && number <= plan.last; ++number) {
-            const std::string file = handMadeFile(number);
-            harness::writeFile(source + file, harness::readFile(std::string(SOURCE_DIR) + file));
-        }
-    const std::string invalid = std::string(SOURCE_DIR) + "/problem/invalid_tests";
-    for (const auto& entry : std::filesystem::directory_iterator(invalid))
-        harness::writeFile(source + "/problem/invalid_tests/" + entry.path().filename().string(),
-                           harness::readFile(entry.path().string()));
-    const std::string statement = "/problem/statement.txt";
-    harness::writeFile(source + statement, harness::readFile(std::string(SOURCE_DIR) + statement));
-    for (const auto& [file, bytes] : replaced) harness::writeFile(source + file, bytes);
-    return source;
-}
-
-harness::Result build(const std::vector<std::string>& options, const std::string& cwd = "") {
-    // Generous limits: the sanitizer build of the solver is slow and cannot run under an
-    // address-space limit.
-    std::vector<std::string> args = {"--time-limit", "30", "--memory-limit", "0"};
-    args.insert(args.end(), options.begin(), options.end());
-    return harness::run(harness::bin("package_build"), args, "", cwd);
-}
-
-std::string writeManifest(const std::string& rows) {
-    const std::string path = harness::makeTempDir() + "/manifest.txt";
-    harness::writeFile(path, kHeader + rows);
-    return path;
-}
 
 TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
     const std::string ok_checker = binWithChecker("exit 0");
@@ -359,173 +279,6 @@ TEST(PackageBuild, FindingsNameTheFilesWhereThePackageStands) {
         EXPECT_TRUE(harness::fileExists(kept)) << command;
     }
     EXPECT_EQ(result.out.find(".new-"), std::string::npos) << result.out;
-}
-
-// A hostile solution of the table below: the program tests/hostile/<program> under a name of this
-// test process's own, so that what it leaves (a process, a file in /tmp) is told apart.
-std::string hostileName(const std::string& program) {
-    return "h" + std::to_string(getpid()) + "_" + program;
-}
-
-// A folder of programs with the real validator, valuer, reference solver and checker, the
-// stand-in generator, and the hostile solutions.
-std::string binWithHostiles(const std::vector<std::string>& hostiles) {
-    const std::string bin = harness::makeTempDir();
-    for (const char* name :
-         {"validator", "valuer", "solve_sweep_set", "checker", "checker_ejudge", "checker_cms"})
-        EXPECT_EQ(symlink(harness::bin(name).c_str(), (bin + "/" + name).c_str()), 0) << name;
-    writeScript(bin + "/generator", standInGenerator());
-    for (const std::string& hostile : hostiles) {
-        const std::string program = std::string(HOSTILE_DIR) + "/hostile_" + hostile;
-        EXPECT_EQ(symlink(program.c_str(), (bin + "/" + hostileName(hostile)).c_str()), 0)
-            << hostile;
-    }
-    return bin;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-const bool kSanitized = true;
-#else
-const bool kSanitized = false;
-#endif
-
-// The package build, bounded in memory from outside (a regression that reads without end must
-// not exhaust the machine), with its temporary folders in tmp. A sanitized build cannot run under
-// an address-space limit; its sanitizer caps the resident memory instead.
-harness::Result boundedBuild(const std::string& tmp, const std::vector<std::string>& options) {
-    std::vector<std::string> args = {
-        "-c",
-        std::string(kSanitized ? "" : "ulimit -v 4000000 || exit 99; ") +
-            "tmp=$1 build=$2; shift 2; "
-            "TMPDIR=\"$tmp\" "
-            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=3000\" "
-            "exec \"$build\" --time-limit 0.5 --memory-limit " +
-            (kSanitized ? "0" : "256") + " --jobs 4 \"$@\"",
-        "sh", tmp, harness::bin("package_build")};
-    args.insert(args.end(), options.begin(), options.end());
-    return harness::run("/bin/sh", args);
-}
-
-// The names of the files in folder and below, sorted, each with its bytes.
-std::map<std::string, std::string> contents(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), folder).string()] =
-                harness::readFile(entry.path().string());
-    return files;
-}
-
-// Live processes (not zombies) whose name starts with prefix.
-std::vector<std::string> processesNamed(const std::string& prefix) {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string pid = entry.path().filename();
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::optional<runner::ProcessStat> stat = runner::readProcessStat(std::stol(pid));
-        if (stat && stat->state != 'Z' && stat->name.compare(0, prefix.size(), prefix) == 0)
-            found.push_back(stat->name);
-    }
-    return found;
-}
-
-struct Hostile {
-    const char* program;
-    const char* verdicts;  // the manifest's cells after the name
-};
-
-// Builds the package with the hostile solutions and the reference solver, each with its expected
-// verdicts, and checks what the build leaves: the package identical to a clean build's, no
-// process of a solution alive, nothing in /tmp and no temporary folder left.
-void buildWithHostiles(const std::vector<Hostile>& hostiles,
-                       const std::vector<std::string>& options) {
-    std::vector<std::string> names;
-    std::string rows = "solve_sweep_set OK OK OK OK 100\n";
-    for (const Hostile& hostile : hostiles) {
-        names.push_back(hostile.program);
-        rows += hostileName(hostile.program) + " " + hostile.verdicts + "\n";
-    }
-    const std::string bin = binWithHostiles(names), source = sourceWith();
-    const std::string tmp = harness::makeTempDir(), parent = harness::makeTempDir();
-    std::vector<std::string> common = {"--bin", bin, "--source", source};
-    common.insert(common.end(), options.begin(), options.end());
-
-    std::vector<std::string> clean = common;
-    clean.insert(clean.end(), {"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"),
-                               "--out", parent + "/clean"});
-    harness::Result reference = boundedBuild(tmp, clean);
-    ASSERT_EQ(reference.status, 0) << reference.err;
-
-    std::vector<std::string> hostile = common;
-    hostile.insert(hostile.end(),
-                   {"--manifest", writeManifest(rows), "--out", parent + "/package"});
-    // A build that hangs on a hostile run is ended by the harness's own wall-clock bound and
-    // fails here; one that stalls on a run and then fails has status 2. No timing is asserted:
-    // on a busy machine the same build simply takes longer.
-    harness::Result result = boundedBuild(tmp, hostile);
-    EXPECT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_NE(result.out.find("as expected: "), std::string::npos) << result.out;
-
-    std::map<std::string, std::string> built = contents(parent + "/package"),
-                                       wanted = contents(parent + "/clean");
-    for (const char* report : {"report.json", "report.html"}) {  // they hold the solvers
-        built.erase(report);
-        wanted.erase(report);
-    }
-    EXPECT_TRUE(built == wanted) << "the package differs from a clean build's";
-    EXPECT_EQ(processesNamed("h" + std::to_string(getpid()) + "_"), std::vector<std::string>{});
-    EXPECT_FALSE(harness::fileExists("/tmp/" + hostileName("tmp")));
-    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "temporary folders left in " << tmp;
-    std::vector<std::string> beside;
-    for (const auto& entry : std::filesystem::directory_iterator(parent))
-        beside.push_back(entry.path().filename());
-    std::sort(beside.begin(), beside.end());
-    EXPECT_EQ(beside, (std::vector<std::string>{"clean", "package"}));
-}
-
-bool sandboxStarts() {
-    static const bool starts = [] {
-        const std::string out = harness::makeTempDir() + "/package";
-        harness::Result result = build(
-            {"--sandbox", "on", "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"),
-             "--bin", binWithChecker("exit 0"), "--source", sourceWith(), "--out", out});
-        return result.err.find("the sandbox cannot start") == std::string::npos;
-    }();
-    return starts;
-}
-
-TEST(PackageBuild, HostileSolutionsInTheSandboxGetTheirVerdictAndLeaveNothingBehind) {
-    if (!sandboxStarts()) GTEST_SKIP() << "the sandbox cannot start on this machine";
-    buildWithHostiles(
-        {
-            {"zero", "PE PE PE PE 0"},     // segments.out a link to /dev/zero: never read
-            {"fifo", "PE PE PE PE 0"},     // segments.out a FIFO: never waited for
-            {"stderr", "PE PE PE PE 0"},   // ../stderr replaced by a FIFO, 10 MB on standard error
-            {"peek", "PE PE PE PE 0"},     // the reference answers through /proc: not visible
-            {"tamper", "PE PE PE PE 0"},   // the package and other runs' answers: not visible
-            {"linger", "PE PE PE PE 0"},   // a child in its own session: cannot be started
-            {"burn", "RE RE RE RE 0"},     // children nobody reaps: cannot be started
-            {"tmp", "RE RE RE RE 0"},      // a file in /tmp: no /tmp to write to
-            {"threads", "TL TL TL TL 0"},  // four spinning threads: all their time counts
-        },
-        {"--sandbox", "on"});
-}
-
-TEST(PackageBuild, SolutionsAllowedProcessesAreCountedAndEndedWithTheRun) {
-    if (!sandboxStarts()) GTEST_SKIP() << "the sandbox cannot start on this machine";
-    buildWithHostiles({{"burn", "TL TL TL TL 0"}, {"linger", "PE PE PE PE 0"}},
-                      {"--sandbox", "on", "--processes", "4"});
-}
-
-TEST(PackageBuild, WithoutTheSandboxThePlainLimitsAndFileChecksStillHold) {
-    std::vector<Hostile> hostiles = {
-        {"zero", "PE PE PE PE 0"},    {"fifo", "PE PE PE PE 0"}, {"stderr", "PE PE PE PE 0"},
-        {"burn", "TL TL TL TL 0"},  // the time of the children it leaves running counts
-        {"threads", "TL TL TL TL 0"},
-    };
-    // Only a control group ends a process that left the run's process group.
-    if (runner::RunGroup::supported()) hostiles.push_back({"linger", "PE PE PE PE 0"});
-    buildWithHostiles(hostiles, {"--sandbox", "off"});
 }
 
 TEST(PackageBuild, OnFailsClearlyWhenTheSandboxCannotStart) {
