@@ -1,16 +1,19 @@
-// The road-network example programs, run as a contest system runs them: the validator on
-// valid and broken tests, the checker on right, wrong and malformed answers and on a wrong
-// jury answer, the generator for reproducible, valid output.
+// The road-network example folder's programs, run as a contest system runs them: the validator
+// on valid and broken tests and on the folder's tests and invalid inputs, the checker on right,
+// wrong and malformed answers and on a wrong jury answer, the generators for reproducible, valid
+// output, and the solutions for the verdicts the folder expects of them.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/common/harness.h"
+#include "tests/common/problem_folder.h"
 
 namespace {
 
-std::string program(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
+// A program of the folder, as the examples' project builds it: road_<name>.
+std::string program(const std::string& name) { return std::string(EXAMPLES_DIR) + "/road_" + name; }
 
 // Four vertices: 1-2 (1), 2-4 (1), 1-4 (5), 1-3 (2), and a heavier copy of 2-4.
 const std::string kTest = "4 5\r\n1 2 1\r\n2 4 1\r\n1 4 5\r\n1 3 2\r\n4 2 7\r\n";
@@ -37,7 +40,7 @@ TEST(RoadValidator, AcceptsAValidTestAndNamesWhatIsWrong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        const harness::Result r = harness::run(program("road_validator"), {}, c.input);
+        const harness::Result r = harness::run(program("validator"), {}, c.input);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
@@ -78,8 +81,8 @@ TEST(RoadChecker, JudgesAnswersAndTheJury) {
         harness::writeFile(dir + "/input.txt", kTest);
         harness::writeFile(dir + "/output.txt", c.output);
         harness::writeFile(dir + "/answer.txt", c.answer);
-        const harness::Result r = harness::run(program("road_checker"),
-                                               {"input.txt", "output.txt", "answer.txt"}, "", dir);
+        const harness::Result r =
+            harness::run(program("checker"), {"input.txt", "output.txt", "answer.txt"}, "", dir);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
     }
@@ -89,9 +92,13 @@ TEST(RoadChecker, JudgesAnswersAndTheJury) {
     harness::writeFile(dir + "/output.txt", "-1\n");
     harness::writeFile(dir + "/answer.txt", "-1\n");
     const harness::Result r =
-        harness::run(program("road_checker"), {"input.txt", "output.txt", "answer.txt"}, "", dir);
+        harness::run(program("checker"), {"input.txt", "output.txt", "answer.txt"}, "", dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "ok no path\n");
+}
+
+TEST(RoadFolder, ValidatorAcceptsItsTestsAndRejectsItsInvalidInputs) {
+    problem_folder::expectValidatorJudgesFolder(program("validator"), ROAD_FOLDER);
 }
 
 TEST(RoadGenerator, SameCommandLineSameBytesAndValid) {
@@ -102,18 +109,65 @@ TEST(RoadGenerator, SameCommandLineSameBytesAndValid) {
     std::vector<std::string> outputs;
     for (const std::vector<std::string>& args : lines) {
         SCOPED_TRACE(args.size() > 3 ? args[3] : args[0]);
-        const harness::Result first = harness::run(program("road_generator"), args);
-        const harness::Result again = harness::run(program("road_generator"), args);
+        const harness::Result first = harness::run(program("gen"), args);
+        const harness::Result again = harness::run(program("gen"), args);
         ASSERT_EQ(first.status, 0);
         EXPECT_EQ(first.out, again.out);
-        const harness::Result valid = harness::run(program("road_validator"), {}, first.out);
+        const harness::Result valid = harness::run(program("validator"), {}, first.out);
         EXPECT_EQ(valid.status, 0) << valid.out;
         outputs.push_back(first.out);
     }
     EXPECT_NE(outputs[0], outputs[1]);  // a further word changes the seed
     EXPECT_EQ(outputs[0].substr(0, 6), "6 10\r\n");
-    const harness::Result usage = harness::run(program("road_generator"), {"5"});
+    const harness::Result usage = harness::run(program("gen"), {"5"});
     EXPECT_EQ(usage.status, 3);
+}
+
+TEST(RoadChain, OnePathThroughEveryVertexReproducibly) {
+    for (const char* n : {"2", "7", "1000"}) {
+        SCOPED_TRACE(n);
+        const harness::Result first = harness::run(program("chain"), {n, "50"});
+        ASSERT_EQ(first.status, 0) << first.out << first.err;
+        EXPECT_EQ(harness::run(program("chain"), {n, "50"}).out, first.out);
+        EXPECT_NE(harness::run(program("chain"), {n, "50", "other"}).out, first.out);
+        EXPECT_EQ(harness::run(program("validator"), {}, first.out).status, 0);
+        EXPECT_EQ(first.out.substr(0, first.out.find('\r')),
+                  std::string(n) + " " + std::to_string(std::stoi(n) - 1));
+        // The shortest path is the only one, and it visits all n vertices.
+        const harness::Result path = harness::run(program("dijkstra"), {}, first.out);
+        const size_t second_line = path.out.find('\n') + 1;
+        EXPECT_EQ(path.out.substr(second_line, path.out.find('\n', second_line) - second_line), n);
+    }
+    EXPECT_EQ(harness::run(program("chain"), {"5"}).status, 3);
+}
+
+// The verdicts that problem.yaml expects, on tests chosen to show each: the greedy walk fails
+// where a light road leads astray and passes on a tree, Bellman-Ford passes where shortest paths
+// are short and runs out of time on a long chain; the reference's answers prove themselves.
+TEST(RoadSolutions, GetTheirVerdicts) {
+    const problem_folder::Judge judge{program("dijkstra"), program("checker")};
+    struct Case {
+        const char* solution;
+        std::string test;  // a file of the folder or a generator's command line
+        const char* verdict;
+    };
+    std::vector<Case> cases = {
+        {"greedy", "data/secret/04-light-detour.in", "WA"},
+        {"greedy", "data/secret/05-heaviest.in", "WA"},
+        {"greedy", "gen 10 20 100 2", "WA"},
+        {"greedy", "gen 1000 999 1000000000", "OK"},
+        {"greedy", "data/secret/03-unreachable.in", "OK"},
+        {"bellman_ford", "gen 100000 200000 1000000000", "OK"},
+        {"bellman_ford", "chain 1000 1000000000", "OK"},
+        {"bellman_ford", "chain 100000 1000000000 1", "TL"},
+    };
+    for (const std::string& test : problem_folder::handMadeTests(ROAD_FOLDER))
+        cases.push_back({"dijkstra", test, "OK"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.solution) + " on " + c.test);
+        const std::string test = problem_folder::testBytes(ROAD_FOLDER, c.test, program);
+        EXPECT_EQ(judge.verdict(program(c.solution), test), c.verdict);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Road network: the generator. `generator <n> <m> <max-weight> [<anything>...]` writes one test
+// Road network: the generator. `gen <n> <m> <max-weight> [<anything>...]` writes one test
 // to standard output; every argument seeds rnd, so the same command line gives the same bytes.
 // With m >= n - 1 the first n - 1 roads form a random tree, so that vertex n is reachable.
 #include <cstdio>
@@ -13,7 +13,7 @@ struct Road {
 
 int main(int argc, char* argv[]) {
     registerGen(argc, argv);
-    ensuref(argc >= 4, "usage: generator <n> <m> <max-weight> [<seed words>...]");
+    ensuref(argc >= 4, "usage: gen <n> <m> <max-weight> [<seed words>...]");
     const int n = std::atoi(argv[1]), m = std::atoi(argv[2]), maxWeight = std::atoi(argv[3]);
     ensuref(n >= 2 && m >= 0 && maxWeight >= 1, "need n >= 2, m >= 0, max-weight >= 1");
 
