@@ -110,4 +110,18 @@ std::string Judge::verdict(const std::string& solution, const std::string& test,
     return verdicts[checked.status];
 }
 
+void expectVerdicts(const Judge& judge, const std::string& folder,
+                    const std::vector<ExpectedRun>& runs,
+                    const std::function<std::string(const std::string&)>& program) {
+    for (const ExpectedRun& run : runs) {
+        SCOPED_TRACE(run.solution + " on " + run.source);
+        EXPECT_EQ(judge.verdict(program(run.solution), testBytes(folder, run.source, program)),
+                  run.verdict);
+    }
+    for (const std::string& test : handMadeTests(folder)) {
+        SCOPED_TRACE("the reference on " + test);
+        EXPECT_EQ(judge.verdict(judge.reference, testBytes(folder, test, program)), "OK");
+    }
+}
+
 }  // namespace problem_folder

@@ -35,4 +35,17 @@ struct Judge {
                         double cpu_seconds = 1) const;
 };
 
+struct ExpectedRun {
+    std::string solution;  // as program() names it
+    std::string source;    // the test: a file of the folder or a generator's command line
+    std::string verdict;
+};
+
+// With GoogleTest assertions: every run gets its verdict, and the reference gets OK on every
+// hand-made test of the folder (its answers prove themselves to the checker). Programs are
+// found by program(name), for the solutions and the generators alike.
+void expectVerdicts(const Judge& judge, const std::string& folder,
+                    const std::vector<ExpectedRun>& runs,
+                    const std::function<std::string(const std::string&)>& program);
+
 }  // namespace problem_folder

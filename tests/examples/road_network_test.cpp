@@ -145,29 +145,18 @@ TEST(RoadChain, OnePathThroughEveryVertexReproducibly) {
 // where a light road leads astray and passes on a tree, Bellman-Ford passes where shortest paths
 // are short and runs out of time on a long chain; the reference's answers prove themselves.
 TEST(RoadSolutions, GetTheirVerdicts) {
-    const problem_folder::Judge judge{program("dijkstra"), program("checker")};
-    struct Case {
-        const char* solution;
-        std::string test;  // a file of the folder or a generator's command line
-        const char* verdict;
-    };
-    std::vector<Case> cases = {
-        {"greedy", "data/secret/04-light-detour.in", "WA"},
-        {"greedy", "data/secret/05-heaviest.in", "WA"},
-        {"greedy", "gen 10 20 100 2", "WA"},
-        {"greedy", "gen 1000 999 1000000000", "OK"},
-        {"greedy", "data/secret/03-unreachable.in", "OK"},
-        {"bellman_ford", "gen 100000 200000 1000000000", "OK"},
-        {"bellman_ford", "chain 1000 1000000000", "OK"},
-        {"bellman_ford", "chain 100000 1000000000 1", "TL"},
-    };
-    for (const std::string& test : problem_folder::handMadeTests(ROAD_FOLDER))
-        cases.push_back({"dijkstra", test, "OK"});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.solution) + " on " + c.test);
-        const std::string test = problem_folder::testBytes(ROAD_FOLDER, c.test, program);
-        EXPECT_EQ(judge.verdict(program(c.solution), test), c.verdict);
-    }
+    problem_folder::expectVerdicts({program("dijkstra"), program("checker")}, ROAD_FOLDER,
+                                   {
+                                       {"greedy", "data/secret/04-light-detour.in", "WA"},
+                                       {"greedy", "data/secret/05-heaviest.in", "WA"},
+                                       {"greedy", "gen 10 20 100 2", "WA"},
+                                       {"greedy", "gen 1000 999 1000000000", "OK"},
+                                       {"greedy", "data/secret/03-unreachable.in", "OK"},
+                                       {"bellman_ford", "gen 100000 200000 1000000000", "OK"},
+                                       {"bellman_ford", "chain 1000 1000000000", "OK"},
+                                       {"bellman_ford", "chain 100000 1000000000 1", "TL"},
+                                   },
+                                   program);
 }
 
 }  // namespace

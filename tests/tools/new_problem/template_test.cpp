@@ -12,11 +12,12 @@
 
 namespace {
 
-// A program of the template by its place there: "generators/gen".
-std::string program(const std::string& place) { return std::string(TEMPLATE_BIN) + "/" + place; }
-
-// A generator by the name a test plan gives it.
-std::string generator(const std::string& name) { return program("generators/" + name); }
+// A program of the template by its place there ("output_validator/checker"), or a generator by
+// the name a test plan gives it ("gen").
+std::string program(const std::string& place) {
+    const bool generator = place.find('/') == std::string::npos;
+    return std::string(TEMPLATE_BIN) + (generator ? "/generators/" : "/") + place;
+}
 
 const std::string kValidator = "input_validators/validator";
 const std::string kChecker = "output_validator/checker";
@@ -87,9 +88,9 @@ TEST(TemplateGenerator, SameCommandLineSameBytesValidAndOfItsKind) {
         std::string line;
         for (const std::string& arg : c.args) line += " " + arg;
         SCOPED_TRACE(line);
-        const harness::Result first = harness::run(generator("gen"), c.args);
+        const harness::Result first = harness::run(program("gen"), c.args);
         ASSERT_EQ(first.status, 0) << first.out << first.err;
-        EXPECT_EQ(harness::run(generator("gen"), c.args).out, first.out);
+        EXPECT_EQ(harness::run(program("gen"), c.args).out, first.out);
         EXPECT_EQ(first.out.substr(0, c.args[0].size() + 1), c.args[0] + " ");
         const harness::Result valid = harness::run(program(kValidator), {}, first.out);
         EXPECT_EQ(valid.status, 0) << valid.out;
@@ -104,36 +105,27 @@ TEST(TemplateGenerator, SameCommandLineSameBytesValidAndOfItsKind) {
     EXPECT_NE(outputs[1], outputs[2]);  // a further word changes the seed
     for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
              {"5", "5"}, {"1", "5", "random"}, {"5", "0", "none"}, {"5", "5", "other"}})
-        EXPECT_EQ(harness::run(generator("gen"), wrong).status, 3) << wrong[0];
+        EXPECT_EQ(harness::run(program("gen"), wrong).status, 3) << wrong[0];
 }
 
 // The verdicts that problem.yaml expects, on tests chosen to show each: the lookup that forgets
 // its one condition fails where a value is half of s, all pairs passes where a pair comes early
 // and runs out of time where none exists; the reference's answers prove themselves.
 TEST(TemplateSolutions, GetTheirVerdicts) {
-    const problem_folder::Judge judge{program(kLookup), program(kChecker)};
-    struct Case {
-        std::string solution;
-        std::string test;  // a file of the template or a generator's command line
-        const char* verdict;
-    };
-    std::vector<Case> cases = {
-        {"wrong_answer/same_index", "data/secret/02-half.in", "WA"},
-        {"wrong_answer/same_index", "data/secret/03-no-pair.in", "WA"},
-        {"wrong_answer/same_index", "data/sample/01.in", "OK"},
-        {"wrong_answer/same_index", "gen 200000 1000 random", "OK"},
-        {"time_limit_exceeded/all_pairs", "data/secret/03-no-pair.in", "OK"},
-        {"time_limit_exceeded/all_pairs", "gen 1000 1000000000 none", "OK"},
-        {"time_limit_exceeded/all_pairs", "gen 200000 1000 random", "OK"},
-        {"time_limit_exceeded/all_pairs", "gen 200000 1000000000 none 1", "TL"},
-    };
-    for (const std::string& test : problem_folder::handMadeTests(TEMPLATE_DIR))
-        cases.push_back({"accepted/lookup", test, "OK"});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.solution + " on " + c.test);
-        const std::string test = problem_folder::testBytes(TEMPLATE_DIR, c.test, generator);
-        EXPECT_EQ(judge.verdict(program("submissions/" + c.solution), test), c.verdict);
-    }
+    const std::string wrong = "submissions/wrong_answer/same_index";
+    const std::string slow = "submissions/time_limit_exceeded/all_pairs";
+    problem_folder::expectVerdicts({program(kLookup), program(kChecker)}, TEMPLATE_DIR,
+                                   {
+                                       {wrong, "data/secret/02-half.in", "WA"},
+                                       {wrong, "data/secret/03-no-pair.in", "WA"},
+                                       {wrong, "data/sample/01.in", "OK"},
+                                       {wrong, "gen 200000 1000 random", "OK"},
+                                       {slow, "data/secret/03-no-pair.in", "OK"},
+                                       {slow, "gen 1000 1000000000 none", "OK"},
+                                       {slow, "gen 200000 1000 random", "OK"},
+                                       {slow, "gen 200000 1000000000 none 1", "TL"},
+                                   },
+                                   program);
 }
 
 }  // namespace
