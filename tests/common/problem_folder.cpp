@@ -35,6 +35,24 @@ runner::RunOutcome runOn(const std::string& program, const std::vector<std::stri
 
 }  // namespace
 
+std::vector<std::string> groupLines(const package_build::Problem& problem) {
+    std::vector<std::string> lines;
+    for (const package_build::ProblemGroup& group : problem.groups) {
+        const bool each = group.scoring == package_build::ProblemGroup::Scoring::each;
+        lines.push_back(group.name + " " + std::to_string(group.first) + "-" +
+                        std::to_string(group.last) + " " + std::to_string(group.points) +
+                        (each ? " each" : " all") + (group.require_pass.empty() ? "" : " gated"));
+    }
+    return lines;
+}
+
+std::vector<std::string> expectedScores(const package_build::Problem& problem) {
+    std::vector<std::string> lines;
+    for (const package_build::SolverExpectation& row : problem.expected.solvers)
+        lines.push_back(row.solver + " " + row.scoreText());
+    return lines;
+}
+
 std::vector<std::string> handMadeTests(const std::string& folder) {
     std::vector<std::string> tests;
     for (const char* part : {"data/sample", "data/secret"})

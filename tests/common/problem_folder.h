@@ -7,7 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "tools/problem/problem.h"
+
 namespace problem_folder {
+
+// What a problem's groups are, one line each: "large 10-12 60 each gated" (name, tests, points,
+// scoring, whether other groups must pass first).
+std::vector<std::string> groupLines(const package_build::Problem& problem);
+
+// Every solution, in the problem's order, with the scores expected of it: "wrong_answer/x 0".
+// A solution without a row of its own has the rule of its folder, which the problem spells out.
+std::vector<std::string> expectedScores(const package_build::Problem& problem);
 
 // The hand-made tests: every .in file under folder/data/sample and folder/data/secret, as paths
 // inside the folder, in path order.

@@ -101,6 +101,24 @@ TEST(RoadFolder, ValidatorAcceptsItsTestsAndRejectsItsInvalidInputs) {
     problem_folder::expectValidatorJudgesFolder(program("validator"), ROAD_FOLDER);
 }
 
+// The folder reads as the problem it means: its tests in the groups that its expected results
+// count, every solution with its score, Dijkstra the reference, both generators there.
+TEST(RoadFolder, ReadsAsTheProblemItMeans) {
+    const package_build::Problem problem = package_build::loadProblem(ROAD_FOLDER);
+    EXPECT_EQ(problem.short_name, "road_network");
+    EXPECT_EQ(problem.reference.name, "accepted/dijkstra");
+    EXPECT_EQ(problem_folder::groupLines(problem),
+              (std::vector<std::string>{"sample 1-1 0 all", "small 2-11 40 all",
+                                        "large 12-15 60 each gated"}));
+    EXPECT_EQ(
+        problem_folder::expectedScores(problem),
+        (std::vector<std::string>{"accepted/dijkstra 100", "time_limit_exceeded/bellman_ford 70",
+                                  "wrong_answer/greedy 0"}));
+    std::vector<std::string> generators;
+    for (const auto& generator : problem.generators) generators.push_back(generator.first);
+    EXPECT_EQ(generators, (std::vector<std::string>{"chain", "gen"}));
+}
+
 TEST(RoadGenerator, SameCommandLineSameBytesAndValid) {
     const std::vector<std::vector<std::string>> lines = {{"6", "10", "100"},
                                                          {"6", "10", "100", "other"},

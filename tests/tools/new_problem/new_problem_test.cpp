@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "tests/common/harness.h"
+#include "tests/common/problem_folder.h"
 #include "tools/core/build_error.h"
 #include "tools/new_problem/new_problem.h"
+#include "tools/problem/problem.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +71,23 @@ TEST(NewProblem, WritesTheTemplateIntoAMissingOrEmptyFolder) {
         EXPECT_EQ(namesIn((base / c.written).parent_path()),
                   std::vector<std::string>{fs::path(c.written).filename().string()});
     }
+}
+
+// The folder reads as the problem it means: named after its folder, its tests in the groups that
+// its expected results count, every solution with its score, the accepted one the reference.
+TEST(NewProblem, TheFolderReadsAsAProblemNamedAfterIt) {
+    const fs::path dir = fs::path(harness::makeTempDir()) / "pair_sum";
+    package_build::writeNewProblem(dir);
+    const package_build::Problem problem = package_build::loadProblem(dir);
+    EXPECT_EQ(problem.name, "Pair sum");
+    EXPECT_EQ(problem.short_name, "pair_sum");
+    EXPECT_EQ(problem.reference.name, "accepted/lookup");
+    EXPECT_EQ(problem_folder::groupLines(problem),
+              (std::vector<std::string>{"sample 1-1 0 all", "small 2-9 40 all",
+                                        "large 10-12 60 each gated"}));
+    EXPECT_EQ(problem_folder::expectedScores(problem),
+              (std::vector<std::string>{"accepted/lookup 100", "time_limit_exceeded/all_pairs 60",
+                                        "wrong_answer/same_index 0"}));
 }
 
 TEST(NewProblem, RefusesAnythingButAMissingOrEmptyFolderAndLeavesItAsItWas) {
