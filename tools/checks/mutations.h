@@ -1,10 +1,12 @@
-// Check: every valid test of the package, changed by one rule of a fixed table at a few lines,
-// is rejected by the validator. A rule whose change leaves a valid test says so, and the
-// validator must then accept it.
+// Check: every valid test of the package, changed by one rule at a few places, is rejected by the
+// validator. The rules come in sets that a problem names: "text" (text_mutations.h) holds for any
+// text input, "segments" (below) is the segments problem's own. A rule whose change leaves a
+// valid test says so, and the validator must then accept it.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/checks/check_result.h"
@@ -14,9 +16,10 @@ namespace package_build {
 struct MutationRule {
     const char* key;          // "crlf_to_lf", part of a kept variant's file name
     const char* description;  // "one CR LF replaced by LF"
-    bool per_line;            // at a few segment lines; otherwise once per test
+    bool per_line;            // at a few places (lines, tokens); otherwise once per test
 };
-const std::vector<MutationRule>& mutationRules();
+// The segments problem's rules.
+const std::vector<MutationRule>& segmentsRules();
 
 // A valid test taken apart once for all its variants.
 struct ParsedTest {
@@ -32,17 +35,22 @@ std::optional<ParsedTest> parseValidTest(const std::string& bytes);
 // written without being copied whole: head, then the test's bytes from kept_from to kept_to, then
 // middle, then the test's bytes from tail_from to its end.
 struct Variant {
-    int line = 0;  // the file line changed (1 is the count)
+    int line = 0;    // the file line changed (1 is the count); 0 for the whole test
+    int column = 0;  // the column of a change inside the line (1 is its first byte); 0 for a line
     std::string head;
     size_t kept_from = 0, kept_to = 0;
     std::string middle;
     size_t tail_from = 0;
     bool must_accept = false;  // the change leaves a valid test
 };
-// The variant's bytes, whole.
-std::string variantBytes(const ParsedTest& test, const Variant& variant);
+// The variant of the test's bytes, whole.
+std::string variantBytes(std::string_view test, const Variant& variant);
 // Writes the variant to path; throws std::runtime_error "cannot write <path>: <reason>".
-void writeVariant(const ParsedTest& test, const Variant& variant, const std::string& path);
+void writeVariant(std::string_view test, const Variant& variant, const std::string& path);
+
+// Of count places of a rule, those it acts at: the first, one drawn by seed and the last, in that
+// order and each once (fewer when they coincide); none of none.
+std::vector<size_t> firstDrawnLast(size_t count, unsigned seed);
 
 // The file lines at which a per-line rule acts on this test: the first and the last segment
 // line where it applies and one drawn from them by seed (fewer when they coincide). One line for
@@ -57,12 +65,30 @@ struct MutationInput {
     std::string path;
 };
 
-// Runs the validator on every variant of every test, written into work_dir. An accepted
-// variant that must be rejected (or the reverse, or a crash) is a problem that names the test,
-// the rule and the line; that variant is kept in keep for the command that reproduces it.
-CheckResult checkMutations(const std::vector<MutationInput>& tests, const std::string& work_dir,
-                           const KeepFolder& keep, const std::string& validator,
-                           const RunValidator& validate, TaskPool& pool,
-                           const TaskPool::Cost& cost = nullptr);
+// A set of rules as a problem names it.
+struct MutationRuleSet {
+    const char* name;  // "text", "segments"
+    const std::vector<MutationRule>* rules;
+};
+const std::vector<MutationRuleSet>& mutationRuleSets();
+
+// The rules a problem's tests are changed by: those of the sets named, in that order, less the
+// rules skipped (by key). A problem of its own gets the rules for any text.
+struct MutationChoice {
+    std::vector<std::string> sets = {"text"};
+    std::vector<std::string> skip;
+};
+// The first name of the choice that names no set or no rule of its sets, with what it should
+// have named; nothing when every name is known.
+std::optional<std::string> unknownMutationName(const MutationChoice& choice);
+
+// Runs the validator on every variant of every test by the rules chosen, written into work_dir.
+// An accepted variant that must be rejected (or the reverse, or a crash) is a problem that names
+// the test, the rule and the place; that variant is kept in keep for the command that
+// reproduces it. Throws std::invalid_argument for a choice that names an unknown set or rule.
+CheckResult checkMutations(const std::vector<MutationInput>& tests, const MutationChoice& choice,
+                           const std::string& work_dir, const KeepFolder& keep,
+                           const std::string& validator, const RunValidator& validate,
+                           TaskPool& pool, const TaskPool::Cost& cost = nullptr);
 
 }  // namespace package_build

@@ -48,7 +48,9 @@ ReportSection mutationsSection(const std::vector<TestRecord>& tests, const Valid
     fs::create_directories(work);
     // Some 40 variants of each test, most read to the end.
     auto variants = [&tests](size_t t) { return 40 * validatorSeconds(tests[t].segments); };
-    return sectionOf(checkMutations(inputs, work.string(), keptIn(workspace, "mutations"),
+    // The segments problem's own rules: its tests are laid out as they demand.
+    const MutationChoice rules{{"segments"}, {}};
+    return sectionOf(checkMutations(inputs, rules, work.string(), keptIn(workspace, "mutations"),
                                     validator.program().string(), validator.forChecks(), pool,
                                     variants));
 }

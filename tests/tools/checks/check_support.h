@@ -1,13 +1,18 @@
 // What the tests of the package checks share: the validator run as a check runs it, the real
-// validator, the repository's invalid tests, and the findings as their lines.
+// validator, the repository's invalid and hand-made tests, a rule by its key, and the findings as
+// their lines.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/common/harness.h"
 #include "runner/limited_run.h"
+#include "tests/common/harness.h"
 #include "tools/checks/check_result.h"
+#include "tools/checks/mutations.h"
+#include "tools/core/test_names.h"
 
 namespace check_support {
 
@@ -27,6 +32,24 @@ inline package_build::RunValidator validatorAt(const std::string& program) {
     };
 }
 inline const std::string kValidator = harness::bin("validator");
+
+// The segments problem's hand-made tests, as the mutations check takes them.
+inline std::vector<package_build::MutationInput> handMadeTests() {
+    std::vector<package_build::MutationInput> tests;
+    for (int number : {1, 7, 8, 9, 10, 11})
+        tests.push_back({number, std::string(SOURCE_DIR) + "/problem/tests/" +
+                                     package_build::testStem(number) + ".dat"});
+    return tests;
+}
+
+// The place of the rule with that key in a table of rules.
+inline size_t ruleIndex(const std::vector<package_build::MutationRule>& rules,
+                        const std::string& key) {
+    for (size_t i = 0; i < rules.size(); ++i)
+        if (key == rules[i].key) return i;
+    ADD_FAILURE() << "no rule " << key;
+    return 0;
+}
 
 inline std::vector<std::string> whats(const std::vector<package_build::CheckFinding>& findings) {
     std::vector<std::string> lines;

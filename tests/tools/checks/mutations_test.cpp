@@ -10,6 +10,7 @@
 #include "tests/common/harness.h"
 #include "tests/tools/checks/check_support.h"
 #include "tools/checks/mutations.h"
+#include "tools/checks/text_mutations.h"
 
 using namespace package_build;
 using namespace check_support;
@@ -19,13 +20,9 @@ using runner::runLimited;
 
 namespace {
 
-size_t ruleIndex(const std::string& key) {
-    const std::vector<MutationRule>& rules = mutationRules();
-    for (size_t i = 0; i < rules.size(); ++i)
-        if (key == rules[i].key) return i;
-    ADD_FAILURE() << "no rule " << key;
-    return 0;
-}
+size_t ruleIndex(const std::string& key) { return check_support::ruleIndex(segmentsRules(), key); }
+
+const MutationChoice kSegments{{"segments"}, {}};
 
 // Each variant as its bytes and as the file written from its pieces.
 TEST(Mutations, EachRuleChangesTheTestAsItSays) {
@@ -63,13 +60,13 @@ TEST(Mutations, EachRuleChangesTheTestAsItSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " at line " + std::to_string(c.line));
         const Variant variant = mutate(*parsed, ruleIndex(c.rule), c.line);
-        EXPECT_EQ(variantBytes(*parsed, variant), c.bytes);
-        writeVariant(*parsed, variant, folder + "/variant");
+        EXPECT_EQ(variantBytes(parsed->bytes, variant), c.bytes);
+        writeVariant(parsed->bytes, variant, folder + "/variant");
         EXPECT_EQ(harness::readFile(folder + "/variant"), c.bytes);
         EXPECT_EQ(variant.must_accept, c.must_accept);
         covered.insert(c.rule);
     }
-    EXPECT_EQ(covered.size(), mutationRules().size());
+    EXPECT_EQ(covered.size(), segmentsRules().size());
 }
 
 TEST(Mutations, LinesAreTheFirstTheLastAndADrawnOneWhereTheRuleApplies) {
@@ -103,21 +100,11 @@ TEST(Mutations, LinesAreTheFirstTheLastAndADrawnOneWhereTheRuleApplies) {
         EXPECT_FALSE(parseValidTest(bad)) << bad;
 }
 
-std::vector<MutationInput> handMadeTests() {
-    std::vector<MutationInput> tests;
-    for (int number : {1, 7, 8, 9, 10, 11}) {
-        char path[256];
-        std::snprintf(path, sizeof path, "%s/problem/tests/%03d.dat", SOURCE_DIR, number);
-        tests.push_back({number, path});
-    }
-    return tests;
-}
-
 TEST(Mutations, TheRealValidatorRejectsEveryVariant) {
     TaskPool pool(4);
     const std::string work = harness::makeTempDir(), keep = harness::makeTempDir() + "/kept";
-    const CheckResult result =
-        checkMutations(handMadeTests(), work, keep, kValidator, validatorAt(kValidator), pool);
+    const CheckResult result = checkMutations(handMadeTests(), kSegments, work, keep, kValidator,
+                                              validatorAt(kValidator), pool);
     EXPECT_EQ(whats(result.problems), std::vector<std::string>{});
     EXPECT_FALSE(harness::fileExists(keep));
     EXPECT_EQ(result.details.at("rules").at(ruleIndex("last_line_dropped")),
@@ -133,7 +120,7 @@ TEST(Mutations, AVariantThatCannotBeWrittenFailsTheCheck) {
     TaskPool pool(1);  // the tests in turn: the first one's variant is the one that fails
     const std::string missing = harness::makeTempDir() + "/missing";
     try {
-        checkMutations(handMadeTests(), missing, missing + "/kept", kValidator,
+        checkMutations(handMadeTests(), kSegments, missing, missing + "/kept", kValidator,
                        validatorAt(kValidator), pool);
         ADD_FAILURE() << "no failure";
     } catch (const std::runtime_error& error) {
@@ -148,7 +135,7 @@ TEST(Mutations, AValidatorThatForgetsARuleFailsOnEveryTestWithTheVariantKept) {
     const std::string lax = LAX_VALIDATOR;
     const std::string work = harness::makeTempDir(), keep = harness::makeTempDir() + "/kept";
     const CheckResult result =
-        checkMutations(handMadeTests(), work, keep, lax, validatorAt(lax), pool);
+        checkMutations(handMadeTests(), kSegments, work, keep, lax, validatorAt(lax), pool);
     ASSERT_EQ(result.problems.size(), 6u) << result.summary;
     // Test 1 has five segments: its seventh line is the empty one.
     EXPECT_EQ(result.problems[0].what,
@@ -162,8 +149,8 @@ TEST(Mutations, AValidatorThatForgetsARuleFailsOnEveryTestWithTheVariantKept) {
 
     // Without the duplicate check every repeated segment gets through, at every line tried.
     const std::string blind = DUPLICATE_BLIND_VALIDATOR;
-    const CheckResult repeated = checkMutations(handMadeTests(), harness::makeTempDir(), keep,
-                                                blind, validatorAt(blind), pool);
+    const CheckResult repeated = checkMutations(handMadeTests(), kSegments, harness::makeTempDir(),
+                                                keep, blind, validatorAt(blind), pool);
     EXPECT_EQ(repeated.details.at("rules").at(ruleIndex("repeated")),
               (Json{{"rule", "repeated"},
                     {"description", "a segment repeated on the next line, the count one higher"},
@@ -173,6 +160,93 @@ TEST(Mutations, AValidatorThatForgetsARuleFailsOnEveryTestWithTheVariantKept) {
     EXPECT_EQ(repeated.problems[0].what,
               "test 1, rule \"a segment repeated on the next line, the count one higher\", line 2: "
               "must be rejected, accepted");
+}
+
+std::vector<std::string> keysOf(const std::vector<MutationRule>& rules) {
+    std::vector<std::string> keys;
+    for (const MutationRule& rule : rules) keys.push_back(rule.key);
+    return keys;
+}
+
+TEST(Mutations, TheRulesAreThoseOfTheSetsNamedLessThoseSkipped) {
+    const std::vector<std::string> text = keysOf(textRules()), segments = keysOf(segmentsRules());
+    std::vector<std::string> both = text;
+    both.insert(both.end(), segments.begin(), segments.end());
+    // A rule is skipped by its key alone, so no key may stand in two sets.
+    EXPECT_EQ(std::set<std::string>(both.begin(), both.end()).size(), both.size());
+    std::vector<std::string> some_segments = segments;
+    some_segments.erase(some_segments.begin());  // crlf_to_lf
+    some_segments.pop_back();                    // last_line_dropped
+    struct Case {
+        MutationChoice choice;
+        std::vector<std::string> rules;
+        size_t warnings;  // the LF test is not in the segments problem's layout
+    };
+    const Case cases[] = {
+        {MutationChoice{}, text, 0},
+        {{{"segments"}, {}}, segments, 1},
+        {{{"text", "segments"}, {}}, both, 1},
+        {{{"segments"}, {"crlf_to_lf", "last_line_dropped"}}, some_segments, 1},
+        {{{"text"}, {"text_empty_file"}},
+         std::vector<std::string>(text.begin(), text.end() - 1),
+         0},
+    };
+    TaskPool pool(2);
+    const std::string folder = harness::makeTempDir();
+    harness::writeFile(folder + "/lf.dat", "2\n-3 4\n5 6\n");
+    const std::vector<MutationInput> tests = {handMadeTests()[0], {2, folder + "/lf.dat"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.choice.sets) + " less " +
+                     ::testing::PrintToString(c.choice.skip));
+        const CheckResult result =
+            checkMutations(tests, c.choice, harness::makeTempDir(), folder + "/kept", kValidator,
+                           validatorAt(kValidator), pool);
+        EXPECT_EQ(whats(result.problems), std::vector<std::string>{});
+        EXPECT_EQ(result.warnings.size(), c.warnings);
+        std::vector<std::string> rules;
+        size_t variants = 0;
+        for (const Json& rule : result.details.at("rules")) {
+            rules.push_back(rule.at("rule"));
+            variants += rule.at("variants").get<size_t>();
+        }
+        EXPECT_EQ(rules, c.rules);
+        EXPECT_GT(variants, c.rules.size());
+        EXPECT_EQ(result.details.at("variants"), variants);
+        EXPECT_NE(result.summary.find(" by " + std::to_string(c.rules.size()) + " rules"),
+                  std::string::npos)
+            << result.summary;
+    }
+}
+
+TEST(Mutations, AnUnknownSetOrRuleIsRefusedWithWhatWasExpected) {
+    struct Case {
+        MutationChoice choice;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"txt"}, {}}, "unknown rule set \"txt\" (expected one of: text, segments)"},
+        {{{"text", "text"}, {}}, "rule set \"text\" named twice"},
+        {{{"text"}, {"crlf_to_lf"}},
+         "unknown rule \"crlf_to_lf\" to skip (expected a rule of text: text_leading_zero, "
+         "text_plus_sign, text_blank_at_line_start, text_blank_at_line_end, text_blank_doubled, "
+         "text_tab_for_blank, text_other_line_end, text_final_line_end_removed, "
+         "text_empty_line_appended, text_token_appended, text_nul_inserted, "
+         "text_latin1_inserted, text_empty_file)"},
+    };
+    TaskPool pool(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(unknownMutationName(c.choice), c.error);
+        try {
+            checkMutations(handMadeTests(), c.choice, harness::makeTempDir(), KeepFolder("kept"),
+                           kValidator, validatorAt(kValidator), pool);
+            ADD_FAILURE() << "no failure";
+        } catch (const std::invalid_argument& refused) {
+            EXPECT_EQ(refused.what(), c.error);
+        }
+    }
+    EXPECT_EQ(unknownMutationName({{"segments", "text"}, {"text_plus_sign", "repeated"}}),
+              std::nullopt);
 }
 
 }  // namespace

@@ -342,8 +342,8 @@ std::vector<ReportSection> richSections(const std::string& work, const Manifest&
     harness::writeFile(work + "/002.dat", "1\n1 2\n");
     std::filesystem::create_directories(work + "/variants");
     sections.push_back(sectionOf(checkMutations(
-        {{1, work + "/001.dat"}, {2, work + "/002.dat"}}, work + "/variants",
-        KeepFolder(work + "/kept", "/package/checks/mutations"), "validator",
+        {{1, work + "/001.dat"}, {2, work + "/002.dat"}}, MutationChoice{{"segments"}, {}},
+        work + "/variants", KeepFolder(work + "/kept", "/package/checks/mutations"), "validator",
         [](const std::string& path) {
             const std::string bytes = harness::readFile(path);
             const bool lax =
