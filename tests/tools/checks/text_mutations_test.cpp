@@ -135,18 +135,21 @@ TEST(TextMutations, PlacesAreTheFirstTheLastAndADrawnOne) {
 }
 
 // The real validators reject every variant: those of the segments problem's hand-made tests and
-// one test of the road-network example, two formats that share no rule of their own.
+// those of the road-network example's, two formats that share no rule of their own.
 TEST(TextMutations, RealValidatorsRejectEveryVariant) {
-    const std::string folder = harness::makeTempDir();
-    const std::string roads = ROAD_VALIDATOR;
-    harness::writeFile(folder + "/road.in", "4 5\r\n1 2 1\r\n2 4 1\r\n1 4 5\r\n1 3 2\r\n4 2 7\r\n");
+    const std::string roads = std::string(SOURCE_DIR) + "/examples/road_network/data/";
     struct Case {
         std::string validator;
         std::vector<MutationInput> tests;
     };
     const Case cases[] = {
         {kValidator, handMadeTests()},
-        {roads, {{1, folder + "/road.in"}}},
+        {ROAD_VALIDATOR,
+         {{1, roads + "sample/01.in"},
+          {2, roads + "secret/02-no-roads.in"},
+          {3, roads + "secret/03-unreachable.in"},
+          {4, roads + "secret/04-light-detour.in"},
+          {5, roads + "secret/05-heaviest.in"}}},
     };
     TaskPool pool(4);
     for (const Case& c : cases) {
