@@ -396,17 +396,32 @@ std::string decadeLabel(int exponent) {
     return fixed(std::pow(10, exponent), -exponent);
 }
 
-void writePlot(Page& page, const Settings& settings, const std::vector<SolverResult>& results,
-               const std::map<int, const TestRecord*>& tests) {
-    const double limit = settings.time_limit;
-    // The legend beside the plot has a line per solver; the plot grows with it.
-    const double legend = 20 + 20 * static_cast<double>(results.size());
-    const double width = 1200, height = std::max(520.0, legend + 50);
-    const double left = 64, right = 960, top = 16, bottom = height - 50;
+// Coordinates in the plot, to a tenth of a pixel.
+std::string num(double value) { return fixed(value, 1); }
 
-    // Log scales: n over whole decades, time from the decade below the fastest run to well
-    // above the limit, so that the runs that reached it sit on a line of their own.
+// The plot's area and its log scales: n over whole decades, time from the decade below the
+// fastest run to well above the limit, so that the runs that reached it sit on a line of their
+// own. The legend beside the plot has a line per solver; the plot grows with it.
+struct PlotScales {
+    double width = 1200, height = 520, left = 64, right = 960, top = 16, bottom = 470;
     int n_low = 0, n_high = 1;
+    double y_low = 0, y_high = 1;
+
+    double x(double n) const {
+        return left + (std::log10(std::max(n, 1.0)) - n_low) / (n_high - n_low) * (right - left);
+    }
+    double y(double seconds) const {
+        double v = std::clamp(std::log10(std::max(seconds, 1e-9)), y_low, y_high);
+        return bottom - (v - y_low) / (y_high - y_low) * (bottom - top);
+    }
+};
+
+PlotScales plotScales(double limit, const std::vector<SolverResult>& results,
+                      const std::map<int, const TestRecord*>& tests) {
+    PlotScales scales;
+    const double legend = 20 + 20 * static_cast<double>(results.size());
+    scales.height = std::max(520.0, legend + 50);
+    scales.bottom = scales.height - 50;
     double fastest = limit, slowest = limit;
     bool any_n = false;
     for (const SolverResult& result : results) {
@@ -416,97 +431,124 @@ void writePlot(Page& page, const Settings& settings, const std::vector<SolverRes
             double n = std::max(1, found->second->segments);
             int low = static_cast<int>(std::floor(std::log10(n)));
             int high = static_cast<int>(std::ceil(std::log10(n)));
-            n_low = any_n ? std::min(n_low, low) : low;
-            n_high = any_n ? std::max(n_high, high) : high;
+            scales.n_low = any_n ? std::min(scales.n_low, low) : low;
+            scales.n_high = any_n ? std::max(scales.n_high, high) : high;
             any_n = true;
             if (run.verdict == Verdict::TL) continue;
             if (run.cpu_seconds > 0) fastest = std::min(fastest, run.cpu_seconds);
             slowest = std::max(slowest, run.cpu_seconds);
         }
     }
-    if (n_high <= n_low) n_high = n_low + 1;
-    const double y_high = std::log10(slowest * 2);
-    const double y_low = std::max(-4.0, std::min(std::floor(std::log10(fastest)), y_high - 2));
-    auto px = [&](double n) {
-        return left + (std::log10(std::max(n, 1.0)) - n_low) / (n_high - n_low) * (right - left);
-    };
-    auto py = [&](double seconds) {
-        double v = std::clamp(std::log10(std::max(seconds, 1e-9)), y_low, y_high);
-        return bottom - (v - y_low) / (y_high - y_low) * (bottom - top);
-    };
-    auto num = [](double value) { return fixed(value, 1); };
+    if (scales.n_high <= scales.n_low) scales.n_high = scales.n_low + 1;
+    scales.y_high = std::log10(slowest * 2);
+    scales.y_low = std::max(-4.0, std::min(std::floor(std::log10(fastest)), scales.y_high - 2));
+    return scales;
+}
 
+// The grid of decades with their labels, the frame, the axes' names and the limit's line.
+void writeAxes(Page& page, const PlotScales& at, double limit) {
+    for (int e = at.n_low; e <= at.n_high; ++e)
+        page << "<line class=\"gridline\" x1=\"" << num(at.x(std::pow(10, e))) << "\" y1=\""
+             << num(at.top) << "\" x2=\"" << num(at.x(std::pow(10, e))) << "\" y2=\""
+             << num(at.bottom) << "\"/><text x=\"" << num(at.x(std::pow(10, e))) << "\" y=\""
+             << num(at.bottom + 18) << "\" text-anchor=\"middle\">" << decadeLabel(e)
+             << "</text>\n";
+    for (int e = static_cast<int>(std::ceil(at.y_low)); e <= at.y_high; ++e)
+        page << "<line class=\"gridline\" x1=\"" << num(at.left) << "\" y1=\""
+             << num(at.y(std::pow(10, e))) << "\" x2=\"" << num(at.right) << "\" y2=\""
+             << num(at.y(std::pow(10, e))) << "\"/><text x=\"" << num(at.left - 6) << "\" y=\""
+             << num(at.y(std::pow(10, e)) + 4) << "\" text-anchor=\"end\">" << decadeLabel(e)
+             << "</text>\n";
+    page << "<rect class=\"frame\" x=\"" << num(at.left) << "\" y=\"" << num(at.top)
+         << "\" width=\"" << num(at.right - at.left) << "\" height=\"" << num(at.bottom - at.top)
+         << "\"/>\n"
+         << "<text x=\"" << num((at.left + at.right) / 2) << "\" y=\"" << num(at.bottom + 40)
+         << "\" text-anchor=\"middle\">n (segments in the test)</text>\n"
+         << "<text transform=\"translate(16 " << num((at.top + at.bottom) / 2)
+         << ") rotate(-90)\" text-anchor=\"middle\">CPU time (s)</text>\n"
+         << "<line class=\"limit\" x1=\"" << num(at.left) << "\" y1=\"" << num(at.y(limit))
+         << "\" x2=\"" << num(at.right) << "\" y2=\"" << num(at.y(limit)) << "\"/><text x=\""
+         << num(at.right - 6) << "\" y=\"" << num(at.y(limit) - 6)
+         << "\" text-anchor=\"end\">time limit " << fixed(limit, 3) << " s</text>\n";
+}
+
+// How the plot draws the s-th solver: its colour, marker shape and line.
+struct SeriesStyle {
+    const char* colour;
+    int shape;
+    const char* dashes;  // the attribute that dashes its lines, or ""
+};
+
+SeriesStyle seriesStyle(size_t s) {
+    return {kSolverColours[s % kColourCount], static_cast<int>(s % kShapeCount),
+            s >= static_cast<size_t>(kColourCount) ? " stroke-dasharray=\"6 3\"" : ""};
+}
+
+// A solver's runs: a point each, at the limit and hollow for those that reached it, and a line
+// through its slowest run per n.
+void writeSeries(Page& page, const PlotScales& at, const SolverResult& result,
+                 const SeriesStyle& style, double limit,
+                 const std::map<int, const TestRecord*>& tests) {
+    const std::string& solver = result.expected->solver;
+    std::map<int, double> slowest_at;  // n -> the slowest run's time, at the limit for TL
+    std::string points;
+    for (const RunRecord& run : result.runs) {
+        auto found = tests.find(run.test);
+        if (found == tests.end()) continue;
+        int n = found->second->segments;
+        bool reached = run.verdict == Verdict::TL;
+        double seconds = reached ? limit : run.cpu_seconds;
+        slowest_at[n] = std::max(slowest_at.count(n) ? slowest_at[n] : 0.0, seconds);
+        points +=
+            marker(style.shape, num(at.x(n)), num(at.y(seconds)), style.colour, reached) +
+            "><title>" +
+            htmlText(solver + ", test " + std::to_string(run.test) + ": n = " + std::to_string(n) +
+                     ", " + verdictName(run.verdict) + ", CPU " + fixed(run.cpu_seconds, 3) + " s" +
+                     (reached ? " (reached the limit)" : "")) +
+            "</title></path>\n";
+    }
+    page << "<g class=\"series\"" << attribute("data-solver", solver) << ">\n";
+    if (slowest_at.size() > 1) {
+        page << "<polyline fill=\"none\" stroke=\"" << style.colour << "\" stroke-width=\"1.5\""
+             << style.dashes << " points=\"";
+        for (const auto& [n, seconds] : slowest_at)
+            page << num(at.x(n)) << "," << num(at.y(seconds)) << " ";
+        page << "\"/>\n";
+    }
+    page << points << "</g>\n";
+}
+
+// The legend's line for the s-th solver, beside the plot.
+void writeKey(Page& page, const PlotScales& at, size_t s, const std::string& solver,
+              const SeriesStyle& style) {
+    const double y = at.top + 10 + 20 * static_cast<double>(s);
+    const double x = at.right + 20;
+    page << "<g class=\"key\"><line x1=\"" << num(x) << "\" y1=\"" << num(y) << "\" x2=\""
+         << num(x + 28) << "\" y2=\"" << num(y) << "\" stroke=\"" << style.colour
+         << "\" stroke-width=\"1.5\"" << style.dashes << "/>"
+         << marker(style.shape, num(x + 14), num(y), style.colour, false) << "/><text x=\""
+         << num(x + 36) << "\" y=\"" << num(y + 4) << "\">" << htmlText(solver) << "</text></g>\n";
+}
+
+void writePlot(Page& page, const Settings& settings, const std::vector<SolverResult>& results,
+               const std::map<int, const TestRecord*>& tests) {
+    const double limit = settings.time_limit;
+    const PlotScales at = plotScales(limit, results, tests);
     page << "<h2>CPU time against n</h2>\n<p class=\"note\">Every run is a point, and a line joins "
             "each solver's slowest run per n. On these log scales a method's power of n is the "
             "slope: n log n rises about one decade per decade of n, a quadratic method two, a "
             "cubic one three. Hollow markers on the dashed line are runs that reached the time "
             "limit; runs faster than "
-         << decadeLabel(static_cast<int>(y_low)) << " s sit on the bottom line.</p>\n";
-    page << "<svg class=\"plot\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << num(width)
-         << " " << num(height) << "\" width=\"" << num(width) << "\" height=\"" << num(height)
+         << decadeLabel(static_cast<int>(at.y_low)) << " s sit on the bottom line.</p>\n";
+    page << "<svg class=\"plot\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
+         << num(at.width) << " " << num(at.height) << "\" width=\"" << num(at.width)
+         << "\" height=\"" << num(at.height)
          << "\" role=\"img\" aria-label=\"CPU time against n per solver\">\n";
-    for (int e = n_low; e <= n_high; ++e)
-        page << "<line class=\"gridline\" x1=\"" << num(px(std::pow(10, e))) << "\" y1=\""
-             << num(top) << "\" x2=\"" << num(px(std::pow(10, e))) << "\" y2=\"" << num(bottom)
-             << "\"/><text x=\"" << num(px(std::pow(10, e))) << "\" y=\"" << num(bottom + 18)
-             << "\" text-anchor=\"middle\">" << decadeLabel(e) << "</text>\n";
-    for (int e = static_cast<int>(std::ceil(y_low)); e <= y_high; ++e)
-        page << "<line class=\"gridline\" x1=\"" << num(left) << "\" y1=\""
-             << num(py(std::pow(10, e))) << "\" x2=\"" << num(right) << "\" y2=\""
-             << num(py(std::pow(10, e))) << "\"/><text x=\"" << num(left - 6) << "\" y=\""
-             << num(py(std::pow(10, e)) + 4) << "\" text-anchor=\"end\">" << decadeLabel(e)
-             << "</text>\n";
-    page << "<rect class=\"frame\" x=\"" << num(left) << "\" y=\"" << num(top) << "\" width=\""
-         << num(right - left) << "\" height=\"" << num(bottom - top) << "\"/>\n"
-         << "<text x=\"" << num((left + right) / 2) << "\" y=\"" << num(bottom + 40)
-         << "\" text-anchor=\"middle\">n (segments in the test)</text>\n"
-         << "<text transform=\"translate(16 " << num((top + bottom) / 2)
-         << ") rotate(-90)\" text-anchor=\"middle\">CPU time (s)</text>\n"
-         << "<line class=\"limit\" x1=\"" << num(left) << "\" y1=\"" << num(py(limit)) << "\" x2=\""
-         << num(right) << "\" y2=\"" << num(py(limit)) << "\"/><text x=\"" << num(right - 6)
-         << "\" y=\"" << num(py(limit) - 6) << "\" text-anchor=\"end\">time limit "
-         << fixed(limit, 3) << " s</text>\n";
-
+    writeAxes(page, at, limit);
     for (size_t s = 0; s < results.size(); ++s) {
-        const SolverResult& result = results[s];
-        const std::string& solver = result.expected->solver;
-        const char* colour = kSolverColours[s % kColourCount];
-        const int shape = static_cast<int>(s % kShapeCount);
-        const char* dashes =
-            s >= static_cast<size_t>(kColourCount) ? " stroke-dasharray=\"6 3\"" : "";
-        std::map<int, double> slowest_at;  // n -> the slowest run's time, at the limit for TL
-        std::string points;
-        for (const RunRecord& run : result.runs) {
-            auto found = tests.find(run.test);
-            if (found == tests.end()) continue;
-            int n = found->second->segments;
-            bool reached = run.verdict == Verdict::TL;
-            double seconds = reached ? limit : run.cpu_seconds;
-            slowest_at[n] = std::max(slowest_at.count(n) ? slowest_at[n] : 0.0, seconds);
-            points += marker(shape, num(px(n)), num(py(seconds)), colour, reached) + "><title>" +
-                      htmlText(solver + ", test " + std::to_string(run.test) +
-                               ": n = " + std::to_string(n) + ", " + verdictName(run.verdict) +
-                               ", CPU " + fixed(run.cpu_seconds, 3) + " s" +
-                               (reached ? " (reached the limit)" : "")) +
-                      "</title></path>\n";
-        }
-        page << "<g class=\"series\"" << attribute("data-solver", solver) << ">\n";
-        if (slowest_at.size() > 1) {
-            page << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"1.5\""
-                 << dashes << " points=\"";
-            for (const auto& [n, seconds] : slowest_at)
-                page << num(px(n)) << "," << num(py(seconds)) << " ";
-            page << "\"/>\n";
-        }
-        page << points << "</g>\n";
-
-        const double y = top + 10 + 20 * static_cast<double>(s);
-        const double x = right + 20;
-        page << "<g class=\"key\"><line x1=\"" << num(x) << "\" y1=\"" << num(y) << "\" x2=\""
-             << num(x + 28) << "\" y2=\"" << num(y) << "\" stroke=\"" << colour
-             << "\" stroke-width=\"1.5\"" << dashes << "/>"
-             << marker(shape, num(x + 14), num(y), colour, false) << "/><text x=\"" << num(x + 36)
-             << "\" y=\"" << num(y + 4) << "\">" << htmlText(solver) << "</text></g>\n";
+        const SeriesStyle style = seriesStyle(s);
+        writeSeries(page, at, results[s], style, limit, tests);
+        writeKey(page, at, s, results[s].expected->solver, style);
     }
     page << "</svg>\n";
 }
