@@ -39,6 +39,185 @@ struct StressTest {
     bool usable = false;  // valid and answered
 };
 
+// One generator run: a seed of a series, in a folder of its own.
+struct GeneratorRun {
+    int seed;
+    size_t series;
+    std::string folder, command, error;
+};
+
+// Every generator run of seeds 1 to seeds, each series in turn, run on the pool.
+std::vector<GeneratorRun> generateSeeds(int seeds, const StressHooks& hooks,
+                                        const std::string& work_dir, TaskPool& pool) {
+    std::vector<GeneratorRun> runs;
+    for (int seed = 1; seed <= seeds; ++seed)
+        for (size_t s = 0; s < kSeries.size(); ++s) {
+            std::string command = "generator";
+            for (const std::string& arg : kSeries[s].args) command += " " + arg;
+            command += " " + std::to_string(seed);
+            runs.push_back({seed, s,
+                            work_dir + "/seed" + std::to_string(seed) + "-" + kSeries[s].args[0],
+                            command, ""});
+        }
+    pool.forEach(
+        runs.size(),
+        [&](size_t i) {
+            GeneratorRun& run = runs[i];
+            fs::create_directories(run.folder);
+            std::vector<std::string> args = kSeries[run.series].args;
+            args.push_back(std::to_string(run.seed));
+            run.error = hooks.generate(args, run.folder);
+        },
+        nullptr);
+    return runs;
+}
+
+// The tests of the runs' series files; a run that failed is a problem instead.
+std::vector<StressTest> testsOf(const std::vector<GeneratorRun>& runs, CheckResult& result) {
+    std::vector<StressTest> tests;
+    for (const GeneratorRun& run : runs) {
+        if (!run.error.empty()) {
+            result.problems.push_back({run.command + " failed: " + run.error, run.command});
+            continue;
+        }
+        for (int file = kSeries[run.series].first; file <= kSeries[run.series].last; ++file) {
+            StressTest test;
+            test.seed = run.seed;
+            test.series = run.series;
+            test.file = file;
+            test.path = run.folder + "/" + std::to_string(file);
+            test.answer = test.path + ".ans";
+            test.command = run.command + " (file " + std::to_string(file) + ")";
+            tests.push_back(test);
+        }
+    }
+    return tests;
+}
+
+// Validates and answers every test on the pool; a test missing, invalid or not answered is a
+// problem and is not used.
+void prepareTests(std::vector<StressTest>& tests, const StressHooks& hooks, TaskPool& pool,
+                  CheckResult& result) {
+    std::vector<std::string> errors(tests.size());
+    pool.forEach(
+        tests.size(),
+        [&](size_t i) {
+            StressTest& test = tests[i];
+            if (!fs::exists(test.path))
+                errors[i] = "the file was not written";
+            else if (std::string why = hooks.validate(test.path); !why.empty())
+                errors[i] = "invalid: " + why;
+            else if (std::string why = hooks.answer(test.path, test.answer); !why.empty())
+                errors[i] = "the reference solver failed: " + why;
+            test.usable = errors[i].empty();
+        },
+        nullptr);
+    for (size_t i = 0; i < tests.size(); ++i)
+        if (!errors[i].empty())
+            result.problems.push_back({tests[i].command + ": " + errors[i], tests[i].command});
+}
+
+struct Judged {
+    size_t solver, test;
+    RunRecord record;
+};
+
+// Every solver on every usable test of a series whose group it is expected to pass, on the
+// pool; in solver order, then test order.
+std::vector<Judged> judgeSolvers(const Manifest& manifest, const std::vector<StressTest>& tests,
+                                 const StressHooks& hooks, TaskPool& pool) {
+    std::vector<Judged> judged;
+    for (size_t s = 0; s < manifest.solvers.size(); ++s)
+        for (size_t t = 0; t < tests.size(); ++t)
+            if (tests[t].usable &&
+                manifest.solvers[s].groups[kSeries[tests[t].series].group].required.count(
+                    Verdict::OK))
+                judged.push_back({s, t, {}});
+    pool.forEach(
+        judged.size(),
+        [&](size_t i) {
+            judged[i].record =
+                hooks.judge(manifest.solvers[judged[i].solver].solver, tests[judged[i].test].path,
+                            tests[judged[i].test].answer);
+        },
+        nullptr);
+    return judged;
+}
+
+// A solver's first failing test, copied into keep; a problem where the manifest does not allow
+// its verdict on the series' group. Returns the failure as the report records it.
+Json keepFailure(const SolverExpectation& expected, const Judged& failed, const StressTest& test,
+                 const KeepFolder& keep, CheckResult& result) {
+    const GroupExpectation& cell = expected.groups[kSeries[test.series].group];
+    const std::string name = "/" + expected.solver + "-seed" + std::to_string(test.seed) + "-" +
+                             std::to_string(test.file) + ".dat";
+    const std::string kept = keep.shown + name;
+    std::error_code ignored;
+    fs::create_directories(keep.written, ignored);
+    fs::copy_file(test.path, keep.written + name, fs::copy_options::overwrite_existing, ignored);
+    const std::string what =
+        expected.solver + ": " + verdictName(failed.record.verdict) + " on " + test.command +
+        ", seed " + std::to_string(test.seed) +
+        (failed.record.message.empty() ? "" : " (" + failed.record.message + ")") + "; kept as " +
+        kept;
+    if (!cell.allows(failed.record.verdict))
+        result.problems.push_back(
+            {what + "; the manifest expects " + cell.text() + " on group " +
+                 std::to_string(test_plan::kGroups[kSeries[test.series].group].number),
+             test.command});
+    return {
+        {"seed", test.seed},
+        {"series", kSeries[test.series].name},
+        {"command", test.command},
+        {"verdict", verdictName(failed.record.verdict)},
+        {"message", failed.record.message},
+        {"kept", kept},
+    };
+}
+
+// What the judged runs tell of each solver judged: a row each with its first failure, and how
+// many of the faulty builds among them some test caught.
+struct SolverRows {
+    Json rows = Json::array();
+    size_t caught = 0, faulty = 0;
+};
+
+SolverRows solverRows(int seeds, const Manifest& manifest, const std::vector<StressTest>& tests,
+                      const std::vector<Judged>& judged, const KeepFolder& keep,
+                      CheckResult& result) {
+    // The first test, in seed order, on which each solver did not get OK.
+    std::map<size_t, const Judged*> first_failure;
+    std::map<size_t, size_t> judged_count;
+    for (const Judged& j : judged) {
+        ++judged_count[j.solver];
+        if (j.record.verdict != Verdict::OK && !first_failure.count(j.solver))
+            first_failure[j.solver] = &j;
+    }
+    SolverRows rows;
+    for (const auto& [s, runs] : judged_count) {
+        const SolverExpectation& expected = manifest.solvers[s];
+        const bool faulty_build = expectsWrongAnswers(expected);
+        rows.faulty += faulty_build;
+        Json failure;  // null when every run passed
+        if (first_failure.count(s)) {
+            const Judged& j = *first_failure[s];
+            failure = keepFailure(expected, j, tests[j.test], keep, result);
+            rows.caught += faulty_build;
+        } else if (faulty_build) {
+            // The stress tests are there to catch it: tests that do not are too weak.
+            result.problems.push_back(
+                {expected.solver + " is a faulty build, but no stress test of " +
+                     std::to_string(seeds) + (seeds == 1 ? " seed" : " seeds") + " catches it",
+                 ""});
+        }
+        rows.rows.push_back(Json{{"solver", expected.solver},
+                                 {"faulty", faulty_build},
+                                 {"runs", runs},
+                                 {"first_failure", failure}});
+    }
+    return rows;
+}
+
 }  // namespace
 
 const std::vector<StressSeries>& stressSeries() { return kSeries; }
@@ -57,150 +236,15 @@ CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& 
     CheckResult result;
     result.key = "stress";
     result.title = "stress";
-
-    // Every generator run of every seed, then every test it made.
-    struct Run {
-        int seed;
-        size_t series;
-        std::string folder, command, error;
-    };
-    std::vector<Run> runs;
-    for (int seed = 1; seed <= seeds; ++seed)
-        for (size_t s = 0; s < kSeries.size(); ++s) {
-            std::string command = "generator";
-            for (const std::string& arg : kSeries[s].args) command += " " + arg;
-            command += " " + std::to_string(seed);
-            runs.push_back({seed, s,
-                            work_dir + "/seed" + std::to_string(seed) + "-" + kSeries[s].args[0],
-                            command, ""});
-        }
-    pool.forEach(
-        runs.size(),
-        [&](size_t i) {
-            Run& run = runs[i];
-            fs::create_directories(run.folder);
-            std::vector<std::string> args = kSeries[run.series].args;
-            args.push_back(std::to_string(run.seed));
-            run.error = hooks.generate(args, run.folder);
-        },
-        nullptr);
-    std::vector<StressTest> tests;
-    for (const Run& run : runs) {
-        if (!run.error.empty()) {
-            result.problems.push_back({run.command + " failed: " + run.error, run.command});
-            continue;
-        }
-        for (int file = kSeries[run.series].first; file <= kSeries[run.series].last; ++file) {
-            StressTest test;
-            test.seed = run.seed;
-            test.series = run.series;
-            test.file = file;
-            test.path = run.folder + "/" + std::to_string(file);
-            test.answer = test.path + ".ans";
-            test.command = run.command + " (file " + std::to_string(file) + ")";
-            tests.push_back(test);
-        }
-    }
-    std::vector<std::string> errors(tests.size());
-    pool.forEach(
-        tests.size(),
-        [&](size_t i) {
-            StressTest& test = tests[i];
-            if (!fs::exists(test.path))
-                errors[i] = "the file was not written";
-            else if (std::string why = hooks.validate(test.path); !why.empty())
-                errors[i] = "invalid: " + why;
-            else if (std::string why = hooks.answer(test.path, test.answer); !why.empty())
-                errors[i] = "the reference solver failed: " + why;
-            test.usable = errors[i].empty();
-        },
-        nullptr);
-    for (size_t i = 0; i < tests.size(); ++i)
-        if (!errors[i].empty())
-            result.problems.push_back({tests[i].command + ": " + errors[i], tests[i].command});
-
-    // Every solver on every test of a series whose group it is expected to pass.
-    struct Judged {
-        size_t solver, test;
-        RunRecord record;
-    };
-    std::vector<Judged> judged;
-    for (size_t s = 0; s < manifest.solvers.size(); ++s)
-        for (size_t t = 0; t < tests.size(); ++t)
-            if (tests[t].usable &&
-                manifest.solvers[s].groups[kSeries[tests[t].series].group].required.count(
-                    Verdict::OK))
-                judged.push_back({s, t, {}});
-    pool.forEach(
-        judged.size(),
-        [&](size_t i) {
-            judged[i].record =
-                hooks.judge(manifest.solvers[judged[i].solver].solver, tests[judged[i].test].path,
-                            tests[judged[i].test].answer);
-        },
-        nullptr);
-
-    // The first test, in seed order, on which each solver did not get OK.
-    std::map<size_t, const Judged*> first_failure;
-    std::map<size_t, size_t> judged_count;
-    for (const Judged& j : judged) {
-        ++judged_count[j.solver];
-        if (j.record.verdict != Verdict::OK && !first_failure.count(j.solver))
-            first_failure[j.solver] = &j;
-    }
-    Json solvers = Json::array();
-    size_t caught = 0, faulty = 0;
-    for (size_t s = 0; s < manifest.solvers.size(); ++s) {
-        if (!judged_count.count(s)) continue;
-        const SolverExpectation& expected = manifest.solvers[s];
-        const bool faulty_build = expectsWrongAnswers(expected);
-        faulty += faulty_build;
-        Json failure;  // null when every run passed
-        if (first_failure.count(s)) {
-            const Judged& j = *first_failure[s];
-            const StressTest& test = tests[j.test];
-            const GroupExpectation& cell = expected.groups[kSeries[test.series].group];
-            const bool allowed = cell.allows(j.record.verdict);
-            const std::string name = "/" + expected.solver + "-seed" + std::to_string(test.seed) +
-                                     "-" + std::to_string(test.file) + ".dat";
-            const std::string kept = keep.shown + name;
-            std::error_code ignored;
-            fs::create_directories(keep.written, ignored);
-            fs::copy_file(test.path, keep.written + name, fs::copy_options::overwrite_existing,
-                          ignored);
-            const std::string what =
-                expected.solver + ": " + verdictName(j.record.verdict) + " on " + test.command +
-                ", seed " + std::to_string(test.seed) +
-                (j.record.message.empty() ? "" : " (" + j.record.message + ")") + "; kept as " +
-                kept;
-            if (!allowed)
-                result.problems.push_back(
-                    {what + "; the manifest expects " + cell.text() + " on group " +
-                         std::to_string(test_plan::kGroups[kSeries[test.series].group].number),
-                     test.command});
-            caught += faulty_build;
-            failure = {
-                {"seed", test.seed},           {"series", kSeries[test.series].name},
-                {"command", test.command},     {"verdict", verdictName(j.record.verdict)},
-                {"message", j.record.message}, {"kept", kept},
-            };
-        } else if (faulty_build) {
-            // The stress tests are there to catch it: tests that do not are too weak.
-            result.problems.push_back(
-                {expected.solver + " is a faulty build, but no stress test of " +
-                     std::to_string(seeds) + (seeds == 1 ? " seed" : " seeds") + " catches it",
-                 ""});
-        }
-        solvers.push_back(Json{{"solver", expected.solver},
-                               {"faulty", faulty_build},
-                               {"runs", judged_count[s]},
-                               {"first_failure", failure}});
-    }
-    result.details = {{"seeds", seeds}, {"tests", tests.size()}, {"solvers", solvers}};
+    std::vector<StressTest> tests = testsOf(generateSeeds(seeds, hooks, work_dir, pool), result);
+    prepareTests(tests, hooks, pool, result);
+    const std::vector<Judged> judged = judgeSolvers(manifest, tests, hooks, pool);
+    const SolverRows rows = solverRows(seeds, manifest, tests, judged, keep, result);
+    result.details = {{"seeds", seeds}, {"tests", tests.size()}, {"solvers", rows.rows}};
     result.summary = std::to_string(tests.size()) + " new tests of " + std::to_string(seeds) +
                      (seeds == 1 ? " seed, " : " seeds, ") + std::to_string(judged.size()) +
-                     " runs; " + std::to_string(caught) + " of " + std::to_string(faulty) +
-                     " faulty builds caught";
+                     " runs; " + std::to_string(rows.caught) + " of " +
+                     std::to_string(rows.faulty) + " faulty builds caught";
     return result;
 }
 
