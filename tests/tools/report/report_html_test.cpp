@@ -34,23 +34,32 @@ TEST(HtmlText, MarkupAndBytesOutsidePrintableAscii) {
     for (const Case& c : cases) EXPECT_EQ(htmlText(c.text), c.html);
 }
 
-TEST(HtmlReader, RejectsPagesABrowserWouldReadOtherwise) {
+TEST(HtmlReader, RejectsPagesABrowserWouldHaveToMend) {
     const char* const pages[] = {
-        "<!DOCTYPE html><p title=\"a\"b\">x</p>",      // a quote that ends the value early
-        "<!DOCTYPE html><p title=\"<script>\">x</p>",  // markup inside a value
-        "<!DOCTYPE html><p>fish & chips</p>",          // a bare ampersand
-        "<!DOCTYPE html><table><td>x</tr></table>",    // closed out of order
-        "<!DOCTYPE html><div><p>x</p>",                // never closed
-        "<p>x</p>",                                    // no doctype
+        "<!DOCTYPE html><p title=\"a\"b\">x</p>",           // a quote that ends the value early
+        "<!DOCTYPE html><p title=\"a\" title=\"b\">x</p>",  // an attribute given twice
+        "<!DOCTYPE html><p>fish & chips</p>",               // a bare ampersand
+        "<!DOCTYPE html><table><td>x</tr></table>",         // closed out of order
+        "<!DOCTYPE html><div><p>x</p>",                     // never closed
+        "<!DOCTYPE html><p>\xff</p>",                       // bytes that are not UTF-8
+        "<p>x</p>",                                         // no doctype
     };
     for (const char* page : pages)
         EXPECT_THROW(report_page::parseHtml(page), report_page::ParseError) << page;
-    report_page::Element document =
-        report_page::parseHtml("<!DOCTYPE html><p title=\"a&#10;&quot;b&#x2717;\">x&lt;<br>y</p>");
+    report_page::Element document = report_page::parseHtml(
+        "<!DOCTYPE html><html><body><p title=\"a&#10;&quot;b&#x2717;\">x&lt;<br>y</p>"
+        "<details open><summary>s</summary></details><svg><path d=\"M0 0\"><title>t</title>"
+        "</path></svg></body></html>\n");
     auto paragraphs = document.find("p");
     ASSERT_EQ(paragraphs.size(), 1u);
     EXPECT_EQ(paragraphs[0]->attribute("title"), "a\n\"b\xe2\x9c\x97");
     EXPECT_EQ(paragraphs[0]->textContent(), "x<y");
+    // Elements of HTML 5 are read as any other, a value-less attribute as an empty one.
+    ASSERT_EQ(document.find("details").size(), 1u);
+    EXPECT_EQ(document.find("details")[0]->attributes.count("open"), 1u);
+    ASSERT_EQ(document.find("path").size(), 1u);
+    EXPECT_EQ(document.find("path")[0]->attribute("d"), "M0 0");
+    EXPECT_EQ(document.find("path")[0]->textContent(), "t");
 }
 
 // Three solvers on the 35 tests: one as expected; one with every verdict and every way a run

@@ -1,10 +1,12 @@
 #include "tests/tools/report/report_page.h"
 
 #include <gtest/gtest.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <set>
+#include <memory>
 #include <sstream>
 
 #include "tools/report/report.h"
@@ -15,167 +17,39 @@ namespace {
 using package_build::fixed;
 using package_build::Json;
 
-const std::set<std::string> kVoidElements = {"meta", "br", "hr", "img", "input", "link"};
-
-bool isNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':';
+// Every error of libxml2's HTML parser fails the page, except an element of HTML 5 that the
+// HTML 4 it knows lacks (svg, details, summary...).
+void collectError(void* errors, xmlErrorPtr error) {
+    if (error->code == XML_HTML_UNKNOWN_TAG) return;
+    std::string message = error->message ? error->message : "";
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    static_cast<std::vector<std::string>*>(errors)->push_back(
+        "line " + std::to_string(error->line) + ": " + message);
 }
 
-void appendUtf8(std::string& out, unsigned long code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xc0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3f));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xe0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (code & 0x3f));
-    } else {
-        out += static_cast<char>(0xf0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (code & 0x3f));
+std::string textOf(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
+
+void appendChildren(Element& parent, const xmlNode* node) {
+    for (; node; node = node->next) {
+        Element child;
+        if (node->type == XML_ELEMENT_NODE) {
+            child.name = textOf(node->name);
+            for (const xmlAttr* attribute = node->properties; attribute;
+                 attribute = attribute->next) {
+                xmlChar* value = xmlNodeListGetString(node->doc, attribute->children, 1);
+                child.attributes[textOf(attribute->name)] = textOf(value);
+                xmlFree(value);
+            }
+            appendChildren(child, node->children);
+        } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            child.name = "#text";
+            child.text = textOf(node->content);
+        } else {
+            continue;  // the doctype, comments
+        }
+        parent.children.push_back(std::move(child));
     }
 }
-
-class HtmlReader {
-public:
-    explicit HtmlReader(const std::string& page) : page_(page) {}
-
-    Element read() {
-        Element document;
-        document.name = "#document";
-        skipSpace();
-        if (page_.compare(at_, 15, "<!DOCTYPE html>") != 0) fail("no <!DOCTYPE html>");
-        at_ += 15;
-        std::vector<Element*> open = {&document};
-        while (at_ < page_.size()) {
-            if (page_.compare(at_, 4, "<!--") == 0) {
-                size_t end = page_.find("-->", at_);
-                if (end == std::string::npos) fail("unclosed comment");
-                at_ = end + 3;
-            } else if (page_.compare(at_, 2, "</") == 0) {
-                at_ += 2;
-                std::string name = readName();
-                expect('>');
-                if (open.size() == 1 || open.back()->name != name)
-                    fail("</" + name + "> closes <" + open.back()->name + ">");
-                open.pop_back();
-            } else if (page_[at_] == '<') {
-                ++at_;
-                Element element;
-                element.name = readName();
-                bool closed = readAttributes(element);
-                open.back()->children.push_back(std::move(element));
-                Element* added = &open.back()->children.back();
-                if (added->name == "style" || added->name == "script") {
-                    size_t end = page_.find("</" + added->name, at_);
-                    if (end == std::string::npos) fail("unclosed <" + added->name + ">");
-                    addText(*added, page_.substr(at_, end - at_));
-                    at_ = end;
-                    open.push_back(added);
-                } else if (!closed && !kVoidElements.count(added->name)) {
-                    open.push_back(added);
-                }
-            } else {
-                size_t end = std::min(page_.find('<', at_), page_.size());
-                addText(*open.back(), decode(page_.substr(at_, end - at_)));
-                at_ = end;
-            }
-        }
-        if (open.size() != 1) fail("<" + open.back()->name + "> is never closed");
-        return document;
-    }
-
-private:
-    [[noreturn]] void fail(const std::string& what) const {
-        throw ParseError("page offset " + std::to_string(at_) + ": " + what);
-    }
-
-    void skipSpace() {
-        while (at_ < page_.size() && std::isspace(static_cast<unsigned char>(page_[at_]))) ++at_;
-    }
-
-    void expect(char c) {
-        if (at_ >= page_.size() || page_[at_] != c) fail(std::string("expected '") + c + "'");
-        ++at_;
-    }
-
-    std::string readName() {
-        size_t start = at_;
-        while (at_ < page_.size() && isNameChar(page_[at_])) ++at_;
-        if (at_ == start) fail("expected a name");
-        return page_.substr(start, at_ - start);
-    }
-
-    // Reads up to the end of a start tag; true when it ends in "/>".
-    bool readAttributes(Element& element) {
-        for (;;) {
-            skipSpace();
-            if (page_.compare(at_, 2, "/>") == 0) {
-                at_ += 2;
-                return true;
-            }
-            if (at_ < page_.size() && page_[at_] == '>') {
-                ++at_;
-                return false;
-            }
-            std::string key = readName();
-            std::string value;
-            if (at_ < page_.size() && page_[at_] == '=') {
-                ++at_;
-                expect('"');
-                size_t end = page_.find('"', at_);
-                if (end == std::string::npos) fail("unclosed attribute value");
-                value = decode(page_.substr(at_, end - at_));
-                at_ = end + 1;
-            }
-            if (!element.attributes.emplace(key, value).second) fail("attribute " + key + " twice");
-        }
-    }
-
-    std::string decode(const std::string& raw) const {
-        std::string text;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '<') fail("'<' inside a value");
-            if (raw[i] != '&') {
-                text += raw[i];
-                continue;
-            }
-            size_t end = raw.find(';', i);
-            if (end == std::string::npos) fail("'&' that starts no reference");
-            std::string name = raw.substr(i + 1, end - i - 1);
-            static const std::map<std::string, char> named = {
-                {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-            if (named.count(name)) {
-                text += named.at(name);
-            } else if (name.size() > 1 && name[0] == '#') {
-                bool hex = name[1] == 'x';
-                char* stop = nullptr;
-                unsigned long code =
-                    std::strtoul(name.c_str() + (hex ? 2 : 1), &stop, hex ? 16 : 10);
-                if (*stop != '\0' || code == 0 || code > 0x10ffff)
-                    fail("bad reference &" + name + ";");
-                appendUtf8(text, code);
-            } else {
-                fail("unknown reference &" + name + ";");
-            }
-            i = end;
-        }
-        return text;
-    }
-
-    static void addText(Element& parent, const std::string& text) {
-        Element node;
-        node.name = "#text";
-        node.text = text;
-        parent.children.push_back(std::move(node));
-    }
-
-    const std::string& page_;
-    size_t at_ = 0;
-};
 
 // The element below root with that name and data-solver attribute; fails the test when absent.
 const Element* solverElement(const Element& root, const std::string& name,
@@ -251,7 +125,34 @@ std::vector<const Element*> Element::find(const std::string& element,
         [&](const Element& e) { return e.name == element && (cls.empty() || hasClass(e, cls)); });
 }
 
-Element parseHtml(const std::string& page) { return HtmlReader(page).read(); }
+Element parseHtml(const std::string& page) {
+    // A page without it is laid out in quirks mode.
+    const size_t start = page.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || page.compare(start, 15, "<!DOCTYPE html>") != 0)
+        throw ParseError("no <!DOCTYPE html> at the start");
+    std::vector<std::string> errors;
+    xmlSetStructuredErrorFunc(&errors, collectError);
+    const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> parser(
+        htmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8),
+        htmlFreeParserCtxt);
+    if (!parser) throw ParseError("libxml2 made no HTML parser");
+    htmlCtxtUseOptions(parser.get(), HTML_PARSE_NONET);
+    htmlParseChunk(parser.get(), page.data(), static_cast<int>(page.size()), 0);
+    // What is still open once the whole page is read: ending the input would close it silently.
+    std::string open;
+    for (int i = 0; i < parser->nameNr; ++i) open += " <" + textOf(parser->nameTab[i]) + ">";
+    htmlParseChunk(parser.get(), nullptr, 0, 1);
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(parser->myDoc, xmlFreeDoc);
+    parser->myDoc = nullptr;
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    if (!open.empty()) throw ParseError("never closed:" + open);
+    if (!errors.empty()) throw ParseError(errors.front());
+    if (!doc) throw ParseError("no document");
+    Element document;
+    document.name = "#document";
+    appendChildren(document, doc->children);
+    return document;
+}
 
 std::string bytesOf(const std::string& text) {
     std::string bytes;
@@ -285,6 +186,22 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
                         return e.attributes.count("src") || e.attributes.count("href");
                     })
                     .empty());
+
+    // The page's parts follow one another in the body: an element left open would take in the
+    // parts after it, which the parser closes silently as a browser does.
+    const auto bodies = document.find("body");
+    ASSERT_EQ(bodies.size(), 1u);
+    auto part = [](const Element& e) {
+        return e.name == "h2" || e.name == "details" || e.name == "svg" ||
+               (e.name == "table" && !hasClass(e, "json"));
+    };
+    std::vector<std::string> outline;  // every part, and where it stands
+    for (const Element* found : bodies[0]->find(part)) outline.push_back(found->name);
+    std::vector<std::string> in_body;
+    for (const Element& child : bodies[0]->children)
+        if (part(child)) in_body.push_back(child.name);
+    EXPECT_EQ(in_body, outline);
+    EXPECT_GE(std::count(outline.begin(), outline.end(), "h2"), 5);
 
     const bool as_expected = json.at("as_expected").get<bool>();
     auto status = document.find("span", "status");

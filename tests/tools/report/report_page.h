@@ -1,5 +1,5 @@
-// A reader for the report page, strict enough to catch a page that a browser would misread, and
-// the check that the page shows what report.json holds.
+// The report page read back as a browser reads it, failing where the reading is in doubt, and the
+// check that the page shows what report.json holds.
 #pragma once
 
 #include <functional>
@@ -33,17 +33,20 @@ struct Element {
 // Whether the element's class attribute lists cls.
 bool hasClass(const Element& element, const std::string& cls);
 
-// Parses a page written as the report writes it: every element closed in order (void elements
-// and "/>" excepted), attribute values quoted, every '&' a known reference. Throws ParseError
-// naming the offset otherwise. The result is the document, an element named "#document".
+// Parses a page with libxml2's HTML parser, which mends a faulty page as a browser does. Throws
+// ParseError for anything it had to mend (a bare '&', an end tag out of order, an attribute given
+// twice or cut short, bytes that are not UTF-8), for an element still open at the end, and for a
+// page that does not start with <!DOCTYPE html>. The result is the document, an element named
+// "#document".
 Element parseHtml(const std::string& page);
 
 // A string of report.json as the bytes it stands for: each character below 256 is one byte, as
 // the report writes every byte outside ASCII.
 std::string bytesOf(const std::string& text);
 
-// Checks, with GoogleTest assertions, that the page shows every solver and every run of the JSON
-// report with the same verdicts, times, memory, endings, messages, scores and tests.
+// Checks, with GoogleTest assertions, that the page's parts stand one after another in its body
+// and that it shows every solver and every run of the JSON report with the same verdicts, times,
+// memory, endings, messages, scores and tests.
 void expectPageMatchesJson(const std::string& page, const std::string& json);
 
 }  // namespace report_page
