@@ -11,6 +11,7 @@
 #include "tests/common/harness.h"
 #include "runner/limited_run.h"
 #include "tests/tools/report/report_page.h"
+#include "tests/tools/report/sample_report.h"
 
 using namespace package_build;
 using runner::Limits;
@@ -75,43 +76,18 @@ protected:
         report.settings.isolation = "sandbox";
         report.settings.control_groups = true;
         report.settings.wall_seconds = 4.5;
-        for (int test = 1; test <= test_plan::kTestCount; ++test) {
-            int n = test <= 11 ? 3 * test : test <= 27 ? 5000 : 100000;
-            report.tests.push_back({test, test == 1 ? "problem/tests/001.dat" : "generator 2 1 0 0",
-                                    n, static_cast<uint64_t>(12 * n + test)});
-        }
-        std::vector<std::vector<RunRecord>> runs(manifest.solvers.size());
-        for (size_t s = 0; s < runs.size(); ++s) {
-            for (int test = 1; test <= test_plan::kTestCount; ++test) {
-                RunRecord run;
-                run.test = test;
-                run.verdict = Verdict::OK;
-                run.cpu_seconds = 0.0005 * test * static_cast<double>(s + 1);
-                run.peak_kib = 900 + 10 * test + static_cast<long>(s);
-                run.exit_code = 0;
-                run.message = "ok " + std::to_string(test) + " answers";
-                runs[s].push_back(run);
-            }
-        }
-        auto set = [&](size_t solver, int test, Verdict verdict, double cpu, int exit_code,
-                       int signal, const std::string& message) {
-            RunRecord& run = runs[solver][test - 1];
-            run.verdict = verdict;
-            run.cpu_seconds = cpu;
-            run.exit_code = exit_code;
-            run.signal = signal;
-            run.message = message;
-        };
-        set(1, 5, Verdict::WA, 0.003, 0, 0,
-            "wrong answer: segment 2 is \"3\" & <b>not</b> minimal");
-        set(1, 12, Verdict::RE, 0.25, 1, 0, "exit code 1: </td></tr><script>alert('x')</script>");
+        report.tests = sample_report::tests([](int test) {
+            return test <= 11 ? 3 * test : test <= 27 ? 5000 : 100000;
+        });
+        sample_report::Runs sample(manifest.solvers.size(), 0.0005);
+        std::vector<std::vector<RunRecord>>& runs = sample.of;
+        sample.set(1, 5, Verdict::WA, 0.003, 0, 0,
+                   "wrong answer: segment 2 is \"3\" & <b>not</b> minimal");
+        sample.set(1, 12, Verdict::RE, 0.25, 1, 0,
+                   "exit code 1: </td></tr><script>alert('x')</script>");
         const char odd[] = "wrong output format: \x01\tbyte \xff";
-        set(1, 13, Verdict::PE, 0.4, 0, 0, std::string(odd, sizeof odd - 1));
-        set(1, 14, Verdict::RE, 0.5, -1, 11, "killed by signal 11");
-        for (int test = 28; test <= 34; ++test)
-            set(1, test, Verdict::TL, 2.01, -1, 9, "CPU time over the limit");
-        set(1, 35, Verdict::TL, 0.2, -1, 9, "wall time over the limit");
-        set(1, 27, Verdict::OK, 0, 0, 0, "");
+        sample.set(1, 13, Verdict::PE, 0.4, 0, 0, std::string(odd, sizeof odd - 1));
+        sample.endEveryWay(1, 2.01);
         Json many = Json::array();
         for (int i = 1; i <= 45; ++i) many.push_back(i);
         report.sections = {
@@ -150,9 +126,7 @@ protected:
                                                               false, "Output isn't <b>correct</b>"};
         runs[2][4].exported->cms_failed = true;
         runs[2][4].exported->cms_message = "";
-        const int scores[] = {100, 0, 100};
-        for (size_t s = 0; s < runs.size(); ++s)
-            report.solvers.push_back(summarize(manifest.solvers[s], runs[s], scores[s]));
+        report.solvers = sample.results(manifest, {100, 0, 100});
         report.solvers[0].ejudge_score = 100;
         report.solvers[0].cms_score = 100;
         report.solvers[2].ejudge_score = 95;
