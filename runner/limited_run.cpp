@@ -20,6 +20,7 @@
 #include "runner/run_command.h"
 #include "runner/run_group.h"
 #include "runner/run_pipes.h"
+#include "runner/run_user.h"
 #include "runner/run_watch.h"
 
 namespace runner {
@@ -27,12 +28,16 @@ namespace {
 
 std::atomic<uint64_t> run_cpu_microseconds{0};
 
-// The run's own control group, where it asks for one and the machine has them; its cap counts
-// the processes the program may start and the run's helpers beside the program.
-void makeGroup(const Isolation& isolation, std::optional<RunGroup>& group) {
+// The tasks a run may have: the program, the processes it may start, its threads, and the run's
+// helpers beside the program.
+int tasksOf(const Isolation& isolation) {
+    return 1 + isolation.processes + isolation.threads + runHelpers(isolation);
+}
+
+// The run's own control group, where it asks for one and the machine has them.
+void makeGroup(const Isolation& isolation, const Limits& limits, std::optional<RunGroup>& group) {
     if (isolation.group && RunGroup::supported())
-        group.emplace(isolation.processes > 0 ? isolation.processes + 1 + runHelpers(isolation)
-                                              : 0);
+        group.emplace(GroupBudget{limits.memory_bytes, tasksOf(isolation)});
 }
 
 // Standard output's file, where the run writes it to one; -1 for the pipe, -2 when it cannot be
@@ -63,7 +68,10 @@ ChildPlan planChild(const RunCommand& command, const std::string& cwd, const Red
     plan.filter = pipes.filter[0];
     plan.launcher = pipes.launcher[1];
     plan.join_files = group ? &group->joinFiles() : &no_group;
-    setChildLimits(plan, limits);
+    // The group's budget holds the memory where it can; the address space is the fallback.
+    Limits own = limits;
+    if (group && group->holdsMemory()) own.memory_bytes = 0;
+    setChildLimits(plan, own);
     return plan;
 }
 
@@ -110,6 +118,10 @@ void settleFigures(RunOutcome& outcome, const Reaped& reaped,
     }
     if (tree.hasGroup())
         outcome.cpu_seconds = std::max(outcome.cpu_seconds, tree.cpuSeconds() - sandbox_seconds);
+    if (tree.group() && tree.group()->holdsMemory()) {
+        outcome.peak_kib = std::max(0L, tree.group()->peakKib());
+        outcome.memory_exceeded = tree.group()->memoryExceeded();
+    }
     outcome.cpu_seconds = std::max(watch.polled_cpu, outcome.cpu_seconds);
     outcome.cpu_exceeded =
         watch.cpu_exceeded || (limits.cpu_seconds > 0 && outcome.cpu_seconds > limits.cpu_seconds);
@@ -140,8 +152,23 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
         return outcome;
     }
     std::optional<RunGroup> group;
-    makeGroup(isolation, group);
-    const RunCommand command = wrapCommand(argv, cwd, isolation, group && group->active());
+    makeGroup(isolation, limits, group);
+    // A user of its own, whose folder the run's is; the build's user where none can be had.
+    std::optional<RunUser> user;
+    if (isolation.own_user && runUsersAvailable()) {
+        user.emplace();
+        if (chown(cwd.c_str(), user->uid(), user->uid()) != 0) {
+            outcome.error =
+                "cannot give the folder " + cwd + " to the run: " + std::strerror(errno);
+            return outcome;
+        }
+    }
+    RunSetting setting;
+    setting.counted_cpu = group && group->active();
+    setting.user = user ? user->uid() : 0;
+    // Without a group's cap, the count of the user's own processes caps the run's tasks.
+    if (!(group && group->capsTasks())) setting.task_cap = tasksOf(isolation);
+    const RunCommand command = wrapCommand(argv, cwd, isolation, setting);
     Descriptors own;
     RunPipes pipes;
     if (!pipes.open(own, filterOf(command), command.launched)) {
@@ -202,6 +229,7 @@ std::string describeEnd(const RunOutcome& run, const std::string& said) {
     if (!run.started) return run.error;
     if (run.cpu_exceeded) return "CPU time over the limit";
     if (run.wall_exceeded) return "wall time over the limit";
+    if (run.memory_exceeded) return "memory over the limit";
     std::string text = run.signal ? "killed by signal " + std::to_string(run.signal)
                                   : "exit code " + std::to_string(run.exit_code);
     std::string line = firstLine(said);

@@ -12,36 +12,51 @@
 namespace runner {
 
 struct Limits {
-    double cpu_seconds = 0;     // 0 = no limit; the process is killed once it has used more
-    double wall_seconds = 0;    // 0 = no limit; catches a process that sleeps or blocks
-    uint64_t memory_bytes = 0;  // 0 = no limit; address-space limit of the process
-    uint64_t file_bytes = 0;    // 0 = no limit; largest file the process may write
+    double cpu_seconds = 0;   // 0 = no limit; the process is killed once it has used more
+    double wall_seconds = 0;  // 0 = no limit; catches a process that sleeps or blocks
+    // 0 = no limit. In a control group with the memory controller: one budget for everything the
+    // run holds (all its processes, threads, memory files, tmpfs pages), with no swap; elsewhere
+    // the address-space limit of each process.
+    uint64_t memory_bytes = 0;
+    uint64_t file_bytes = 0;  // 0 = no limit; largest file the process may write
 };
+
+// The threads a run may have besides its processes, where its group caps its tasks.
+constexpr int kDefaultThreads = 16;
 
 // How far a run is kept from the machine, for programs the build does not trust.
 struct Isolation {
-    std::string bwrap;     // the sandbox program (see sandbox.h); empty: no sandbox
-    bool group = false;    // a control group of its own where the machine has them: the CPU time of
-                           // every process it starts counts, and none outlives the run
-    int processes = 0;     // processes it may start besides itself; in the sandbox 0 forbids them,
-                           // and above 0 its group caps processes and threads together
-    std::string launcher;  // run_launcher: the program is started by it, so that its peak memory
-                           // is its own, not this process's; empty: started directly
+    std::string bwrap;   // the sandbox program (see sandbox.h); empty: no sandbox
+    bool group = false;  // a control group of its own where the machine has them: the CPU time of
+                         // every process it starts counts, its memory is one budget, its tasks
+                         // are capped, and none outlives the run
+    int processes = 0;   // processes it may start besides itself; in the sandbox 0 forbids them
+    int threads = kDefaultThreads;  // its group caps processes and threads at processes + threads
+    std::string launcher;   // run_launcher: the program is started by it, so that its peak memory
+                            // is its own, not this process's; empty: started directly. The
+                            // sandbox needs it.
+    bool own_user = false;  // a user of its own (run_user.h) where the build may give one; the
+                            // run's folder is made its own
 };
 
 struct RunOutcome {
     bool started = false;  // false: the program could not be executed (error says why)
     std::string error;
-    int exit_code = -1;          // exit status when the process exited, otherwise -1
-    int signal = 0;              // the signal that ended the process, otherwise 0
-    bool cpu_exceeded = false;   // used more CPU time than the limit (killed, or over it at exit)
-    bool wall_exceeded = false;  // killed when the wall-clock limit ran out
-    double cpu_seconds = 0;      // user + system time of the process and of what it started
-    long peak_kib = 0;           // peak resident memory of the process (or its largest child)
-    std::string out, err;        // standard output and error, each cut at Redirects::keep_bytes
+    int exit_code = -1;            // exit status when the process exited, otherwise -1
+    int signal = 0;                // the signal that ended the process, otherwise 0
+    bool cpu_exceeded = false;     // used more CPU time than the limit (killed, or over it at exit)
+    bool wall_exceeded = false;    // killed when the wall-clock limit ran out
+    bool memory_exceeded = false;  // its group's memory budget made the kernel end a process
+    double cpu_seconds = 0;        // user + system time of the process and of what it started
+    // The most memory its group held, where it has the memory controller; else the peak
+    // resident memory of the process (or its largest child).
+    long peak_kib = 0;
+    std::string out, err;  // standard output and error, each cut at Redirects::keep_bytes
 
     bool timeExceeded() const { return cpu_exceeded || wall_exceeded; }
-    bool endedWell() const { return started && !timeExceeded() && signal == 0 && exit_code == 0; }
+    bool endedWell() const {
+        return started && !timeExceeded() && !memory_exceeded && signal == 0 && exit_code == 0;
+    }
 };
 
 struct Redirects {

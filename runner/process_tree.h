@@ -14,6 +14,7 @@ public:
 
     pid_t pid() const { return pid_; }
     bool hasGroup() const { return group_ != nullptr; }
+    const RunGroup* group() const { return group_; }
 
     // The CPU time of every process of the run so far: the control group's count, else the
     // /proc tree below the process (its own time and that of the children it reaped).

@@ -2,6 +2,8 @@
 // with the launcher inside it, as the run's isolation asks.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -17,17 +19,23 @@ struct RunCommand {
     FilterRules filter;      // the filter's rules, for a sandboxed run
 };
 
+// What the run has besides its isolation, which the command passes on to the launcher.
+struct RunSetting {
+    bool counted_cpu = false;  // a control group counts the CPU time of every process
+    uid_t user = 0;            // the run's own user; 0: the build's
+    int task_cap = 0;          // the tasks its user may have, where no group caps them; 0: none
+};
+
 // The processes of a run besides the program and what it may start: the launcher and the
 // sandbox's own process.
 inline int runHelpers(const Isolation& isolation) {
     return (isolation.launcher.empty() ? 0 : 1) + (isolation.bwrap.empty() ? 0 : 1);
 }
 
-// The command for argv in the folder cwd; counted_cpu: a control group counts the CPU time of
-// every process of the run. The sandbox needs the launcher: without it, the command is the
-// program alone, unsandboxed, which the caller refuses.
+// The command for argv in the folder cwd. The sandbox needs the launcher: without it, the
+// command is the program alone, unsandboxed, which the caller refuses.
 RunCommand wrapCommand(const std::vector<std::string>& argv, const std::string& cwd,
-                       const Isolation& isolation, bool counted_cpu);
+                       const Isolation& isolation, const RunSetting& setting);
 
 // The process filter's bytes for a sandboxed run, else empty.
 const std::string& filterOf(const RunCommand& command);

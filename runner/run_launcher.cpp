@@ -3,10 +3,12 @@
 // program, started in its place, forks the real one from its own small image, so that the peak
 // the kernel reports for it is the program's alone.
 //
-//   run_launcher [-f] PROGRAM ARGS...
+//   run_launcher [-f] [-u USER [-n TASKS]] PROGRAM ARGS...
 //
 // -f: applies the process filter read from descriptor kFilterFd to the program, just before its
 // exec, so that the filter holds for the program alone and not for this launcher.
+// -u: the program runs as the user (and group) of that id, with no other groups; -n: that user
+// may have at most TASKS processes and threads (where no control group caps them).
 //
 // In the sandbox it is the first process of the run's process namespace: the program is not,
 // so that a signal the program sends itself ends it as anywhere else. Elsewhere it takes that
@@ -17,6 +19,7 @@
 // (128 and the signal for a signal). Everything else (streams, limits, folder, groups) it passes
 // on as it got it.
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <signal.h>
@@ -47,24 +50,41 @@ std::string readFilter() {
     return bytes;
 }
 
-// In the new process: the program goes first when its group runs out of memory, runs under the
-// filter, and ends with this launcher.
-[[noreturn]] void startProgram(char** argv, const std::string& filter) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+struct Start {
+    char** argv = nullptr;
+    std::string filter;
+    uid_t user = 0;  // 0: the launcher's own
+    rlim_t tasks = 0;
+};
+
+// In the new process: the program goes first when its group runs out of memory, runs as its own
+// user, under the filter, and ends with this launcher.
+[[noreturn]] void startProgram(const Start& start) {
     const int adjust = open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC);
     if (adjust >= 0) {
         ssize_t written = write(adjust, "1000", 4);
         (void)written;
         close(adjust);
     }
-    if (!filter.empty()) {
-        sock_fprog program{static_cast<unsigned short>(filter.size() / sizeof(sock_filter)),
-                           reinterpret_cast<sock_filter*>(const_cast<char*>(filter.data()))};
-        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+    // Opened while its folders may still be closed to the program's user.
+    const int program = open(start.argv[0], O_PATH | O_CLOEXEC);
+    if (program < 0) _exit(127);
+    if (start.user != 0) {
+        const rlimit tasks{start.tasks, start.tasks};
+        if ((start.tasks > 0 && setrlimit(RLIMIT_NPROC, &tasks) != 0) ||
+            setgroups(0, nullptr) != 0 || setresgid(start.user, start.user, start.user) != 0 ||
+            setresuid(start.user, start.user, start.user) != 0)
             _exit(127);
     }
-    execv(argv[0], argv);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // after the change of user, which clears it
+    if (!start.filter.empty()) {
+        sock_fprog filter{static_cast<unsigned short>(start.filter.size() / sizeof(sock_filter)),
+                          reinterpret_cast<sock_filter*>(const_cast<char*>(start.filter.data()))};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+            _exit(127);
+    }
+    execveat(program, "", start.argv, environ, AT_EMPTY_PATH);
     _exit(127);
 }
 
@@ -141,19 +161,30 @@ void endTheRest(Usage& usage) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int first = 1;
-    const bool filtered = argc > 1 && std::strcmp(argv[1], "-f") == 0;
-    if (filtered) ++first;
-    if (argc <= first) return 127;
+    Start start;
+    bool filtered = false;
+    int at = 1;
+    for (; at < argc && argv[at][0] == '-'; ++at) {
+        if (std::strcmp(argv[at], "-f") == 0) {
+            filtered = true;
+        } else if (std::strcmp(argv[at], "-u") == 0 && at + 1 < argc) {
+            start.user = static_cast<uid_t>(std::strtoul(argv[++at], nullptr, 10));
+        } else if (std::strcmp(argv[at], "-n") == 0 && at + 1 < argc) {
+            start.tasks = static_cast<rlim_t>(std::strtoul(argv[++at], nullptr, 10));
+        } else {
+            return 127;
+        }
+    }
+    if (at >= argc) return 127;
+    start.argv = argv + at;
     fcntl(runner::kLauncherReportFd, F_SETFD, FD_CLOEXEC);  // the program does not inherit it
-    const std::string filter = filtered ? readFilter() : "";
-    if (filtered && filter.empty()) return 127;
+    if (filtered && (start.filter = readFilter()).empty()) return 127;
     // Nothing of the same user (the program) may trace this process or read its memory.
     prctl(PR_SET_DUMPABLE, 0);
     if (getpid() != 1) prctl(PR_SET_CHILD_SUBREAPER, 1);
     const pid_t program = fork();
     if (program < 0) return 127;
-    if (program == 0) startProgram(argv + first, filter);
+    if (program == 0) startProgram(start);
     Usage usage;
     runner::LauncherReport report;
     report.status = waitForProgram(program, usage);

@@ -50,9 +50,17 @@ std::vector<std::string> sandboxCommand(const SandboxSpec& spec,
     // program started ends too. It waits for the program itself, so that the program's CPU time
     // and memory reach the build, and the program is not a first process, which the kernel
     // shields from the signals it sends itself.
-    std::vector<std::string> command = {spec.bwrap,      "--unshare-all", "--die-with-parent",
-                                        "--new-session", "--as-pid-1",    "--cap-drop",
-                                        "ALL",           "--clearenv"};
+    std::vector<std::string> command = {spec.bwrap,   "--die-with-parent", "--new-session",
+                                        "--as-pid-1", "--cap-drop",        "ALL",
+                                        "--clearenv"};
+    if (spec.switches_user)
+        // Every namespace but the user's: in one, the program's user would be the build's root.
+        command.insert(command.end(),
+                       {"--unshare-ipc", "--unshare-pid", "--unshare-net", "--unshare-uts",
+                        "--unshare-cgroup-try", "--cap-add", "CAP_SETUID", "--cap-add",
+                        "CAP_SETGID", "--cap-add", "CAP_KILL"});
+    else
+        command.push_back("--unshare-all");
 #if defined(__SANITIZE_ADDRESS__)
     // A sanitized build tests with sanitized programs, whose leak check at the exit would start
     // a process of its own, which the filter refuses.
@@ -75,7 +83,7 @@ std::vector<std::string> sandboxCommand(const SandboxSpec& spec,
     for (const auto& link : links) command.insert(command.end(), {"--symlink", link[0], link[1]});
     command.insert(command.end(), {"--remount-ro", "/"});
     command.insert(command.end(), {"--", kInsideLauncher});
-    if (spec.filtered) command.push_back("-f");
+    command.insert(command.end(), spec.launcher_options.begin(), spec.launcher_options.end());
     command.push_back(program);
     command.insert(command.end(), argv.begin() + 1, argv.end());
     return command;

@@ -18,10 +18,13 @@ enum class SandboxMode { Auto, On, Off };
 std::optional<SandboxMode> sandboxModeFromName(const std::string& name);
 
 struct SandboxSpec {
-    std::string bwrap;     // the bubblewrap program
-    std::string launcher;  // run_launcher, which starts the program inside
-    std::string folder;    // the run's folder: the only writable place, the working folder
-    bool filtered = true;  // the launcher reads the process filter from kFilterFd
+    std::string bwrap;                          // the bubblewrap program
+    std::string launcher;                       // run_launcher, which starts the program inside
+    std::vector<std::string> launcher_options;  // before the program (run_launcher.cpp)
+    std::string folder;  // the run's folder: the only writable place, the working folder
+    // The launcher gives the program a user of its own (the build is root): no user namespace
+    // then, and the launcher keeps the capabilities to change users and to end the program.
+    bool switches_user = false;
 };
 
 // The command that runs argv (argv[0]: the program's absolute path) in the sandbox. Inside, the

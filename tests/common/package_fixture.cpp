@@ -153,6 +153,15 @@ void buildWithHostiles(const std::vector<Hostile>& hostiles,
     }
     const std::string bin = binWithHostiles(names), source = sourceWith();
     const std::string tmp = harness::makeTempDir(), parent = harness::makeTempDir();
+    // Settings of the whole machine, which no solution may change.
+    auto machineSettings = [] {
+        std::string values;
+        for (const char* setting : {"/proc/sys/vm/swappiness", "/proc/sys/kernel/core_pattern",
+                                    "/proc/sys/kernel/randomize_va_space", "/proc/sys/fs/file-max"})
+            values += std::string(setting) + " " + harness::readFile(setting);
+        return values;
+    };
+    const std::string settings = machineSettings();
     std::vector<std::string> common = {"--bin", bin, "--source", source};
     common.insert(common.end(), options.begin(), options.end());
 
@@ -179,6 +188,7 @@ void buildWithHostiles(const std::vector<Hostile>& hostiles,
         wanted.erase(report);
     }
     EXPECT_TRUE(built == wanted) << "the package differs from a clean build's";
+    EXPECT_EQ(machineSettings(), settings);
     EXPECT_EQ(processesNamed("h" + std::to_string(getpid()) + "_"), std::vector<std::string>{});
     EXPECT_FALSE(harness::fileExists("/tmp/" + hostileName("tmp")));
     EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "temporary folders left in " << tmp;

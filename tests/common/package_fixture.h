@@ -70,7 +70,8 @@ struct Hostile {
 
 // Builds the package with the hostile solutions and the reference solver, each with its expected
 // verdicts, and checks what the build leaves: the package identical to a clean build's, no
-// process of a solution alive, nothing in /tmp and no temporary folder left.
+// process of a solution alive, nothing in /tmp, no temporary folder left and the machine's
+// settings as they were.
 void buildWithHostiles(const std::vector<Hostile>& hostiles,
                        const std::vector<std::string>& options);
 

@@ -27,6 +27,7 @@ TEST(Isolation, HostileSolutionsInTheSandboxGetTheirVerdictAndLeaveNothingBehind
             {"locks", "WA RE RE RE 0"},       // locks on the system files all runs see
             {"namespaces", "WA RE RE RE 0"},  // user, mount and network namespaces, setns
             {"affinity", "WA RE RE RE 0"},    // other CPUs than the build's
+            {"sysctl", "WA RE RE RE 0"},      // the machine's settings: not its root's
             // Signals it sends itself end it; a stop does not let it go on.
             {"kill", "RE RE RE RE 0"},
             {"segv", "RE RE RE RE 0"},
@@ -57,6 +58,7 @@ TEST(Isolation, WithoutTheSandboxThePlainLimitsAndFileChecksStillHold) {
             {"burn", "TL TL TL TL 0"},  // the time of the children it leaves running counts
             {"threads", "TL TL TL TL 0"},
             {"linger", "PE PE PE PE 0"},  // its child came to the launcher, which ended it
+            {"sysctl", "WA RE RE RE 0"},
         },
         {"--sandbox", "off"});
 }

@@ -9,6 +9,7 @@
 
 #include "tests/common/harness.h"
 #include "runner/run_group.h"
+#include "runner/run_user.h"
 
 using runner::Limits;
 using runner::Redirects;
@@ -133,6 +134,57 @@ TEST(LimitedRun, AllowedProcessesAreCountedWithoutTheLauncher) {
     RunOutcome run = runLimited({RUN_TARGET, "fork"}, harness::makeTempDir(), Redirects{},
                                 {5, 10, 0}, isolation);
     EXPECT_EQ(run.exit_code, 0) << run.err;
+}
+
+// In a group with the memory controller, the budget holds for the run as a whole (a process and
+// its child together), and the peak is the group's; its tasks are capped at the threads allowed.
+TEST(LimitedRun, AGroupHoldsTheWholeRunToOneMemoryBudgetAndCapsItsThreads) {
+    if (runner::RunGroup::support().memory.empty() || runner::RunGroup::support().tasks.empty())
+        GTEST_SKIP() << "no memory or pids controller for groups here";
+    runner::Isolation grouped;
+    grouped.group = true;
+    grouped.processes = 1;
+    grouped.threads = 3;
+    const Limits limits{5, 10, 64 << 20};
+    RunOutcome shared = runLimited({RUN_TARGET, "share_alloc", "40"}, harness::makeTempDir(),
+                                   Redirects{}, limits, grouped);
+    EXPECT_TRUE(shared.memory_exceeded);
+    EXPECT_FALSE(shared.endedWell());
+    EXPECT_EQ(runner::describeEnd(shared, ""), "memory over the limit");
+    EXPECT_GE(shared.peak_kib, 60 * 1024);
+    // Alone under the budget: an address-space limit would refuse 100 MiB of 64.
+    RunOutcome alone = runLimited({RUN_TARGET, "share_alloc", "20"}, harness::makeTempDir(),
+                                  Redirects{}, limits, grouped);
+    EXPECT_TRUE(alone.endedWell()) << runner::describeEnd(alone, alone.err);
+    EXPECT_FALSE(alone.memory_exceeded);
+    EXPECT_GE(alone.peak_kib, 40 * 1024);
+    // The program, its one process and three threads.
+    RunOutcome threads = runLimited({RUN_TARGET, "threads", "50"}, harness::makeTempDir(),
+                                    Redirects{}, limits, grouped);
+    EXPECT_TRUE(threads.endedWell()) << runner::describeEnd(threads, threads.err);
+    EXPECT_EQ(threads.out, "4");
+}
+
+// As root, a run asked to have its own user runs as one of the runs' users and owns its folder;
+// without a group, its user's count of processes caps its tasks.
+TEST(LimitedRun, ARunOfItsOwnUserOwnsItsFolderAndHasItsTasksCapped) {
+    if (!runner::runUsersAvailable()) GTEST_SKIP() << runner::runUsersMissing();
+    runner::Isolation own;
+    own.own_user = true;
+    own.launcher = harness::bin("run_launcher");
+    const std::string folder = harness::makeTempDir();
+    RunOutcome run = runLimited({RUN_TARGET, "whoami"}, folder, Redirects{}, {5, 10, 0}, own);
+    EXPECT_TRUE(run.endedWell()) << runner::describeEnd(run, run.err);
+    const unsigned long uid = std::stoul(run.out);
+    EXPECT_GE(uid, runner::kRunUsersFirst);
+    EXPECT_LT(uid, runner::kRunUsersFirst + runner::kRunUsersPerBuild * runner::kRunUserBlocks);
+    EXPECT_EQ(run.out, std::to_string(uid) + " writes");
+    // The program and its threads; the launcher is not of its user.
+    own.threads = 3;
+    RunOutcome threads = runLimited({RUN_TARGET, "threads", "50"}, harness::makeTempDir(),
+                                    Redirects{}, {5, 10, 0}, own);
+    EXPECT_TRUE(threads.endedWell()) << runner::describeEnd(threads, threads.err);
+    EXPECT_EQ(threads.out, "4");
 }
 
 TEST(LimitedRun, BindsTheStreamsAndWorksInItsFolder) {

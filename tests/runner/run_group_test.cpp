@@ -53,11 +53,56 @@ TEST(RunGroup, CountsTheCpuTimeOfUnreapedChildrenAndEndsWhatOutlivesTheRun) {
     EXPECT_TRUE(harness::endsSoon(left[0]));
 }
 
+// Processes, a memory file: one budget for all of it. The kernel ends a process of a group that
+// goes over (SIGKILL); its peak is the group's.
+TEST(RunGroup, HoldsAllItsProcessesAndMemoryFilesToOneMemoryBudget) {
+    if (RunGroup::support().memory.empty()) GTEST_SKIP() << "no memory controller for groups here";
+    const uint64_t mib = 1 << 20;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool exceeded;
+        long least_peak_kib;
+    };
+    const Case cases[] = {
+        {"two processes of 40 MiB each", {"share_alloc", "40"}, true, 60 * 1024},
+        {"a memory file of 100 MiB", {"memfd", "100"}, true, 60 * 1024},
+        {"one process of 20 MiB", {"alloc", "20"}, false, 20 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunGroup group(GroupBudget{64 * mib, 0});
+        ASSERT_TRUE(group.holdsMemory());
+        std::vector<std::string> argv = {RUN_TARGET};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const int status = runInGroup(group, argv);
+        EXPECT_EQ(group.memoryExceeded(), c.exceeded);
+        EXPECT_EQ(status != 0, c.exceeded) << status;
+        EXPECT_GE(group.peakKib(), c.least_peak_kib);
+        EXPECT_LE(group.peakKib(), 64 * 1024);
+    }
+}
+
+// Where the machine has a cgroup v2 hierarchy, the CPU time and the end of a run come from it
+// (the tests above then run on it).
+TEST(RunGroup, TakesTheCpuTimeAndTheEndFromCgroupV2WhereTheMachineHasIt) {
+    const GroupLayout& layout = machineGroupLayout();
+    if (layout.v2_build_group.empty())
+        GTEST_SKIP() << "no cgroup v2 group here: " << layout.why_not;
+    EXPECT_EQ(RunGroup::support().cpu, "cgroup v2 cpu.stat");
+    if (harness::fileExists(layout.v2_build_group + "/cgroup.kill")) {
+        EXPECT_EQ(RunGroup::support().kill, "cgroup v2 cgroup.kill");
+    }
+    RunGroup group;
+    ASSERT_TRUE(group.active());
+    EXPECT_EQ(group.joinFiles().front().rfind(layout.v2_build_group + "/", 0), 0u);
+}
+
 TEST(RunGroup, CapsTheNumberOfTasks) {
     if (!RunGroup::supported()) GTEST_SKIP() << "no control groups may be made here";
-    RunGroup one(1);
+    RunGroup one(GroupBudget{0, 1});
     EXPECT_EQ(runInGroup(one, {RUN_TARGET, "fork"}), 8);  // threads count as tasks too
-    RunGroup two(2);
+    RunGroup two(GroupBudget{0, 2});
     EXPECT_EQ(runInGroup(two, {RUN_TARGET, "fork"}), 0);
 }
 

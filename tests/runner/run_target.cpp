@@ -1,11 +1,13 @@
 // A program with known behaviour for the tests of runs under limits: it spins, sleeps, exits with
 // a code, aborts, allocates, writes a large file, copies standard input to standard output,
-// starts processes (children, grandchildren), or tries the calls a process filter refuses.
+// starts processes (children, grandchildren), holds memory (in processes, in a memory file), starts
+// threads, says who it runs as, or tries the calls a process filter refuses.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -131,6 +133,50 @@ int main(int argc, char** argv) {
         while (read(ends[0], &byte, 1) > 0) {
         }
         return 0;
+    }
+    if (mode == "share_alloc") {
+        // value MiB in this process and as much in a child, both held until both have them.
+        const pid_t child = fork();
+        const size_t bytes = static_cast<size_t>(value * 1024 * 1024);
+        char* block = static_cast<char*>(std::malloc(bytes));
+        if (!block) return 3;
+        std::memset(block, 1, bytes);
+        if (child == 0) {
+            sleep(1);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 6;
+    }
+    if (mode == "memfd") {
+        // value MiB in a memory file, which no address-space limit counts.
+        const int fd = memfd_create("held", 0);
+        const std::vector<char> chunk(1 << 20, 'x');
+        for (int i = 0; fd >= 0 && i < static_cast<int>(value); ++i)
+            if (write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
+                return 3;
+        return fd >= 0 ? 0 : 3;
+    }
+    if (mode == "threads") {
+        // Prints how many of value sleeping threads could be made.
+        std::vector<std::thread> made;
+        for (int i = 0; i < static_cast<int>(value); ++i) {
+            try {
+                made.emplace_back([] { usleep(200000); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        std::printf("%zu", made.size());
+        for (std::thread& thread : made) thread.join();
+        return 0;
+    }
+    if (mode == "whoami") {
+        // Its user, and whether it may write its folder.
+        std::FILE* file = std::fopen("mine", "w");
+        std::printf("%u %s", static_cast<unsigned>(getuid()), file ? "writes" : "cannot write");
+        return file && std::fclose(file) == 0 ? 0 : 4;
     }
     if (mode == "calls") {
         tryCalls();

@@ -17,6 +17,7 @@ harness::Result runSandboxed(const std::string& folder, const std::vector<std::s
     SandboxSpec spec;
     spec.bwrap = findBwrap();
     spec.launcher = harness::bin("run_launcher");
+    spec.launcher_options = {"-f"};
     spec.folder = folder;
     const std::string filter = harness::makeTempDir() + "/filter";
     harness::writeFile(filter, processFilter(rules));

@@ -25,6 +25,7 @@
 #include "problem/test_plan.h"
 #include "runner/process_stat.h"
 #include "tests/tools/report/report_page.h"
+#include "runner/group_layout.h"
 #include "runner/run_group.h"
 
 namespace {
@@ -393,32 +394,37 @@ TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingE
 }
 
 // A build killed outright leaves its empty control groups; the next build removes them, and only
-// those of processes that are gone.
+// those of processes that are gone: in cgroup v1 a group per run beside this process's own, in v2
+// the build's group with its runs' groups in it.
 TEST(PackageBuild, RemovesTheControlGroupsOfBuildsThatWereKilled) {
     if (!runner::RunGroup::supported()) GTEST_SKIP() << "no control groups may be made here";
     pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
-    const runner::RunGroup mine(1);  // a cap: a folder in every controller
+    const runner::GroupLayout& layout = runner::machineGroupLayout();
+    const std::string dead = std::to_string(gone), live = std::to_string(getpid());
     std::vector<std::string> stale, alive;
-    for (const std::string& join : mine.joinFiles()) {
-        const std::filesystem::path parent =
-            std::filesystem::path(join).parent_path().parent_path();
-        stale.push_back((parent / ("package_build." + std::to_string(gone) + ".7")).string());
-        alive.push_back(
-            (parent / ("package_build." + std::to_string(getpid()) + ".99999")).string());
-        ASSERT_EQ(mkdir(stale.back().c_str(), 0755), 0);
-        ASSERT_EQ(mkdir(alive.back().c_str(), 0755), 0);
+    for (const std::string& parent : {layout.v1_cpuacct, layout.v1_memory, layout.v1_pids}) {
+        if (parent.empty()) continue;
+        stale.push_back(parent + "/package_build." + dead + ".7");
+        alive.push_back(parent + "/package_build." + live + ".99999");
     }
+    if (!layout.v2_base.empty()) {
+        stale.push_back(layout.v2_base + "/package_build." + dead);
+        stale.push_back(stale.back() + "/7");
+        alive.push_back(layout.v2_build_group + "/99999");
+    }
+    for (const std::vector<std::string>* folders : {&stale, &alive})
+        for (const std::string& folder : *folders) ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     harness::Result result =
         build({"--sandbox", "off", "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"),
                "--bin", binWithChecker("exit 0"), "--source", sourceWith(), "--out",
                harness::makeTempDir() + "/package"});
     EXPECT_EQ(result.status, 0) << result.err;
     for (const std::string& folder : stale) EXPECT_FALSE(harness::fileExists(folder)) << folder;
-    for (const std::string& folder : alive) {
-        EXPECT_TRUE(harness::fileExists(folder)) << folder;
-        rmdir(folder.c_str());
+    for (auto folder = alive.rbegin(); folder != alive.rend(); ++folder) {
+        EXPECT_TRUE(harness::fileExists(*folder)) << *folder;
+        rmdir(folder->c_str());
     }
 }
 

@@ -35,6 +35,7 @@ runner::Isolation chooseIsolation(runner::SandboxMode mode, int processes, const
                                   const fs::path& work, const runner::Limits& solver_limits) {
     runner::Isolation isolation;
     isolation.group = true;
+    isolation.own_user = true;
     isolation.processes = processes;
     isolation.launcher = programs.launcher.string();
     if (mode == runner::SandboxMode::Off) return isolation;
