@@ -2,8 +2,11 @@
 // median ratio of their CPU times (user + system, as the kernel accounts them to the finished
 // child) with its range, both absolute medians and both peak memory sizes:
 //
-//   ratio [--pairs N] [--stdin FILE] [--dir DIR] NAME PROGRAM ARGS... :: FLOOR ARGS...
+//   ratio [--pairs N] [--stdin FILE] [--floor-stdin FILE] [--dir DIR] NAME PROGRAM ARGS... ::
+//         FLOOR ARGS...
 //
+// --stdin feeds both; --floor-stdin gives the floor an input of its own, so that one program can
+// be timed on two inputs.
 // Each pair runs both once, the order swapped from pair to pair so that a machine getting busier
 // or quieter favours neither. Standard output and error go to /dev/null. A run that does not end
 // with the exit status of its first run stops the measurement.
@@ -35,8 +38,8 @@ struct Command {
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
-                 "usage: ratio [--pairs N] [--stdin FILE] [--dir DIR] NAME PROGRAM ARGS... :: "
-                 "FLOOR ARGS...\n");
+                 "usage: ratio [--pairs N] [--stdin FILE] [--floor-stdin FILE] [--dir DIR] NAME "
+                 "PROGRAM ARGS... :: FLOOR ARGS...\n");
     std::exit(2);
 }
 
@@ -87,7 +90,8 @@ double median(std::vector<double> values) {
 
 int main(int argc, char* argv[]) {
     int pairs = 11;
-    std::string stdinFile, dir;
+    std::string stdinFile, floorStdin, dir;
+    bool ownFloorStdin = false;
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
         if (i + 1 >= argc) usage();
@@ -96,6 +100,9 @@ int main(int argc, char* argv[]) {
             pairs = std::max(11, std::atoi(argv[i + 1]));
         } else if (option == "--stdin") {
             stdinFile = argv[i + 1];
+        } else if (option == "--floor-stdin") {
+            floorStdin = argv[i + 1];
+            ownFloorStdin = true;
         } else if (option == "--dir") {
             dir = argv[i + 1];
         } else {
@@ -108,19 +115,20 @@ int main(int argc, char* argv[]) {
     for (; i < argc && std::strcmp(argv[i], "::") != 0; ++i) program.args.push_back(argv[i]);
     for (++i; i < argc; ++i) floor.args.push_back(argv[i]);
     if (program.args.empty() || floor.args.empty()) usage();
+    if (!ownFloorStdin) floorStdin = stdinFile;
 
     // One run of each first, unmeasured: files in the page cache, the exit statuses to expect.
     const int programStatus = runOnce(program, stdinFile, dir).status;
-    const int floorStatus = runOnce(floor, stdinFile, dir).status;
+    const int floorStatus = runOnce(floor, floorStdin, dir).status;
     std::vector<double> ratios, programMs, floorMs;
     long programPeak = 0, floorPeak = 0;
     for (int pair = 0; pair < pairs; ++pair) {
         Sample p, f;
         if (pair % 2 == 0) {
             p = runOnce(program, stdinFile, dir);
-            f = runOnce(floor, stdinFile, dir);
+            f = runOnce(floor, floorStdin, dir);
         } else {
-            f = runOnce(floor, stdinFile, dir);
+            f = runOnce(floor, floorStdin, dir);
             p = runOnce(program, stdinFile, dir);
         }
         if (p.status != programStatus || f.status != floorStatus) {

@@ -24,6 +24,7 @@ done
 printf '5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n' > "$work/small"
 printf '0\n0\n2\n3\n0\n' > "$work/small.ans"
 for count in 100000 1000000 10000000; do "$bench/make_numbers" "$count" > "$work/numbers.$count"; done
+"$bench/make_colliding" 100000 > "$work/colliding"
 
 echo "program against its floor                     ratio (min, max)           program / floor CPU    peak program / floor"
 for test in 28 31; do
@@ -31,6 +32,10 @@ for test in 28 31; do
     ratio --stdin "$work/tests/$test" "strict reads alone < $test" "$bench/strict_reads" :: \
         "$bench/strict_floor"
 done
+# The validator on itself: 100000 segments that share one slot of a fixed hash, against the
+# generated test of as many segments.
+ratio --stdin "$work/colliding" --floor-stdin "$work/tests/28" "validator < colliding, against itself < 28" \
+    "$bin/validator" :: "$bin/validator"
 for count in 100000 1000000 10000000; do
     ratio "lenient readInt, $count numbers" "$bench/read_ints" "$work/numbers.$count" :: \
         "$bench/read_ints_floor" "$work/numbers.$count"

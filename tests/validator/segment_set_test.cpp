@@ -1,5 +1,6 @@
 // The validator's segment set against std::set: the same answer to "new or seen before" for
-// every insertion, on full-size tests of several shapes, each pair offered twice.
+// every insertion, on full-size tests of several shapes (one of them made to share a slot of a
+// fixed hash), each pair offered twice.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/colliding_segments.h"
 #include "validator/segment_set.h"
 
 namespace {
@@ -21,6 +23,7 @@ struct Shape {
 
 TEST(SegmentSet, AgreesWithOrderedSet) {
     const int32_t limit = 1000000000;
+    const segtest::Segments colliding = segtest::collidingSegments(100000);
     const std::vector<Shape> shapes = {
         {"random, many repeats",
          [](int32_t, std::mt19937& random) {
@@ -40,6 +43,8 @@ TEST(SegmentSet, AgreesWithOrderedSet) {
          [](int32_t i, std::mt19937&) { return std::make_pair(i - 50000, i - 49999); }},
         {"nested at the limits",
          [&](int32_t i, std::mt19937&) { return std::make_pair(-limit + i, limit - i); }},
+        {"sharing one slot of a fixed hash",
+         [&](int32_t i, std::mt19937&) { return colliding[size_t(i)]; }},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/colliding_segments.h"
 #include "tests/common/harness.h"
 
 namespace {
@@ -77,23 +78,33 @@ std::string segmentLine(int32_t l, int32_t r) {
     return std::to_string(l) + " " + std::to_string(r) + "\r\n";
 }
 
-// The largest test: 100000 different segments, or the same with the last one repeating the first.
-std::string largestTest(bool duplicateLast) {
-    std::string test = "100000\r\n";
-    for (int32_t i = 0; i < 100000; ++i) {
-        const int32_t k = duplicateLast && i == 99999 ? 0 : i;
-        test += segmentLine(-1000000000 + 3 * k, 1000000000 - k);
-    }
-    return test;
-}
+// Full-size tests of two shapes: nested segments, and segments that all share one slot of a
+// fixed hash table (quadratic for a set that probed by such a hash). Each valid as it is; then
+// with one line repeating an earlier one, last or followed by a malformed line, which must
+// still be the duplicate's verdict.
+TEST(Validator, LargestTests) {
+    segtest::Segments nested;
+    for (int32_t k = 0; k < 100000; ++k) nested.push_back({-1000000000 + 3 * k, 1000000000 - k});
+    const segtest::Segments colliding = segtest::collidingSegments(100000);
+    for (const auto& [shape, segments] : {std::pair{"nested", nested}, {"colliding", colliding}}) {
+        SCOPED_TRACE(shape);
+        const harness::Result valid = validate(segtest::testText(segments));
+        EXPECT_EQ(valid.status, 0);
+        EXPECT_EQ(valid.out, "");
 
-TEST(Validator, LargestTest) {
-    const harness::Result valid = validate(largestTest(false));
-    EXPECT_EQ(valid.status, 0);
-    EXPECT_EQ(valid.out, "");
-    const harness::Result duplicated = validate(largestTest(true));
-    EXPECT_EQ(duplicated.status, 3);
-    EXPECT_EQ(duplicated.out, "FAIL Segments is not different\n");
+        segtest::Segments last = segments;
+        last.back() = segments.front();
+        segtest::Segments middle = segments;
+        middle[60000] = segments[12345];
+        std::string damaged = "100000\r\n";
+        for (size_t k = 0; k < middle.size(); ++k)
+            damaged += k == 60001 ? "x\r\n" : segmentLine(middle[k].first, middle[k].second);
+        for (const std::string& test : {segtest::testText(last), damaged}) {
+            const harness::Result duplicated = validate(test);
+            EXPECT_EQ(duplicated.status, 3);
+            EXPECT_EQ(duplicated.out, "FAIL Segments is not different\n");
+        }
+    }
 }
 
 // A second, naive reader decides only valid or not; random byte damage to small valid tests
