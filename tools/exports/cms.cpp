@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <regex>
-#include <sstream>
+
+#include <yaml-cpp/yaml.h>
 
 #include "tools/core/test_names.h"
 
@@ -104,6 +105,11 @@ std::string taskYaml(const CmsTask& task) {
     yaml += std::string("time_limit: ") + time_limit + "\n";
     if (task.memory_mib) yaml += "memory_limit: " + std::to_string(task.memory_mib) + "\n";
     yaml += "infile: segments.in\noutfile: segments.out\n";
+    // The statement is written in English; without this line CMS files it as Italian.
+    yaml += "primary_language: en\n";
+    // Tokens are a contest's choice, not the problem's; naming the mode at all keeps CMS off
+    // its old token keys, which it warns of.
+    yaml += "token_mode: disabled\n";
     yaml += "public_testcases: \"0\"\n";
     yaml +=
         "# Each group is worth its points times the lowest outcome among the test cases its\n"
@@ -115,23 +121,26 @@ std::string taskYaml(const CmsTask& task) {
 }
 
 std::vector<GroupMinGroup> readGroupMin(const std::string& task_yaml) {
-    std::istringstream in(task_yaml);
+    // Read as CMS's loader reads it: a YAML document, the groups a list of [points, pattern]
+    // pairs. A pattern must be a quoted string, which YAML never takes for a number.
     std::vector<GroupMinGroup> groups;
-    bool inside = false;
-    static const std::regex item(R"re(  - \[(-?[0-9]{1,9}), "([^"\\]*)"\])re");
-    for (std::string line; std::getline(in, line);) {
-        if (line == "score_type_parameters:") {
-            inside = true;
-            continue;
+    try {
+        const YAML::Node task = YAML::Load(task_yaml);
+        const YAML::Node parameters = task["score_type_parameters"];
+        if (!task.IsMap() || !task["score_type"] ||
+            task["score_type"].as<std::string>() != "GroupMin")
+            throw ExportError("task.yaml: the score type is not GroupMin");
+        if (!parameters.IsSequence() || parameters.size() == 0)
+            throw ExportError("task.yaml: no GroupMin groups");
+        for (const YAML::Node& group : parameters) {
+            if (!group.IsSequence() || group.size() != 2 || group[1].Tag() != "!")
+                throw ExportError("task.yaml: a GroupMin group is not [points, \"pattern\"]: " +
+                                  YAML::Dump(group));
+            groups.push_back({group[0].as<int>(), group[1].as<std::string>()});
         }
-        if (!inside) continue;
-        if (line.rfind("  ", 0) != 0) break;
-        std::smatch parts;
-        if (!std::regex_match(line, parts, item))
-            throw ExportError("task.yaml: cannot read \"" + line + "\"");
-        groups.push_back({std::stoi(parts[1]), parts[2]});
+    } catch (const YAML::Exception& error) {
+        throw ExportError("task.yaml: " + std::string(error.what()));
     }
-    if (groups.empty()) throw ExportError("task.yaml: no GroupMin groups");
     return groups;
 }
 

@@ -45,8 +45,8 @@ struct CmsTask {
 
 std::string taskYaml(const CmsTask& task);
 
-// The GroupMin groups of a task.yaml as taskYaml writes them; ExportError when there are none
-// or a line of them cannot be read.
+// The GroupMin groups of a task.yaml, read as YAML; ExportError when the document does not parse,
+// its score type is not GroupMin, it has no groups or one is not [points, "pattern"].
 std::vector<GroupMinGroup> readGroupMin(const std::string& task_yaml);
 
 }  // namespace package_export

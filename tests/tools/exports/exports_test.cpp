@@ -7,6 +7,8 @@
 #include <random>
 #include <regex>
 
+#include <yaml-cpp/yaml.h>
+
 #include "tools/exports/exports.h"
 #include "tests/common/example.h"
 #include "tests/common/harness.h"
@@ -96,6 +98,7 @@ TEST(Export, GroupMinRefusesRulesItCannotExpress) {
     EXPECT_THROW(groupMinScore({{10, "^(099)$"}}, {1.0, 1.0}), ExportError);
 }
 
+// Every key that CMS's loader reads, as YAML gives it to the loader.
 TEST(Export, TaskYamlCarriesTheTaskAndReadsBackItsGroups) {
     CmsTask task;
     task.name = "segments";
@@ -105,22 +108,40 @@ TEST(Export, TaskYamlCarriesTheTaskAndReadsBackItsGroups) {
     task.memory_mib = 256;
     task.groups = groupMinOf(packageTestSet());
     const std::string yaml = taskYaml(task);
-    for (const char* line :
-         {"name: segments\n", "title: Nested segments\n", "n_input: 35\n", "time_limit: 1\n",
-          "memory_limit: 256\n", "infile: segments.in\n", "outfile: segments.out\n",
-          "public_testcases: \"0\"\n", "score_type: GroupMin\n",
-          "score_type_parameters:\n  - [0, \"^(000)$\"]\n"})
-        EXPECT_NE(yaml.find(line), std::string::npos) << line;
+    const YAML::Node loaded = YAML::Load(yaml);
+    const std::vector<std::pair<const char*, std::string>> strings = {
+        {"name", "segments"},        {"title", "Nested segments"}, {"infile", "segments.in"},
+        {"outfile", "segments.out"}, {"primary_language", "en"},  // else CMS files the statement as
+                                                                  // Italian
+        {"token_mode", "disabled"},  // else CMS warns of its old token keys
+        {"public_testcases", "0"},   {"score_type", "GroupMin"},
+    };
+    for (const auto& [key, value] : strings) {
+        ASSERT_TRUE(loaded[key]) << key;
+        EXPECT_EQ(loaded[key].as<std::string>(), value) << key;
+    }
+    EXPECT_EQ(loaded["public_testcases"].Tag(), "!");  // a string, not the number 0
+    EXPECT_EQ(loaded["n_input"].as<int>(), 35);
+    EXPECT_EQ(loaded["time_limit"].as<double>(), 1.0);
+    EXPECT_EQ(loaded["memory_limit"].as<int>(), 256);
     EXPECT_EQ(readGroupMin(yaml), task.groups);
 
     task.memory_mib = 0;
     task.time_limit = 2.125;  // every digit of the option kept
-    const std::string unlimited = taskYaml(task);
-    EXPECT_EQ(unlimited.find("memory_limit"), std::string::npos);
-    EXPECT_NE(unlimited.find("time_limit: 2.125\n"), std::string::npos);
+    const YAML::Node unlimited = YAML::Load(taskYaml(task));
+    EXPECT_FALSE(unlimited["memory_limit"]);
+    EXPECT_EQ(unlimited["time_limit"].as<double>(), 2.125);
 
-    EXPECT_THROW(readGroupMin("name: x\n"), ExportError);
-    EXPECT_THROW(readGroupMin("score_type_parameters:\n  - [5, 001]\n"), ExportError);
+    for (const char* refused : {
+             "name: x\n",                                                        // no groups
+             "score_type: Sum\nscore_type_parameters:\n  - [5, \"^(001)$\"]\n",  // not GroupMin
+             "score_type: GroupMin\nscore_type_parameters: []\n",
+             "score_type: GroupMin\nscore_type_parameters:\n  - [5, 001]\n",  // a number
+             "score_type: GroupMin\nscore_type_parameters:\n  - [five, \"^(001)$\"]\n",
+             "score_type: GroupMin\nscore_type_parameters:\n  - [5, \"^(001)$\", 1]\n",
+             "score_type: GroupMin\nscore_type_parameters: [[5, \"^(001)$\"]\n",  // not YAML
+         })
+        EXPECT_THROW(readGroupMin(refused), ExportError) << refused;
 }
 
 TEST(Export, ServeCfgSectionHasTheBuildsLimits) {
