@@ -3,9 +3,7 @@
 // CMS calls "checker <input> <answer> <output>" and reads the score from the first line of
 // standard output, the message from the first line of standard error, a failure from the exit.
 #include <gtest/gtest.h>
-#include <elf.h>
 
-#include <cstring>
 #include <optional>
 
 #include "tests/common/example.h"
@@ -91,27 +89,6 @@ TEST(ExportedCheckers, CmsBuildFailsOnAnyOtherCommandLine) {
                   "Program must be run with the following arguments: "
                   "<input-file> <answer-file> <output-file>");
     }
-}
-
-// CMS runs the checker in a sandbox without this machine's libraries: it must need no
-// program interpreter (the dynamic loader).
-TEST(ExportedCheckers, CmsBuildIsStaticallyLinked) {
-    const std::string image = harness::readFile(harness::bin("checker_cms"));
-    ASSERT_GE(image.size(), sizeof(Elf64_Ehdr));
-    Elf64_Ehdr header;
-    std::memcpy(&header, image.data(), sizeof header);
-    ASSERT_EQ(std::memcmp(header.e_ident, ELFMAG, SELFMAG), 0);
-    ASSERT_EQ(header.e_ident[EI_CLASS], ELFCLASS64);
-    ASSERT_LE(header.e_phoff + size_t{header.e_phnum} * sizeof(Elf64_Phdr), image.size());
-    int loads = 0;
-    for (size_t i = 0; i < header.e_phnum; ++i) {
-        Elf64_Phdr program;
-        std::memcpy(&program, image.data() + header.e_phoff + i * sizeof program, sizeof program);
-        EXPECT_NE(program.p_type, PT_INTERP);
-        EXPECT_NE(program.p_type, PT_DYNAMIC);
-        loads += program.p_type == PT_LOAD;
-    }
-    EXPECT_GT(loads, 0);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The exports to ejudge and CMS: their rules against the valuer's, the files they consist of, and
 // each system's judging of a solver through the exported programs.
 #include <gtest/gtest.h>
+#include <elf.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -110,11 +112,15 @@ TEST(Export, TaskYamlCarriesTheTaskAndReadsBackItsGroups) {
     const std::string yaml = taskYaml(task);
     const YAML::Node loaded = YAML::Load(yaml);
     const std::vector<std::pair<const char*, std::string>> strings = {
-        {"name", "segments"},        {"title", "Nested segments"}, {"infile", "segments.in"},
-        {"outfile", "segments.out"}, {"primary_language", "en"},  // else CMS files the statement as
-                                                                  // Italian
+        {"name", "segments"},
+        {"title", "Nested segments"},
+        {"infile", "segments.in"},
+        {"outfile", "segments.out"},
+        {"primary_language", "en"},  // else CMS files the statement as
+                                     // Italian
         {"token_mode", "disabled"},  // else CMS warns of its old token keys
-        {"public_testcases", "0"},   {"score_type", "GroupMin"},
+        {"public_testcases", "0"},
+        {"score_type", "GroupMin"},
     };
     for (const auto& [key, value] : strings) {
         ASSERT_TRUE(loaded[key]) << key;
@@ -342,6 +348,56 @@ TEST(Export, WritesBothFoldersInPlaceOfOldOnes) {
     EXPECT_NE(pdf.find("(1 10) Tj"), std::string::npos);
     EXPECT_NE(pdf.find("1 s of CPU time per test, 256 MiB of memory.) Tj"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(out / "cms") == false && !fs::exists(out / "cms" / ".segments.new"));
+}
+
+// Whether an ELF program needs no program interpreter (the dynamic loader) and no libraries.
+bool isStatic(const fs::path& program) {
+    const std::string image = harness::readFile(program);
+    Elf64_Ehdr header;
+    if (image.size() < sizeof header) return false;
+    std::memcpy(&header, image.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_phoff + size_t{header.e_phnum} * sizeof(Elf64_Phdr) > image.size())
+        return false;
+    int loads = 0;
+    for (size_t i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, image.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_INTERP || segment.p_type == PT_DYNAMIC) return false;
+        loads += segment.p_type == PT_LOAD;
+    }
+    return loads > 0;
+}
+
+// The contest systems run the exported programs on machines of their own: CMS in a sandbox that
+// holds none of this machine's libraries, ejudge on whatever C library the machine has. So every
+// one is static; a sanitizer build cannot link statically and leaves the ejudge ones dynamic.
+TEST(Export, EveryExportedProgramIsStatic) {
+    const fs::path out = harness::makeTempDir();
+    const Exports exports = writeExports(out, settingsForSmallPackage());
+#if defined(__SANITIZE_ADDRESS__)
+    const bool sanitized = true;
+#else
+    const bool sanitized = false;
+#endif
+    const std::pair<fs::path, bool> programs[] = {
+        {exports.cmsChecker(), true},
+        {exports.ejudgeChecker(), !sanitized},
+        {exports.ejudgeValuer(), !sanitized},
+    };
+    for (const auto& [program, must_be_static] : programs) {
+        ASSERT_TRUE(isExecutable(program)) << program;
+        if (must_be_static) {
+            EXPECT_TRUE(isStatic(program)) << program;
+        }
+    }
+    // Every exported program is in the list.
+    size_t count = 0;
+    for (const fs::path& root : {exports.ejudge, exports.cms})
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            count += entry.is_regular_file() && isExecutable(entry.path());
+    EXPECT_EQ(count, std::size(programs));
 }
 
 TEST(Export, EachSystemJudgesAndScoresThroughTheExportedPrograms) {
