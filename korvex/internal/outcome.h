@@ -198,8 +198,22 @@ inline StreamHooks streamHooks = {&unboundRole, &unboundName, [] { return true; 
         if (int(outcome) >= int(_partially_correct)) score = pcScore >= 100 ? 1 : pcScore / 100.0;
         std::printf(score == int(score) ? "%.1f\n" : "%g\n", score);
     }
-    std::fwrite(message.data(), 1, message.size(), stderr);
-    std::fputc('\n', stderr);
+    // CMS takes no message that is not UTF-8 or that holds a control character, and then
+    // judges nothing at all. A contestant's token or a jury file may put any byte into the
+    // message, so every byte outside printable ASCII is written as \xNN, line ends too.
+    // Standard error is unbuffered: the line goes out in one write.
+    std::string line;
+    for (unsigned char c : message) {
+        if (c >= 0x20 && c < 0x7F) {
+            line += char(c);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            line += escaped;
+        }
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
     streamHooks.closeAll();
     std::exit(outcome == _fail ? exitCodeOf(_fail) : 0);
 #endif

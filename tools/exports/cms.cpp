@@ -24,7 +24,64 @@ std::vector<int> testsOf(const TestGroup& group) {
     return tests;
 }
 
+// The code points of UTF-8 text as Python's strict decoder takes them (no overlong forms, no
+// surrogates, nothing above U+10FFFF); nothing when a byte does not decode.
+std::optional<std::vector<uint32_t>> decodeUtf8(const std::string& text) {
+    std::vector<uint32_t> points;
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+        const unsigned char lead = byte(i);
+        size_t length = 1;
+        uint32_t point = lead, lowest = 0;
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, point = lead & 0x07u, lowest = 0x10000;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, point = lead & 0x0Fu, lowest = 0x800;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, point = lead & 0x1Fu, lowest = 0x80;
+        } else if (lead >= 0x80) {
+            return std::nullopt;
+        }
+        if (i + length > text.size()) return std::nullopt;
+        for (size_t k = 1; k < length; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
+            point = point << 6 | (byte(i + k) & 0x3Fu);
+        }
+        if (point < lowest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return std::nullopt;
+        points.push_back(point);
+        i += length;
+    }
+    return points;
+}
+
+// What Python's str.strip() removes: its white space.
+bool isPythonSpace(uint32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 ||
+           c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
 }  // namespace
+
+std::optional<std::string> cmsMessageRefusal(const std::string& standard_error) {
+    const std::optional<std::vector<uint32_t>> points = decodeUtf8(standard_error);
+    if (!points) return "standard error is not valid UTF-8";
+    size_t end = 0;
+    while (end < points->size() && (*points)[end] != '\n' && (*points)[end] != '\r') ++end;
+    size_t begin = 0;
+    while (begin < end && isPythonSpace((*points)[begin])) ++begin;
+    while (end > begin && isPythonSpace((*points)[end - 1])) --end;
+    for (size_t k = begin; k < end; ++k) {
+        const uint32_t c = (*points)[k];
+        if (c <= 0x08 || (c >= 0x0A && c <= 0x1F) || (c >= 0x7F && c <= 0xBF)) {
+            char reason[48];
+            std::snprintf(reason, sizeof reason, "invalid character in the message: 0x%02x", c);
+            return std::string(reason);
+        }
+    }
+    return std::nullopt;
+}
 
 std::string codename(int test) { return package_build::testStem(test - 1); }
 

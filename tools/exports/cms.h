@@ -2,6 +2,7 @@
 // task.yaml of the "italy_yaml" task folder.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ std::vector<GroupMinGroup> groupMinOf(const TestSet& tests);
 
 // CMS's GroupMin score: outcomes[k] (0.0 to 1.0) is the outcome of test k + 1.
 double groupMinScore(const std::vector<GroupMinGroup>& groups, const std::vector<double>& outcomes);
+
+// Why CMS would refuse a checker's standard error, or nothing when it takes the message. CMS
+// decodes the stream as UTF-8 (ahead of the first line, in blocks of kilobytes: here a byte
+// anywhere that does not decode counts), takes the first line (ended by LF, CR or CR LF), strips
+// white space from both ends as Python does, and refuses a code point from 00 to 08, 0A to 1F
+// or 7F to BF left in it. A refused message fails the evaluation, and no score is given.
+std::optional<std::string> cmsMessageRefusal(const std::string& standard_error);
 
 struct CmsTask {
     std::string name, title;

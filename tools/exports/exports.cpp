@@ -134,12 +134,14 @@ ExportJudgement judgeForExports(const Exports& exports, const fs::path& input_pa
     RunOutcome cms =
         runner::runLimited({exports.cmsChecker().string(), input, answer, output.string()},
                            folder.string(), streams, checker_limits);
-    judgement.cms_message = firstLine(cms.err);
+    // A message CMS cannot take fails the evaluation there as surely as a crash.
+    const std::optional<std::string> refusal = cmsMessageRefusal(cms.err);
+    judgement.cms_message = refusal ? "CMS refuses the message: " + *refusal : firstLine(cms.err);
     const std::string score = firstLine(cms.out);
     char* end = nullptr;
     const double value = std::strtod(score.c_str(), &end);
     judgement.cms_failed =
-        !cms.endedWell() || score.empty() || *end != '\0' || !(value >= 0 && value <= 1);
+        refusal || !cms.endedWell() || score.empty() || *end != '\0' || !(value >= 0 && value <= 1);
     judgement.cms = judgement.cms_failed ? 0 : value;
     return judgement;
 }

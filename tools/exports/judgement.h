@@ -20,8 +20,10 @@ enum EjudgeStatus {
 struct ExportJudgement {
     EjudgeStatus ejudge = ejudgeCheckFailed;
     double cms = 0;           // the CMS outcome, 0.0 to 1.0
-    bool cms_failed = false;  // the CMS checker failed (a non-zero exit or no score)
-    std::string cms_message;  // the CMS checker's first line of standard error
+    bool cms_failed = false;  // the CMS checker failed: a non-zero exit, no score, or a message
+                              // that CMS refuses
+    std::string cms_message;  // the CMS checker's first line of standard error, or why CMS
+                              // refuses it
 };
 
 }  // namespace package_export

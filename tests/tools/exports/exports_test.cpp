@@ -150,6 +150,42 @@ TEST(Export, TaskYamlCarriesTheTaskAndReadsBackItsGroups) {
         EXPECT_THROW(readGroupMin(refused), ExportError) << refused;
 }
 
+// CMS's reading of a checker's standard error, case by case as its parser decides them.
+TEST(Export, CmsMessageRuleIsCmsOwn) {
+    const std::string utf8_error = "standard error is not valid UTF-8";
+    auto invalid = [](const char* code) {
+        return "invalid character in the message: " + std::string(code);
+    };
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"", std::nullopt},
+        {"segment 4 (3, 4): answer 1 is outside 0..5\n", std::nullopt},
+        {"Expected integer, but \"\\x01\" found\n", std::nullopt},
+        {"tab\tinside\n", std::nullopt},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82\n", std::nullopt},  // U+00E9, U+20AC, U+1F642
+        {"\x0b\x1c\xc2\x85 stripped at both ends \xc2\xa0\x0c\n", std::nullopt},
+        {"first line\nsecond \x01\n", std::nullopt},
+        {"first line\rsecond \x01\n", std::nullopt},  // CR ends a line too
+        {"a\x01"
+         "b\n",
+         invalid("0x01")},
+        {std::string("a\0b", 3), invalid("0x00")},
+        {"a\x1b[31mred\n", invalid("0x1b")},
+        {"a\x7f\n", invalid("0x7f")},
+        {"a\x0b"
+         "b\n",
+         invalid("0x0b")},
+        {"90\xc2\xb0 turned\n", invalid("0xb0")},  // U+00B0, the degree sign
+        {"\xc2\x85stripped, but not inside\xc2\x85\xc2\x9f\n", invalid("0x85")},
+        {"90\xb0\n", utf8_error},                   // a lone continuation byte
+        {"\xc0\xaf\n", utf8_error},                 // an overlong form
+        {"\xed\xa0\x80\n", utf8_error},             // a surrogate
+        {"\xf4\x90\x80\x80\n", utf8_error},         // above U+10FFFF
+        {"cut \xe2\x82", utf8_error},               // ends inside a character
+        {"first line\nsecond \xff\n", utf8_error},  // read ahead, beyond the first line
+    };
+    for (const auto& [text, refusal] : cases) EXPECT_EQ(cmsMessageRefusal(text), refusal) << text;
+}
+
 TEST(Export, ServeCfgSectionHasTheBuildsLimits) {
     runner::Limits limits;
     limits.cpu_seconds = 1;
@@ -450,6 +486,16 @@ TEST(Export, EachSystemJudgesAndScoresThroughTheExportedPrograms) {
     EXPECT_EQ(jury.ejudge, ejudgeCheckFailed);
     EXPECT_TRUE(jury.cms_failed);
     EXPECT_EQ(jury.cms, 0);
+
+    // A CMS checker whose message CMS refuses gets no outcome there, whatever its score says.
+    harness::writeFile(exports.cmsChecker(), "#!/bin/sh\necho 1.0; printf '90\\302\\260\\n' >&2\n");
+    ExportJudgement refused =
+        judgeForExports(exports, test(7, ".dat"), test(7, ".ans"), std::nullopt,
+                        folder / "segments.out", folder, checker_limits);
+    EXPECT_TRUE(refused.cms_failed);
+    EXPECT_EQ(refused.cms, 0);
+    EXPECT_EQ(refused.cms_message,
+              "CMS refuses the message: invalid character in the message: 0xb0");
 
     // Scores: everything passed, then test 12 lost (group 3 and the gate), then test 30 lost.
     ExportJudgement passed, failed;
