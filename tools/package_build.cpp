@@ -20,8 +20,8 @@
 #include <thread>
 #include <utility>
 
-#include "problem/test_plan.h"
 #include "runner/limited_run.h"
+#include "tools/problem/problem.h"
 #include "tools/setup/options.h"
 #include "tools/setup/run_limits.h"
 #include "tools/setup/workspace.h"
@@ -82,40 +82,46 @@ int main(int argc, char** argv) {
     try {
         const auto started = std::chrono::steady_clock::now();
         const Options options = parseOptions(argc, argv);
-        const Manifest manifest = readManifest(options.manifest);
+        const Problem problem = loadProblem(
+            options.problem, {options.time_limit, options.memory_mib, options.manifest});
         Workspace workspace(options.out);
-        const Programs programs = findPrograms(options.bin);
-        checkPrograms(programs, manifest);
-        const runner::Limits solver_limits = solverLimits(options.time_limit, options.memory_mib);
-        const runner::Limits tool_limits = toolLimits(options.memory_mib);
+        Programs programs = findPrograms(options.bin, options.korvex);
+        Progress progress(isatty(2));
+        // Compiled into the package, where the reproducing commands of the findings name them.
+        preparePrograms(programs, problem, workspace.package() / "programs", options.jobs,
+                        progress);
+        const runner::Limits solver_limits =
+            solverLimits(problem.time_limit, problem.memory_mib, problem.output_mib);
+        const runner::Limits tool_limits = toolLimits(problem.memory_mib);
         const runner::Isolation isolation = chooseIsolation(
             options.sandbox, options.processes, programs, workspace.work(), solver_limits);
-        Progress progress(isatty(2));
 
         Report report;
-        report.tests =
-            makeTests(options.source, programs, tool_limits, workspace, options.jobs, progress);
+        report.groups = problem.groups;
+        report.tests = makeTests(problem, programs, tool_limits, workspace, options.jobs, progress);
         const Validator validator(programs.of("validator"), tool_limits, workspace.work());
-        validateTests(validator, workspace, test_plan::kTestCount, options.jobs, progress);
+        validateTests(validator, workspace, problem.testCount(), options.jobs, progress);
+        measureTests(report.tests, problem, workspace);
 
-        SolverRuns runs(programs, workspace.work(), solver_limits, tool_limits, isolation);
+        SolverRuns runs(programs, {problem.io, problem.reference.name}, workspace.work(),
+                        solver_limits, tool_limits, isolation);
         JudgingSteps steps;
         steps.write_exports = [&] {
-            return exportPackage(options.source, programs, workspace, solver_limits);
+            return exportPackage(problem, programs, workspace, solver_limits);
         };
         steps.check_tests = [&](TaskPool& pool) {
-            return checkTests(report.tests, options.source, validator, workspace, pool);
+            return checkTests(problem, report.tests, validator, workspace, pool);
         };
         Judging judging =
-            judgePackage(manifest, report.tests, workspace, runs, steps, options.jobs, progress);
+            judgePackage(problem, report.tests, workspace, runs, steps, options.jobs, progress);
         report.sections = std::move(judging.test_checks);
         report.solvers = std::move(judging.solvers);
         const RunChecks run_checks{options.margin_reruns, options.stress_seeds, options.jobs};
         for (ReportSection& section :
-             checkRuns(report.solvers, run_checks, manifest, runs, validator, workspace, progress))
+             checkRuns(problem, report.solvers, run_checks, runs, validator, workspace, progress))
             report.sections.push_back(std::move(section));
         report.sections.push_back(exportsSection(workspace, *judging.exports, report.solvers));
-        report.settings = settingsOf(options, solver_limits, isolation, started);
+        report.settings = settingsOf(problem, options, solver_limits, isolation, started);
 
         writeReport(workspace, report);
         if (caught_signal) throw runner::Cancelled();

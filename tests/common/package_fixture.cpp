@@ -59,19 +59,8 @@ std::string handMadeFile(int test) {
 
 std::string sourceWith(const std::vector<std::pair<std::string, std::string>>& replaced) {
     const std::string source = harness::makeTempDir();
-    for (const char* folder : {"/problem", "/problem/tests", "/problem/invalid_tests"})
-        EXPECT_EQ(mkdir((source + folder).c_str(), 0755), 0);
-    for (const test_plan::Source& plan : test_plan::kSources)
-        for (int number = plan.first; !plan.generator && number <= plan.last; ++number) {
-            const std::string file = handMadeFile(number);
-            harness::writeFile(source + file, harness::readFile(std::string(SOURCE_DIR) + file));
-        }
-    const std::string invalid = std::string(SOURCE_DIR) + "/problem/invalid_tests";
-    for (const auto& entry : std::filesystem::directory_iterator(invalid))
-        harness::writeFile(source + "/problem/invalid_tests/" + entry.path().filename().string(),
-                           harness::readFile(entry.path().string()));
-    const std::string statement = "/problem/statement.txt";
-    harness::writeFile(source + statement, harness::readFile(std::string(SOURCE_DIR) + statement));
+    std::filesystem::copy(std::string(SOURCE_DIR) + "/problem", source + "/problem",
+                          std::filesystem::copy_options::recursive);
     for (const auto& [file, bytes] : replaced) harness::writeFile(source + file, bytes);
     return source;
 }

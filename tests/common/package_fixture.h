@@ -35,8 +35,8 @@ std::string binWithChecker(const std::string& checker_body, const std::string& v
 
 std::string handMadeFile(int test);  // "/problem/tests/<test>.dat"
 
-// A copy of the repository's hand-made tests and invalid tests and the statement, with the files
-// given by their path in the repository replaced.
+// A copy of the repository's problem folder (its problem.yaml, manifest, hand-made tests,
+// invalid tests and statement), with the files given by their path in the repository replaced.
 std::string sourceWith(const std::vector<std::pair<std::string, std::string>>& replaced = {});
 
 // The package build with options, under generous limits.

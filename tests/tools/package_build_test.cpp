@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -44,9 +45,10 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
     const std::string manifest = writeManifest("solve_sweep_set OK OK OK OK 100\n");
     const std::string short_row = writeManifest("solve_sweep_set OK OK OK 100\n");
     const std::string unknown_solver = writeManifest("solve_nothing OK OK OK OK 100\n");
-    const std::string no_tests = harness::makeTempDir();
+    const std::string no_tests = sourceWith();
+    std::filesystem::remove(no_tests + "/problem/tests/001.dat");
     const std::string no_invalid = sourceWith();
-    std::filesystem::remove_all(no_invalid + "/problem/invalid_tests");
+    std::filesystem::remove(no_invalid + "/problem/invalid_tests/expected.txt");
     const std::string failing_checker =
         binWithChecker("echo 'FAIL answer file is wrong' >&2; exit 3");
     const std::string wild_valuer = binWithChecker("exit 0", "printf -- -4294967196");
@@ -70,7 +72,8 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
          "program " + ok_checker + "/solve_nothing is missing"},
         {"missing hand-made test",
          {"--manifest", manifest, "--bin", ok_checker, "--source", no_tests},
-         "test 1: " + no_tests + "/problem/tests/001.dat is missing"},
+         no_tests + "/problem/problem.yaml:25: test 1 " + no_tests +
+             "/problem/tests/001.dat is missing"},
         {"invalid hand-made tests, every one named",
          {"--manifest", manifest, "--bin", ok_checker, "--source",
           sourceWith({{handMadeFile(9), "2\r\n1 5\r\n1 5\r\n"}, {handMadeFile(11), "1\n1 5\n"}})},
@@ -170,7 +173,7 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
         EXPECT_EQ(report.at("as_expected"), c.as_expected);
         ASSERT_EQ(report.at("tests").size(), static_cast<size_t>(test_plan::kTestCount));
         EXPECT_EQ(report.at("tests").at(11).at("source"), "generator 12 0 1 0");
-        EXPECT_EQ(report.at("tests").at(11).at("segments"), 2);
+        EXPECT_EQ(report.at("tests").at(11).at("size"), 2);
         ASSERT_EQ(report.at("solvers").size(), 1u);
         EXPECT_EQ(report.at("solvers").at(0).at("runs").size(),
                   static_cast<size_t>(test_plan::kTestCount));
@@ -463,6 +466,63 @@ TEST(PackageBuild, LimitsSetInTheShellOnlyGoDown) {
                     binWithChecker("exit 0"), "--source", sourceWith(), "--out", out,
                     "--memory-limit", "4096"});
     EXPECT_EQ(result.status, 0) << result.err;
+}
+
+// A problem folder of its own (tests/tools/fixtures/sum): its programs compiled from their
+// sources, its solutions reading standard input and writing standard output, tests from files
+// and from a generator run per test, scored by its groups, and every export scoring as they do.
+TEST(PackageBuild, BuildsAProblemFolderFromItsSources) {
+    const std::string folder = std::string(SOURCE_DIR) + "/tests/tools/fixtures/sum";
+    const std::string out = harness::makeTempDir() + "/package";
+    const harness::Result result =
+        harness::run(harness::bin("package_build"), {folder, "--out", out});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    for (const char* line :
+         {"accepted/sum              OK ", "time_limit_exceeded/slow  OK ", " TL ",
+          "wrong_answer/overflow     OK ", " WA ",
+          "check  invalid tests   ok        2 of 2 invalid tests rejected with the expected line",
+          "as expected: 6 tests and answers in "})
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+    const package_build::Json report =
+        package_build::Json::parse(harness::readFile(out + "/report.json"));
+    EXPECT_EQ(report.at("tests").at(0).at("source"), "data/sample/1.in");
+    EXPECT_EQ(report.at("tests").at(2).at("source"), "gen 10 100 2");
+    EXPECT_EQ(report.at("tests").at(5).at("size_of"), "bytes");
+    EXPECT_EQ(report.at("groups").at(2).at("name"), "large");
+    for (const package_build::Json& solver : report.at("solvers"))
+        EXPECT_TRUE(solver.at("as_expected")) << solver.dump();
+    // The answers are the reference solution's, on standard output.
+    EXPECT_EQ(harness::readFile(out + "/tests/001.ans"), "6\n");
+    // ejudge scores with the group valuer, reading the groups beside it; CMS reads the tests on
+    // standard input.
+    EXPECT_EQ(harness::readFile(out + "/ejudge/problems/sum/groups.txt"),
+              "1 1 0 all\n2 4 40 all\n5 6 60 each 2\n");
+    EXPECT_NE(harness::readFile(out + "/ejudge/serve.cfg.problem").find("use_stdin = 1\n"),
+              std::string::npos);
+    EXPECT_NE(harness::readFile(out + "/cms/sum/task.yaml").find("infile: \"\"\n"),
+              std::string::npos);
+    EXPECT_TRUE(harness::fileExists(out + "/programs/accepted-sum"));
+}
+
+TEST(PackageBuild, ACompileErrorStopsTheBuildWithTheCompilersMessage) {
+    const std::string folder = harness::makeTempDir() + "/sum";
+    std::filesystem::copy(std::string(SOURCE_DIR) + "/tests/tools/fixtures/sum", folder,
+                          std::filesystem::copy_options::recursive);
+    harness::writeFile(folder + "/submissions/wrong_answer/overflow.c",
+                       "int main(void) { oops }\n");
+    const std::string out = harness::makeTempDir() + "/package";
+    const harness::Result result =
+        harness::run(harness::bin("package_build"), {folder, "--out", out});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("package_build: cannot compile wrong_answer/overflow (" + folder +
+                              "/submissions/wrong_answer/overflow.c)"),
+              std::string::npos)
+        << result.err;
+    // The compiler's own words, whatever quotes its locale uses.
+    EXPECT_TRUE(std::regex_search(result.err,
+                                  std::regex("overflow.c:1:18: error: [^ ]*oops[^ ]* undeclared")))
+        << result.err;
+    EXPECT_FALSE(harness::fileExists(out + "/report.json"));
 }
 
 }  // namespace

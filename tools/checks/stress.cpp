@@ -5,25 +5,22 @@
 #include <sstream>
 
 namespace package_build {
+
+std::vector<std::string> StressSeries::argsFor(int file, int seed) const {
+    std::vector<std::string> run = args.at(per_test ? static_cast<size_t>(file - first) : 0);
+    run.push_back(std::to_string(seed));
+    return run;
+}
+
+std::string StressSeries::command(int file, int seed) const {
+    std::string text = generator;
+    for (const std::string& arg : argsFor(file, seed)) text += " " + arg;
+    return per_test ? text : text + " (file " + std::to_string(file) + ")";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
-
-// The first files of one generator run of the test plan, judged by the group they fall in.
-StressSeries seriesOf(const char* name, const test_plan::Source& source, int files) {
-    StressSeries series{name, {}, source.first, source.first + files - 1, 0};
-    std::istringstream words(source.generator);
-    for (std::string word; words >> word;) series.args.push_back(word);
-    while (test_plan::kGroups[series.group].last < source.first) ++series.group;
-    return series;
-}
-
-// The small tests with unique answers, and the 5000-segment series: the first eight files of
-// the run that also writes the 10000-segment one, which would only make the check slower.
-const std::vector<StressSeries> kSeries = {
-    seriesOf("small", test_plan::kSources[1], 5),
-    seriesOf("5000 segments", test_plan::kSources[3], 8),
-};
 
 bool expectsWrongAnswers(const SolverExpectation& expected) {
     for (const GroupExpectation& group : expected.groups)
@@ -39,55 +36,54 @@ struct StressTest {
     bool usable = false;  // valid and answered
 };
 
-// One generator run: a seed of a series, in a folder of its own.
+// The tests of one seed of a series, made in a folder of their own.
 struct GeneratorRun {
     int seed;
     size_t series;
-    std::string folder, command, error;
+    std::string folder, error;
 };
 
-// Every generator run of seeds 1 to seeds, each series in turn, run on the pool.
-std::vector<GeneratorRun> generateSeeds(int seeds, const StressHooks& hooks,
-                                        const std::string& work_dir, TaskPool& pool) {
+// Every series' tests of seeds 1 to seeds, each series in turn, made on the pool.
+std::vector<GeneratorRun> generateSeeds(int seeds, const std::vector<StressSeries>& series,
+                                        const StressHooks& hooks, const std::string& work_dir,
+                                        TaskPool& pool) {
     std::vector<GeneratorRun> runs;
     for (int seed = 1; seed <= seeds; ++seed)
-        for (size_t s = 0; s < kSeries.size(); ++s) {
-            std::string command = "generator";
-            for (const std::string& arg : kSeries[s].args) command += " " + arg;
-            command += " " + std::to_string(seed);
-            runs.push_back({seed, s,
-                            work_dir + "/seed" + std::to_string(seed) + "-" + kSeries[s].args[0],
-                            command, ""});
-        }
+        for (size_t s = 0; s < series.size(); ++s)
+            runs.push_back(
+                {seed, s,
+                 work_dir + "/seed" + std::to_string(seed) + "-" + std::to_string(series[s].first),
+                 ""});
     pool.forEach(
         runs.size(),
         [&](size_t i) {
             GeneratorRun& run = runs[i];
             fs::create_directories(run.folder);
-            std::vector<std::string> args = kSeries[run.series].args;
-            args.push_back(std::to_string(run.seed));
-            run.error = hooks.generate(args, run.folder);
+            run.error = hooks.generate(series[run.series], run.seed, run.folder);
         },
         nullptr);
     return runs;
 }
 
 // The tests of the runs' series files; a run that failed is a problem instead.
-std::vector<StressTest> testsOf(const std::vector<GeneratorRun>& runs, CheckResult& result) {
+std::vector<StressTest> testsOf(const std::vector<StressSeries>& series,
+                                const std::vector<GeneratorRun>& runs, CheckResult& result) {
     std::vector<StressTest> tests;
     for (const GeneratorRun& run : runs) {
+        const StressSeries& of = series[run.series];
         if (!run.error.empty()) {
-            result.problems.push_back({run.command + " failed: " + run.error, run.command});
+            const std::string command = of.command(of.first, run.seed);
+            result.problems.push_back({command + " failed: " + run.error, command});
             continue;
         }
-        for (int file = kSeries[run.series].first; file <= kSeries[run.series].last; ++file) {
+        for (int file = of.first; file <= of.last; ++file) {
             StressTest test;
             test.seed = run.seed;
             test.series = run.series;
             test.file = file;
             test.path = run.folder + "/" + std::to_string(file);
             test.answer = test.path + ".ans";
-            test.command = run.command + " (file " + std::to_string(file) + ")";
+            test.command = of.command(file, run.seed);
             tests.push_back(test);
         }
     }
@@ -124,13 +120,14 @@ struct Judged {
 
 // Every solver on every usable test of a series whose group it is expected to pass, on the
 // pool; in solver order, then test order.
-std::vector<Judged> judgeSolvers(const Manifest& manifest, const std::vector<StressTest>& tests,
-                                 const StressHooks& hooks, TaskPool& pool) {
+std::vector<Judged> judgeSolvers(const std::vector<StressSeries>& series, const Manifest& manifest,
+                                 const std::vector<StressTest>& tests, const StressHooks& hooks,
+                                 TaskPool& pool) {
     std::vector<Judged> judged;
     for (size_t s = 0; s < manifest.solvers.size(); ++s)
         for (size_t t = 0; t < tests.size(); ++t)
             if (tests[t].usable &&
-                manifest.solvers[s].groups[kSeries[tests[t].series].group].required.count(
+                manifest.solvers[s].groups[series[tests[t].series].group].required.count(
                     Verdict::OK))
                 judged.push_back({s, t, {}});
     pool.forEach(
@@ -146,9 +143,10 @@ std::vector<Judged> judgeSolvers(const Manifest& manifest, const std::vector<Str
 
 // A solver's first failing test, copied into keep; a problem where the manifest does not allow
 // its verdict on the series' group. Returns the failure as the report records it.
-Json keepFailure(const SolverExpectation& expected, const Judged& failed, const StressTest& test,
-                 const KeepFolder& keep, CheckResult& result) {
-    const GroupExpectation& cell = expected.groups[kSeries[test.series].group];
+Json keepFailure(const StressSeries& series, const SolverExpectation& expected,
+                 const Judged& failed, const StressTest& test, const KeepFolder& keep,
+                 CheckResult& result) {
+    const GroupExpectation& cell = expected.groups[series.group];
     const std::string name = "/" + expected.solver + "-seed" + std::to_string(test.seed) + "-" +
                              std::to_string(test.file) + ".dat";
     const std::string kept = keep.shown + name;
@@ -161,13 +159,12 @@ Json keepFailure(const SolverExpectation& expected, const Judged& failed, const 
         (failed.record.message.empty() ? "" : " (" + failed.record.message + ")") + "; kept as " +
         kept;
     if (!cell.allows(failed.record.verdict))
-        result.problems.push_back(
-            {what + "; the manifest expects " + cell.text() + " on group " +
-                 std::to_string(test_plan::kGroups[kSeries[test.series].group].number),
-             test.command});
+        result.problems.push_back({what + "; the manifest expects " + cell.text() + " on group " +
+                                       std::to_string(series.group + 1),
+                                   test.command});
     return {
         {"seed", test.seed},
-        {"series", kSeries[test.series].name},
+        {"series", series.name},
         {"command", test.command},
         {"verdict", verdictName(failed.record.verdict)},
         {"message", failed.record.message},
@@ -182,9 +179,9 @@ struct SolverRows {
     size_t caught = 0, faulty = 0;
 };
 
-SolverRows solverRows(int seeds, const Manifest& manifest, const std::vector<StressTest>& tests,
-                      const std::vector<Judged>& judged, const KeepFolder& keep,
-                      CheckResult& result) {
+SolverRows solverRows(int seeds, const std::vector<StressSeries>& series, const Manifest& manifest,
+                      const std::vector<StressTest>& tests, const std::vector<Judged>& judged,
+                      const KeepFolder& keep, CheckResult& result) {
     // The first test, in seed order, on which each solver did not get OK.
     std::map<size_t, const Judged*> first_failure;
     std::map<size_t, size_t> judged_count;
@@ -201,7 +198,8 @@ SolverRows solverRows(int seeds, const Manifest& manifest, const std::vector<Str
         Json failure;  // null when every run passed
         if (first_failure.count(s)) {
             const Judged& j = *first_failure[s];
-            failure = keepFailure(expected, j, tests[j.test], keep, result);
+            failure =
+                keepFailure(series[tests[j.test].series], expected, j, tests[j.test], keep, result);
             rows.caught += faulty_build;
         } else if (faulty_build) {
             // The stress tests are there to catch it: tests that do not are too weak.
@@ -220,7 +218,24 @@ SolverRows solverRows(int seeds, const Manifest& manifest, const std::vector<Str
 
 }  // namespace
 
-const std::vector<StressSeries>& stressSeries() { return kSeries; }
+std::vector<StressSeries> stressSeriesOf(const Problem& problem) {
+    std::vector<StressSeries> all;
+    for (const TestSource& source : problem.sources) {
+        if (source.stress == 0) continue;
+        StressSeries series;
+        series.name = source.name.empty() ? source.command() : source.name;
+        series.generator = source.generator;
+        series.per_test = source.kind == TestSource::Kind::generate;
+        series.first = source.first;
+        series.last = source.stress < 0 ? source.last : source.first + source.stress - 1;
+        for (int test = source.first; test <= (series.per_test ? series.last : series.first);
+             ++test)
+            series.args.push_back(source.argsFor(test));
+        series.group = problem.groupIndexOf(source.first);
+        all.push_back(series);
+    }
+    return all;
+}
 
 CheckResult stressOff() {
     CheckResult result;
@@ -231,15 +246,17 @@ CheckResult stressOff() {
     return result;
 }
 
-CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& hooks,
+CheckResult checkStress(int seeds, const std::vector<StressSeries>& series,
+                        const Manifest& manifest, const StressHooks& hooks,
                         const std::string& work_dir, const KeepFolder& keep, TaskPool& pool) {
     CheckResult result;
     result.key = "stress";
     result.title = "stress";
-    std::vector<StressTest> tests = testsOf(generateSeeds(seeds, hooks, work_dir, pool), result);
+    std::vector<StressTest> tests =
+        testsOf(series, generateSeeds(seeds, series, hooks, work_dir, pool), result);
     prepareTests(tests, hooks, pool, result);
-    const std::vector<Judged> judged = judgeSolvers(manifest, tests, hooks, pool);
-    const SolverRows rows = solverRows(seeds, manifest, tests, judged, keep, result);
+    const std::vector<Judged> judged = judgeSolvers(series, manifest, tests, hooks, pool);
+    const SolverRows rows = solverRows(seeds, series, manifest, tests, judged, keep, result);
     result.details = {{"seeds", seeds}, {"tests", tests.size()}, {"solvers", rows.rows}};
     result.summary = std::to_string(tests.size()) + " new tests of " + std::to_string(seeds) +
                      (seeds == 1 ? " seed, " : " seeds, ") + std::to_string(judged.size()) +

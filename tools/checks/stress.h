@@ -1,10 +1,10 @@
-// Check (on request): new random tests from further generator seeds. The generator mixes every
-// argument into its seed, so a fifth argument S gives new tests of the same series while the
-// package's own four-argument runs stay as they are. Each test is validated, answered with the
-// reference solver, and every solver whose manifest row expects OK on the series' group is
-// judged on it. A verdict that the manifest does not allow there is a problem; a faulty build
-// (one whose row expects WA somewhere) must be caught, and which seed first catches it is
-// reported. The first failing test of every solver is kept with the command that makes it.
+// Check (on request): new random tests from further generator seeds. A generator mixes every
+// argument into its seed, so one more argument S gives new tests of the same series while the
+// package's own runs stay as they are. Each test is validated, answered with the reference
+// solution, and every solution whose expected row has OK on the series' group is judged on it. A
+// verdict that the manifest does not allow there is a problem; a faulty build (one whose row
+// expects WA somewhere) must be caught, and which seed first catches it is reported. The first
+// failing test of every solver is kept with the command that makes it.
 #pragma once
 
 #include <functional>
@@ -12,25 +12,36 @@
 #include <vector>
 
 #include "tools/checks/check_result.h"
+#include "tools/problem/problem.h"
 #include "tools/setup/manifest.h"
 #include "tools/report/report.h"
 
 namespace package_build {
 
-// The files of one generator group's run that the check judges: all five small tests of group 1,
-// the 5000-segment series of group 2 (report.json names them by the series' name).
+// The tests of one entry of the test plan that the check makes anew, with a seed added to the
+// generator's arguments: a run that writes them as files named by test number, or a run per test
+// that writes it on standard output.
 struct StressSeries {
-    const char* name;               // "small"
-    std::vector<std::string> args;  // the generator's arguments before the seed
-    int first, last;                // the files of the run that belong to the series
-    size_t group;                   // the manifest group whose expectation applies
+    std::string name;       // as the report names it: the entry's name, or its command
+    std::string generator;  // the generator, by the plan's name for it
+    // The arguments before the seed: of the one run (files), or of each test's run, by file from
+    // first on (per test).
+    std::vector<std::vector<std::string>> args;
+    bool per_test = false;
+    int first = 0, last = 0;  // the files judged: the tests' numbers in the plan
+    size_t group = 0;         // the group whose expectation applies
+    std::vector<std::string> argsFor(int file, int seed) const;
+    std::string command(int file, int seed) const;  // as a reproducer names it
 };
-const std::vector<StressSeries>& stressSeries();
+
+// The plan's generator entries that the check makes anew, as many of each entry's tests as the
+// plan says.
+std::vector<StressSeries> stressSeriesOf(const Problem& problem);
 
 struct StressHooks {
     // Each returns "" when all went well, otherwise why not.
-    // Runs the generator with args in the empty folder.
-    std::function<std::string(const std::vector<std::string>& args, const std::string& folder)>
+    // Makes the series' tests of seed in the empty folder, as files named by test number.
+    std::function<std::string(const StressSeries& series, int seed, const std::string& folder)>
         generate;
     std::function<std::string(const std::string& test)> validate;
     // Writes the reference solver's answer to a test.
@@ -41,8 +52,10 @@ struct StressHooks {
         judge;
 };
 
-// Seeds 1 to seeds, worked in work_dir on the tasks of pool; failing tests are copied into keep.
-CheckResult checkStress(int seeds, const Manifest& manifest, const StressHooks& hooks,
+// Seeds 1 to seeds of every series, worked in work_dir on the tasks of pool; failing tests are
+// copied into keep.
+CheckResult checkStress(int seeds, const std::vector<StressSeries>& series,
+                        const Manifest& manifest, const StressHooks& hooks,
                         const std::string& work_dir, const KeepFolder& keep, TaskPool& pool);
 
 // The section of a build that did not ask for stress tests.

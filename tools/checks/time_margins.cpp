@@ -24,7 +24,6 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
     CheckResult result;
     result.key = "time_margins";
     result.title = "time margins";
-    const auto& groups = test_plan::kGroups;
     size_t checked = 0;
     const RunRecord* slowest = nullptr;
     const SolverResult* slowest_solver = nullptr;
@@ -44,6 +43,7 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
                                    reproduce(solver.expected->solver, run.test)});
     };
     for (const SolverResult& solver : results) {
+        const std::vector<ProblemGroup>& groups = *solver.problem_groups;
         const bool accepted = expectedAccepted(*solver.expected);
         for (const RunRecord& run : solver.runs) {
             if (accepted && (!slowest || run.cpu_seconds > slowest->cpu_seconds)) {
@@ -51,16 +51,15 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
                 slowest_solver = &solver;
             }
             size_t g = 0;
-            while (g < std::size(groups) &&
-                   (run.test < groups[g].first || run.test > groups[g].last))
+            while (g < groups.size() && (run.test < groups[g].first || run.test > groups[g].last))
                 ++g;
-            if (g == std::size(groups) || !solver.expected->groups[g].optional.empty()) continue;
+            if (g == groups.size() || !solver.expected->groups[g].optional.empty()) continue;
             ++checked;
             // A run stopped at the limit says only that it needs more; how much more is unknown.
             if (run.verdict == Verdict::TL)
-                stopped.push_back({&solver, &run, groups[g].number});
+                stopped.push_back({&solver, &run, static_cast<int>(g) + 1});
             else if (run.cpu_seconds * kMarginFactor > time_limit)
-                warn(solver, run, groups[g].number,
+                warn(solver, run, static_cast<int>(g) + 1,
                      "took " + seconds(run.cpu_seconds) + " of the " + seconds(time_limit) +
                          " limit");
         }

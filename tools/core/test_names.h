@@ -13,4 +13,11 @@ inline std::string testStem(int test) {
     return name;
 }
 
+// A name as one file name: a solution's "accepted/sol" as "accepted-sol", blanks as dashes.
+inline std::string fileNameOf(std::string name) {
+    for (char& c : name)
+        if (c == '/' || c == ' ' || c == ':') c = '-';
+    return name;
+}
+
 }  // namespace package_build

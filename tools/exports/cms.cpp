@@ -18,12 +18,6 @@ std::string patternOf(const std::vector<int>& tests) {
     return "^(" + alternatives + ")$";
 }
 
-std::vector<int> testsOf(const TestGroup& group) {
-    std::vector<int> tests;
-    for (uint32_t t = group.first; t <= group.last; ++t) tests.push_back(static_cast<int>(t));
-    return tests;
-}
-
 // The code points of UTF-8 text as Python's strict decoder takes them (no overlong forms, no
 // surrogates, nothing above U+10FFFF); nothing when a byte does not decode.
 std::optional<std::vector<uint32_t>> decodeUtf8(const std::string& text) {
@@ -85,53 +79,29 @@ std::optional<std::string> cmsMessageRefusal(const std::string& standard_error) 
 
 std::string codename(int test) { return package_build::testStem(test - 1); }
 
-std::vector<GroupMinGroup> groupMinOf(const TestSet& tests) {
-    // The tests that open the gate: those of every ungated group that is worth points.
-    std::vector<int> gate;
-    int ungated_points = 0;
-    bool gated_groups = false;
-    for (size_t g = 0; g < tests.groups.size(); ++g) {
-        const TestGroup& group = tests.groups[g];
-        if (tests.gated[g] != 0) {
-            gated_groups = true;
-            continue;
-        }
-        if (group.score == 0) continue;
-        if (group.mode != allOrNothing || group.score < 0)
-            throw ExportError(
-                "a gate behind a group scored test by test or below 0 is not a GroupMin rule");
-        ungated_points += group.score;
-        std::vector<int> members = testsOf(group);
-        gate.insert(gate.end(), members.begin(), members.end());
-    }
-    if (tests.gateThreshold <= 0)
-        gate.clear();  // open whatever passed
-    else if (gated_groups && tests.gateEnabled && tests.gateThreshold != ungated_points)
-        throw ExportError("the gate opens at " + std::to_string(tests.gateThreshold) +
-                          " points, not when every ungated group has passed (" +
-                          std::to_string(ungated_points) + ")");
-
-    std::vector<GroupMinGroup> groups;
-    for (size_t g = 0; g < tests.groups.size(); ++g) {
-        const TestGroup& group = tests.groups[g];
-        const bool gated = tests.gated[g] != 0;
-        if (gated && !tests.gateEnabled) continue;  // never counts
+std::vector<GroupMinGroup> groupMinOf(const std::vector<package_build::ProblemGroup>& groups) {
+    using package_build::ProblemGroup;
+    std::vector<GroupMinGroup> groupmin;
+    for (const ProblemGroup& group : groups) {
+        std::vector<int> required;
+        for (size_t g : group.require_pass)
+            for (int test = groups[g].first; test <= groups[g].last; ++test)
+                required.push_back(test);
         auto add = [&](int points, std::vector<int> members) {
-            if (gated) members.insert(members.end(), gate.begin(), gate.end());
+            members.insert(members.end(), required.begin(), required.end());
             std::sort(members.begin(), members.end());
-            groups.push_back({points, patternOf(members)});
+            groupmin.push_back({points, patternOf(members)});
         };
-        if (group.mode == allOrNothing) {
-            add(group.score, testsOf(group));
-        } else if (group.mode == evenSplit || group.mode == listed) {
-            for (int test : testsOf(group))
-                add(group.testValue(static_cast<uint32_t>(test)), {test});
+        if (group.scoring == ProblemGroup::Scoring::all) {
+            std::vector<int> members;
+            for (int test = group.first; test <= group.last; ++test) members.push_back(test);
+            add(group.points, members);
         } else {
-            throw ExportError("test group mode " + std::to_string(group.mode) +
-                              " has no GroupMin rule");
+            for (int test = group.first; test <= group.last; ++test)
+                add(group.points / group.tests(), {test});
         }
     }
-    return groups;
+    return groupmin;
 }
 
 double groupMinScore(const std::vector<GroupMinGroup>& groups,
@@ -161,13 +131,17 @@ std::string taskYaml(const CmsTask& task) {
     yaml += "n_input: " + std::to_string(task.tests) + "\n";
     yaml += std::string("time_limit: ") + time_limit + "\n";
     if (task.memory_mib) yaml += "memory_limit: " + std::to_string(task.memory_mib) + "\n";
-    yaml += "infile: segments.in\noutfile: segments.out\n";
+    yaml += "infile: " + (task.infile.empty() ? "\"\"" : task.infile) + "\n";
+    yaml += "outfile: " + (task.outfile.empty() ? "\"\"" : task.outfile) + "\n";
     // The statement is written in English; without this line CMS files it as Italian.
     yaml += "primary_language: en\n";
     // Tokens are a contest's choice, not the problem's; naming the mode at all keeps CMS off
     // its old token keys, which it warns of.
     yaml += "token_mode: disabled\n";
-    yaml += "public_testcases: \"0\"\n";
+    std::string public_tests;
+    for (int test : task.public_tests)
+        public_tests += (public_tests.empty() ? "" : ",") + std::to_string(test - 1);
+    yaml += "public_testcases: \"" + public_tests + "\"\n";
     yaml +=
         "# Each group is worth its points times the lowest outcome among the test cases its\n"
         "# pattern matches (test k is test case k - 1).\n";

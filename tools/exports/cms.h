@@ -1,4 +1,4 @@
-// The CMS export's rules: the GroupMin score type that reproduces the valuer's groups, and the
+// The CMS export's rules: the GroupMin score type that reproduces the problem's groups, and the
 // task.yaml of the "italy_yaml" task folder.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "valuer/test_set.h"
+#include "tools/problem/problem.h"
 
 namespace package_export {
 
@@ -28,10 +28,10 @@ struct GroupMinGroup {
 // The codename CMS gives test number test (from 1): its 0-based index as "%03d".
 std::string codename(int test);
 
-// GroupMin groups that score every verdict pattern exactly as the set does. A gated group joins
-// the tests of every ungated group worth points, which holds only when the gate opens exactly
-// when they all pass; otherwise, or for a group mode GroupMin cannot express, ExportError.
-std::vector<GroupMinGroup> groupMinOf(const TestSet& tests);
+// GroupMin groups that score every verdict pattern exactly as the groups do: an all-or-nothing
+// group is one GroupMin group, a group scored test by test one per test, each joined by the
+// tests of the groups it requires.
+std::vector<GroupMinGroup> groupMinOf(const std::vector<package_build::ProblemGroup>& groups);
 
 // CMS's GroupMin score: outcomes[k] (0.0 to 1.0) is the outcome of test k + 1.
 double groupMinScore(const std::vector<GroupMinGroup>& groups, const std::vector<double>& outcomes);
@@ -46,8 +46,10 @@ std::optional<std::string> cmsMessageRefusal(const std::string& standard_error);
 struct CmsTask {
     std::string name, title;
     int tests = 0;
-    double time_limit = 1;         // seconds
-    unsigned long memory_mib = 0;  // 0: no limit, the line is left out
+    std::string infile, outfile;    // "" for standard input and output
+    std::vector<int> public_tests;  // by number, test 1 first
+    double time_limit = 1;          // seconds
+    unsigned long memory_mib = 0;   // 0: no limit, the line is left out
     std::vector<GroupMinGroup> groups;
 };
 

@@ -33,17 +33,20 @@ EjudgeStatus ejudgeStatus(std::optional<package_build::Verdict> run_verdict,
     return verdict ? valuerStatus(*verdict) : ejudgeCheckFailed;
 }
 
-std::string serveCfgProblem(const runner::Limits& limits) {
+std::string serveCfgProblem(const runner::Limits& limits, const std::string& internal_name,
+                            const package_build::Io& io) {
     std::string cfg =
         "# The [problem] section for conf/serve.cfg of an ejudge contest with advanced_layout = 1\n"
         "# and score_system = kirov in its global section: the valuer's points are the score.\n"
         "[problem]\n"
         "short_name = \"A\"\n"
-        "internal_name = \"segments\"\n"
-        "use_stdin = 0\n"
-        "use_stdout = 0\n"
-        "input_file = \"segments.in\"\n"
-        "output_file = \"segments.out\"\n"
+        "internal_name = \"" +
+        internal_name + "\"\n";
+    cfg += std::string("use_stdin = ") + (io.standardInput() ? "1" : "0") + "\n";
+    cfg += std::string("use_stdout = ") + (io.standardOutput() ? "1" : "0") + "\n";
+    if (!io.standardInput()) cfg += "input_file = \"" + io.input + "\"\n";
+    if (!io.standardOutput()) cfg += "output_file = \"" + io.output + "\"\n";
+    cfg +=
         "test_pat = \"%03d.dat\"\n"
         "use_corr = 1\n"
         "corr_pat = \"%03d.ans\"\n"

@@ -8,6 +8,7 @@
 #include "tools/exports/judgement.h"
 #include "runner/limited_run.h"
 #include "tools/core/verdict.h"
+#include "tools/problem/problem.h"
 
 namespace package_export {
 
@@ -20,8 +21,10 @@ EjudgeStatus valuerStatus(package_build::Verdict verdict);
 EjudgeStatus ejudgeStatus(std::optional<package_build::Verdict> run_verdict,
                           const runner::RunOutcome& checker);
 
-// The [problem] section for conf/serve.cfg, with the limits of the package build's solver runs
-// (a memory limit of 0 leaves the memory lines out).
-std::string serveCfgProblem(const runner::Limits& limits);
+// The [problem] section for conf/serve.cfg of the problem named internal_name, whose solutions
+// read and write as io says, with the limits of the package build's solver runs (a memory limit
+// of 0 leaves the memory lines out).
+std::string serveCfgProblem(const runner::Limits& limits, const std::string& internal_name,
+                            const package_build::Io& io);
 
 }  // namespace package_export

@@ -11,7 +11,7 @@
 #include "tools/core/folder_in_place.h"
 #include "tools/core/test_names.h"
 #include "tools/exports/statement.h"
-#include "valuer/valuer.h"
+#include "tools/problem/scoring.h"
 
 namespace fs = std::filesystem;
 using runner::Limits;
@@ -47,68 +47,83 @@ std::string firstLine(const std::string& text) { return text.substr(0, text.find
 
 }  // namespace
 
+namespace {
+
+void writeEjudge(const fs::path& root, const ExportSettings& settings) {
+    const fs::path problem = root / "problems" / settings.short_name;
+    fs::create_directories(problem / "tests");
+    for (int test = 1; test <= settings.tests; ++test)
+        for (const char* extension : {".dat", ".ans"})
+            runner::copyFile(settings.tests_dir / (package_build::testStem(test) + extension),
+                             problem / "tests" / (package_build::testStem(test) + extension));
+    copyProgram(settings.checker_ejudge, problem / "checker");
+    copyProgram(settings.valuer, problem / "valuer");
+    if (settings.group_valuer)
+        writeFile(problem / "groups.txt", package_build::groupsFileText(settings.groups));
+    writeFile(root / "serve.cfg.problem",
+              serveCfgProblem(settings.limits, settings.short_name, settings.io));
+}
+
+// The statement's one page, with the facts the build knows filled in.
+void writeStatement(const fs::path& file, const ExportSettings& settings) {
+    char limits[128];
+    std::snprintf(limits, sizeof limits, "%g s of CPU time per test%s", settings.limits.cpu_seconds,
+                  settings.limits.memory_bytes ? "" : ", no memory limit.");
+    std::string limit_text = limits;
+    if (settings.limits.memory_bytes)
+        limit_text += ", " + std::to_string(settings.limits.memory_bytes >> 20) + " MiB of memory.";
+    const std::map<std::string, std::vector<PdfLine>> blocks = {
+        {"example_input", codeLines(readFile(settings.tests_dir / "001.dat"))},
+        {"example_output", codeLines(readFile(settings.tests_dir / "001.ans"))},
+        {"scoring", scoringLines(settings.groups)},
+        {"limits", {{PdfLine::paragraph, limit_text}}},
+    };
+    try {
+        writeFile(file, onePagePdf(statementLines(readFile(settings.statement), blocks)));
+    } catch (const PdfError& error) {
+        throw ExportError("statement.pdf: " + std::string(error.what()));
+    }
+}
+
+void writeCms(const fs::path& root, const ExportSettings& settings) {
+    for (const char* folder : {"input", "output", "statement", "check"})
+        fs::create_directories(root / folder);
+    for (int test = 1; test <= settings.tests; ++test) {
+        const std::string index = std::to_string(test - 1);
+        runner::copyFile(settings.tests_dir / (package_build::testStem(test) + ".dat"),
+                         root / "input" / ("input" + index + ".txt"));
+        runner::copyFile(settings.tests_dir / (package_build::testStem(test) + ".ans"),
+                         root / "output" / ("output" + index + ".txt"));
+    }
+    copyProgram(settings.checker_cms, root / "check" / "checker");
+
+    CmsTask task;
+    task.name = settings.short_name;
+    task.title = settings.title;
+    task.tests = settings.tests;
+    task.infile = settings.io.standardInput() ? "" : settings.io.input;
+    task.outfile = settings.io.standardOutput() ? "" : settings.io.output;
+    task.public_tests = settings.public_tests;
+    task.time_limit = settings.limits.cpu_seconds;
+    task.memory_mib = static_cast<unsigned long>(settings.limits.memory_bytes >> 20);
+    task.groups = groupMinOf(settings.groups);
+    writeFile(root / "task.yaml", taskYaml(task));
+    if (fs::exists(settings.statement))
+        writeStatement(root / "statement" / "statement.pdf", settings);
+}
+
+}  // namespace
+
 Exports writeExports(const fs::path& out, const ExportSettings& settings) {
-    const TestSet tests = packageTestSet();
     Exports exports;
     exports.ejudge = out / "ejudge";
-    exports.ejudge_problem = exports.ejudge / "problems" / "segments";
-    exports.cms = out / "cms" / "segments";
-
-    package_build::replaceFolder(exports.ejudge, [&](const fs::path& root) {
-        const fs::path problem = root / "problems" / "segments";
-        fs::create_directories(problem / "tests");
-        for (int test = 1; test <= settings.tests; ++test)
-            for (const char* extension : {".dat", ".ans"})
-                runner::copyFile(settings.tests_dir / (package_build::testStem(test) + extension),
-                                 problem / "tests" / (package_build::testStem(test) + extension));
-        copyProgram(settings.bin / "checker_ejudge", problem / "checker");
-        copyProgram(settings.bin / "valuer", problem / "valuer");
-        writeFile(root / "serve.cfg.problem", serveCfgProblem(settings.limits));
-    });
-
+    exports.ejudge_problem = exports.ejudge / "problems" / settings.short_name;
+    exports.cms = out / "cms" / settings.short_name;
+    package_build::replaceFolder(exports.ejudge,
+                                 [&](const fs::path& root) { writeEjudge(root, settings); });
     fs::create_directories(exports.cms.parent_path());
-    package_build::replaceFolder(exports.cms, [&](const fs::path& root) {
-        for (const char* folder : {"input", "output", "statement", "check"})
-            fs::create_directories(root / folder);
-        for (int test = 1; test <= settings.tests; ++test) {
-            const std::string index = std::to_string(test - 1);
-            runner::copyFile(settings.tests_dir / (package_build::testStem(test) + ".dat"),
-                             root / "input" / ("input" + index + ".txt"));
-            runner::copyFile(settings.tests_dir / (package_build::testStem(test) + ".ans"),
-                             root / "output" / ("output" + index + ".txt"));
-        }
-        copyProgram(settings.bin / "checker_cms", root / "check" / "checker");
-
-        CmsTask task;
-        task.name = "segments";
-        task.title = "Nested segments";
-        task.tests = settings.tests;
-        task.time_limit = settings.limits.cpu_seconds;
-        task.memory_mib = static_cast<unsigned long>(settings.limits.memory_bytes >> 20);
-        task.groups = groupMinOf(tests);
-        writeFile(root / "task.yaml", taskYaml(task));
-
-        char limits[128];
-        std::snprintf(limits, sizeof limits, "%g s of CPU time per test%s",
-                      settings.limits.cpu_seconds,
-                      settings.limits.memory_bytes ? "" : ", no memory limit.");
-        std::string limit_text = limits;
-        if (settings.limits.memory_bytes)
-            limit_text +=
-                ", " + std::to_string(settings.limits.memory_bytes >> 20) + " MiB of memory.";
-        const std::map<std::string, std::vector<PdfLine>> blocks = {
-            {"example_input", codeLines(readFile(settings.tests_dir / "001.dat"))},
-            {"example_output", codeLines(readFile(settings.tests_dir / "001.ans"))},
-            {"scoring", scoringLines(tests)},
-            {"limits", {{PdfLine::paragraph, limit_text}}},
-        };
-        try {
-            writeFile(root / "statement" / "statement.pdf",
-                      onePagePdf(statementLines(readFile(settings.statement), blocks)));
-        } catch (const PdfError& error) {
-            throw ExportError("statement.pdf: " + std::string(error.what()));
-        }
-    });
+    package_build::replaceFolder(exports.cms,
+                                 [&](const fs::path& root) { writeCms(root, settings); });
     exports.groups = readGroupMin(readFile(exports.cms / "task.yaml"));
     return exports;
 }

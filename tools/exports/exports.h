@@ -1,7 +1,7 @@
 // The package as the contest systems that can run it import it: package/ejudge/ (the problem
-// folder of an ejudge contest and its serve.cfg section) and package/cms/segments/ (a CMS task
-// folder), and each system's own judging of one solver, so that the package build can show
-// that both score every solver as the valuer does.
+// folder of an ejudge contest and its serve.cfg section) and package/cms/<short name>/ (a CMS
+// task folder), and each system's own judging of one solution, so that the package build can
+// show that both score every solution as the problem's own scoring does.
 #pragma once
 
 #include <filesystem>
@@ -9,27 +9,35 @@
 #include <string>
 #include <vector>
 
+#include "runner/limited_run.h"
+#include "tools/core/verdict.h"
 #include "tools/exports/cms.h"
 #include "tools/exports/ejudge.h"
-#include "runner/limited_run.h"
-#include "valuer/test_set.h"
-#include "tools/core/verdict.h"
+#include "tools/problem/problem.h"
 
 namespace package_export {
 
 struct ExportSettings {
     std::filesystem::path tests_dir;  // NNN.dat and NNN.ans, as the package build writes them
-    std::filesystem::path bin;        // checker_ejudge, checker_cms, valuer
-    std::filesystem::path statement;  // the statement source (statement.txt)
     int tests = 0;
-    runner::Limits limits;  // of the solver runs
+    std::string short_name, title;
+    package_build::Io io;
+    std::vector<package_build::ProblemGroup> groups;
+    std::vector<int> public_tests;                      // the tests CMS shows, by number
+    std::filesystem::path checker_ejudge, checker_cms;  // the checker built for each system
+    // ejudge's valuer: the problem's own, or the group valuer, which reads the groups from
+    // groups.txt in the problem's folder (written where group_valuer is set).
+    std::filesystem::path valuer;
+    bool group_valuer = false;
+    std::filesystem::path statement;  // the statement source; where it is missing, no PDF
+    runner::Limits limits;            // of the solver runs
 };
 
 // Where the exports are, once written.
 struct Exports {
     std::filesystem::path ejudge;          // <out>/ejudge
-    std::filesystem::path ejudge_problem;  // <out>/ejudge/problems/segments
-    std::filesystem::path cms;             // <out>/cms/segments
+    std::filesystem::path ejudge_problem;  // <out>/ejudge/problems/<short name>
+    std::filesystem::path cms;             // <out>/cms/<short name>
     std::vector<GroupMinGroup> groups;     // as read back from the written task.yaml
 
     std::filesystem::path ejudgeChecker() const { return ejudge_problem / "checker"; }
@@ -38,8 +46,8 @@ struct Exports {
 };
 
 // Writes both folders under out, each built beside its place and moved there when complete.
-// The GroupMin groups come from the valuer's test set. Throws ExportError (or a filesystem
-// error) when something cannot be made.
+// The GroupMin groups come from the problem's groups. Throws ExportError (or a filesystem error)
+// when something cannot be made.
 Exports writeExports(const std::filesystem::path& out, const ExportSettings& settings);
 
 // One test of one solver as each system judges it.

@@ -42,30 +42,41 @@ std::vector<PdfLine> statementLines(const std::string& source,
     return lines;
 }
 
-std::vector<PdfLine> scoringLines(const TestSet& tests) {
+std::vector<PdfLine> scoringLines(const std::vector<package_build::ProblemGroup>& groups) {
+    using package_build::ProblemGroup;
+    // The groups that count without a condition and are worth points: a group that requires all
+    // of them is counted "once the other tests have earned" their points.
+    std::vector<size_t> open_groups;
+    int open_points = 0;
+    for (size_t g = 0; g < groups.size(); ++g)
+        if (groups[g].require_pass.empty() && groups[g].points > 0) {
+            open_groups.push_back(g);
+            open_points += groups[g].points;
+        }
     std::vector<PdfLine> lines;
-    for (size_t g = 0; g < tests.groups.size(); ++g) {
-        const TestGroup& group = tests.groups[g];
+    for (const ProblemGroup& group : groups) {
         std::string text = group.first == group.last ? "Test " + std::to_string(group.first)
                                                      : "Tests " + std::to_string(group.first) +
                                                            "-" + std::to_string(group.last);
-        if (group.mode == allOrNothing) {
-            text += group.score == 0
+        if (group.scoring == ProblemGroup::Scoring::all)
+            text += group.points == 0
                         ? ": no points"
-                        : ": " + std::to_string(group.score) + " points when all of them pass";
-        } else {
-            text += ": " + std::to_string(group.testValue(group.first)) + " points";
-            for (uint32_t t = group.first + 1; t <= group.last; ++t)
-                if (group.testValue(t) != group.testValue(t - 1))
-                    text += " (" + std::to_string(group.testValue(t)) + " from test " +
-                            std::to_string(t) + " on)";
-            text += " for each test that passes";
-        }
-        if (tests.gated[g] != 0 && !tests.gateEnabled)
-            text += ", never counted";
-        else if (tests.gated[g] != 0 && tests.gateThreshold > 0)
+                        : ": " + std::to_string(group.points) + " points when all of them pass";
+        else
+            text += ": " + std::to_string(group.points / group.tests()) +
+                    " points for each test that passes";
+        if (!group.require_pass.empty() && group.require_pass == open_groups) {
             text += ", counted only once the other tests have earned " +
-                    std::to_string(tests.gateThreshold) + " points";
+                    std::to_string(open_points) + " points";
+        } else if (!group.require_pass.empty()) {
+            text += ", counted only once every test of ";
+            for (size_t r = 0; r < group.require_pass.size(); ++r)
+                text += std::string(r == 0                               ? ""
+                                    : r + 1 == group.require_pass.size() ? " and "
+                                                                         : ", ") +
+                        package_build::groupTitle(groups[group.require_pass[r]]);
+            text += " passes";
+        }
         lines.push_back({PdfLine::paragraph, text + "."});
     }
     return lines;

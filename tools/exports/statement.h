@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/exports/pdf.h"
-#include "valuer/test_set.h"
+#include "tools/problem/problem.h"
 
 namespace package_export {
 
@@ -17,8 +17,8 @@ namespace package_export {
 std::vector<PdfLine> statementLines(const std::string& source,
                                     const std::map<std::string, std::vector<PdfLine>>& blocks);
 
-// One text line per group of the set: its tests, its points and when they count.
-std::vector<PdfLine> scoringLines(const TestSet& tests);
+// One text line per group: its tests, its points and when they count.
+std::vector<PdfLine> scoringLines(const std::vector<package_build::ProblemGroup>& groups);
 
 // A file's lines as code, without their line ends (CR LF or LF).
 std::vector<PdfLine> codeLines(const std::string& bytes);

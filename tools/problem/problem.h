@@ -36,7 +36,11 @@ struct TestSource {
     std::string generator;          // for a run: the generator's name
     std::vector<std::string> args;  // and its arguments (a counted run adds 1, 2, ...)
     bool counted = false;           // the run's arguments end with the test's place in it
-    std::string command() const;    // "gen 10 20" as the plan writes it
+    std::string name;               // the entry's name, where the plan gives one
+    // How many of its tests the stress check makes anew with further seeds: all of a generator
+    // run's (-1) unless the plan says fewer; none of a file's.
+    int stress = 0;
+    std::string command() const;  // "gen 10 20" as the plan writes it
     // The arguments of the run that makes test (its place appended when counted).
     std::vector<std::string> argsFor(int test) const;
 };
@@ -72,11 +76,12 @@ struct ProblemChecks {
     std::vector<std::string> mutations = {"text"};  // rule sets
     std::vector<std::string> skip_mutations;        // rule names left out
     std::string limits_reached = "bounds";          // "bounds", "segments" or "" for none
-    std::string size;                               // the validator read that gives a test's size
+    // What a test's size is in the report and the plot: "first_number" (the test's first token),
+    // the name of a validator read, or "" for its bytes.
+    std::string size;
 };
 
 struct ProblemExports {
-    bool ejudge = true, cms = true;
     std::optional<bool> problem_package;  // unset: where the problem uses standard input and output
     std::optional<std::vector<int>> public_tests;
 };
@@ -111,6 +116,9 @@ struct Problem {
     size_t groupIndexOf(int test) const { return tests.at(test - 1).group; }
     const ProgramSource* solution(const std::string& name) const;
 };
+
+// "test 1", "tests 2-11": the tests of a group, as tables name it.
+std::string groupTitle(const ProblemGroup& group);
 
 // What the command line may change of a problem.
 struct ProblemOverrides {

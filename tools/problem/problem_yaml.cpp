@@ -391,7 +391,11 @@ private:
     }
 
     void readReference() {
-        if (const YAML::Node reference = reference_) {
+        if (const YAML::Node reference = reference_; reference && reference.IsMap()) {
+            // A program of its own, judged only where a solution is the same program.
+            problem_.reference = program(reference, "", "programs.reference");
+            problem_.reference.name = problem_.reference.bin;
+        } else if (reference) {
             const std::string name = reader_.text(reference, "programs.reference");
             const ProgramSource* found = problem_.solution(name);
             if (!found) reader_.fail(reference, "programs.reference: no solution named " + name);
@@ -425,7 +429,7 @@ private:
             reader_.fail(plan, "tests must be a list of tests, test 1 first");
         for (const YAML::Node& entry : plan) {
             reader_.onlyKeys(entry, "a test",
-                             {"file", "generate", "count", "files", "name", "group"});
+                             {"file", "generate", "count", "files", "name", "group", "stress"});
             TestSource source;
             source.first = problem_.testCount() + 1;
             const YAML::Node group = entry["group"] ? entry["group"] : entry;
@@ -445,6 +449,8 @@ private:
                 reader_.fail(entry, "a test needs file: PATH or generate: COMMAND");
             }
             source.last = problem_.testCount();
+            if (entry["name"]) source.name = reader_.text(entry["name"], "name");
+            readStress(entry, source);
             problem_.sources.push_back(source);
         }
     }
@@ -489,6 +495,20 @@ private:
             if (!base.empty() && source.counted) name += "-" + std::to_string(i);
             addTest(name, command, group);
         }
+    }
+
+    // stress: true, false or how many of the entry's tests; a generator run's are all by default.
+    void readStress(const YAML::Node& entry, TestSource& source) {
+        const int tests = source.last - source.first + 1;
+        source.stress = source.kind == TestSource::Kind::file ? 0 : -1;
+        const YAML::Node stress = entry["stress"];
+        if (!stress) return;
+        if (source.kind == TestSource::Kind::file)
+            reader_.fail(stress, "stress goes with generate: a file has no seed to change");
+        if (stress.IsScalar() && (stress.Scalar() == "true" || stress.Scalar() == "false"))
+            source.stress = stress.Scalar() == "true" ? -1 : 0;
+        else
+            source.stress = static_cast<int>(reader_.whole(stress, "stress", 0, tests));
     }
 
     static std::string testNameOf(const fs::path& file) {
@@ -778,12 +798,7 @@ private:
             if (checks["size"]) problem_.checks.size = reader_.text(checks["size"], "checks.size");
         }
         if (const YAML::Node exports = root_["exports"]) {
-            reader_.onlyKeys(exports, "exports",
-                             {"ejudge", "cms", "problem_package", "public_tests"});
-            if (exports["ejudge"])
-                problem_.exports.ejudge = reader_.boolean(exports["ejudge"], "exports.ejudge");
-            if (exports["cms"])
-                problem_.exports.cms = reader_.boolean(exports["cms"], "exports.cms");
+            reader_.onlyKeys(exports, "exports", {"problem_package", "public_tests"});
             if (exports["problem_package"]) {
                 problem_.exports.problem_package =
                     reader_.boolean(exports["problem_package"], "exports.problem_package");
@@ -827,6 +842,11 @@ std::vector<std::string> TestSource::argsFor(int test) const {
     std::vector<std::string> run = args;
     if (counted) run.push_back(std::to_string(test - first + 1));
     return run;
+}
+
+std::string groupTitle(const ProblemGroup& group) {
+    if (group.first == group.last) return "test " + std::to_string(group.first);
+    return "tests " + std::to_string(group.first) + "-" + std::to_string(group.last);
 }
 
 const ProgramSource* Problem::solution(const std::string& name) const {

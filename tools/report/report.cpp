@@ -10,9 +10,6 @@
 namespace package_build {
 namespace {
 
-using test_plan::kGroups;
-constexpr size_t kGroupCount = std::size(kGroups);
-
 const char* const kRed = "\033[1;31m";
 const char* const kGreen = "\033[1;32m";
 const char* const kReset = "\033[0m";
@@ -81,10 +78,8 @@ void to_json(Json& json, const Settings& settings) {
 }
 
 void to_json(Json& json, const TestRecord& test) {
-    json = {{"test", test.number},
-            {"source", test.source},
-            {"segments", test.segments},
-            {"bytes", test.bytes}};
+    json = {{"test", test.number}, {"name", test.name},          {"source", test.source},
+            {"size", test.size},   {"size_of", test.size_label}, {"bytes", test.bytes}};
 }
 
 void to_json(Json& json, const RunRecord& run) {
@@ -105,10 +100,11 @@ void to_json(Json& json, const RunRecord& run) {
 
 void to_json(Json& json, const SolverResult& result) {
     Json groups = Json::array();
-    for (size_t g = 0; g < kGroupCount; ++g) {
+    for (size_t g = 0; g < result.groups.size(); ++g) {
         const GroupResult& group = result.groups[g];
         groups.push_back(Json{
-            {"group", kGroups[g].number},
+            {"group", g + 1},
+            {"name", (*result.problem_groups)[g].name},
             {"verdicts", verdictSetText(group.seen)},
             {"expected", result.expected->groups[g].text()},
             {"as_expected", group.matches},
@@ -159,47 +155,57 @@ bool SolverResult::exportsAgree() const {
 }
 
 bool SolverResult::matches() const {
-    return score_matches && exportsAgree() &&
+    return score_matches && somewhere_matches && exportsAgree() &&
            std::all_of(groups.begin(), groups.end(),
                        [](const GroupResult& g) { return g.matches; });
 }
 
-SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord> runs, int score) {
+SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord> runs, int score,
+                       const std::vector<ProblemGroup>& groups) {
     SolverResult result;
     result.expected = &expected;
+    result.problem_groups = &groups;
     result.score = score;
     result.score_matches = expected.scoreMatches(score);
-    result.groups.resize(kGroupCount);
+    result.groups.resize(groups.size());
+    std::set<Verdict> seen;
     for (const RunRecord& run : runs) {
         result.peak_kib = std::max(result.peak_kib, run.peak_kib);
-        for (size_t g = 0; g < kGroupCount; ++g) {
-            if (run.test < kGroups[g].first || run.test > kGroups[g].last) continue;
+        seen.insert(run.verdict);
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (run.test < groups[g].first || run.test > groups[g].last) continue;
             result.groups[g].seen.insert(run.verdict);
             result.groups[g].slowest = std::max(result.groups[g].slowest, run.cpu_seconds);
         }
     }
-    for (size_t g = 0; g < kGroupCount; ++g)
+    for (size_t g = 0; g < groups.size(); ++g)
         result.groups[g].matches = expected.groups[g].matches(result.groups[g].seen);
+    result.somewhere_matches = expected.somewhereMatches(seen);
     result.runs = std::move(runs);
     return result;
 }
 
 std::vector<std::string> mismatches(const SolverResult& result) {
     std::vector<std::string> lines;
-    for (size_t g = 0; g < kGroupCount; ++g) {
+    const std::vector<ProblemGroup>& groups = *result.problem_groups;
+    for (size_t g = 0; g < groups.size(); ++g) {
         const GroupResult& group = result.groups[g];
         if (group.matches) continue;
-        std::string line = result.expected->solver + ", group " +
-                           std::to_string(kGroups[g].number) + " (" + groupTitle(kGroups[g]) +
-                           "): expected " + result.expected->groups[g].text() + ", got " +
+        std::string line = result.expected->solver + ", group " + std::to_string(g + 1) + " (" +
+                           groupTitle(groups[g]) + "): expected " +
+                           result.expected->groups[g].text() + ", got " +
                            verdictSetText(group.seen);
         std::string tests;
         for (const RunRecord& run : result.runs)
-            if (run.test >= kGroups[g].first && run.test <= kGroups[g].last)
+            if (run.test >= groups[g].first && run.test <= groups[g].last)
                 tests += (tests.empty() ? "" : " ") + std::to_string(run.test) + ":" +
                          verdictName(run.verdict);
         lines.push_back(line + " [" + tests + "]");
     }
+    if (!result.somewhere_matches)
+        lines.push_back(result.expected->solver + ": no test got " +
+                        verdictSetText(result.expected->somewhere) +
+                        ", as its folder demands of one at least");
     if (!result.score_matches)
         lines.push_back(result.expected->solver + ": score " + std::to_string(result.score) +
                         ", expected " + result.expected->scoreText());
@@ -220,9 +226,11 @@ std::vector<std::string> mismatches(const SolverResult& result) {
     return lines;
 }
 
-std::string formatTable(const std::vector<SolverResult>& results, double time_limit, bool colour) {
+std::string formatTable(const std::vector<ProblemGroup>& groups,
+                        const std::vector<SolverResult>& results, double time_limit, bool colour) {
+    const size_t kGroupCount = groups.size();
     std::vector<std::string> header = {"solver"};
-    for (const test_plan::Group& group : kGroups) header.push_back(groupTitle(group));
+    for (const ProblemGroup& group : groups) header.push_back(groupTitle(group));
     for (const char* title : {"MiB", "score", "ejudge", "CMS", "expected", "result"})
         header.push_back(title);
 
@@ -309,9 +317,12 @@ std::string formatJson(const Report& report) {
     Json json = report.settings;
     json["as_expected"] = report.asExpected();
     Json& groups = json["groups"] = Json::array();
-    for (const test_plan::Group& group : kGroups)
-        groups.push_back(
-            Json{{"group", group.number}, {"first", group.first}, {"last", group.last}});
+    for (size_t g = 0; g < report.groups.size(); ++g)
+        groups.push_back(Json{{"group", g + 1},
+                              {"name", report.groups[g].name},
+                              {"first", report.groups[g].first},
+                              {"last", report.groups[g].last},
+                              {"points", report.groups[g].points}});
     json["tests"] = report.tests;
     json["solvers"] = report.solvers;
     for (const ReportSection& section : report.sections) json[section.name] = section.figures;

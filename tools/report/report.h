@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/exports/judgement.h"
-#include "tools/setup/manifest.h"
 #include "tools/core/verdict.h"
+#include "tools/exports/judgement.h"
+#include "tools/problem/problem.h"
+#include "tools/setup/manifest.h"
 
 namespace package_build {
 
@@ -36,20 +37,24 @@ struct GroupResult {
 
 struct SolverResult {
     const SolverExpectation* expected = nullptr;
-    std::vector<RunRecord> runs;      // one per test, in test order
-    std::vector<GroupResult> groups;  // one per test group
+    const std::vector<ProblemGroup>* problem_groups = nullptr;  // what groups holds, one each
+    std::vector<RunRecord> runs;                                // one per test, in test order
+    std::vector<GroupResult> groups;                            // one per test group
     int score = -1;
     bool score_matches = false;
     long peak_kib = 0;
     // The scores through the exports' own rules; nothing when none were written.
     std::optional<int> ejudge_score;
     std::optional<double> cms_score;
-    bool exportsAgree() const;  // both scores equal score, and every run agrees
-    bool matches() const;       // every group, the score and the exports
+    bool somewhere_matches = true;  // the expectation's rule over all tests, where it has one
+    bool exportsAgree() const;      // both scores equal score, and every run agrees
+    bool matches() const;           // every group, the rule over all tests, the score, the exports
 };
 
-// Groups the runs (one per test, test 1 first) and compares them with the expectation.
-SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord> runs, int score);
+// Groups the runs (one per test, test 1 first) by the problem's groups and compares them with
+// the expectation; the result refers to both, which outlive it.
+SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord> runs, int score,
+                       const std::vector<ProblemGroup>& groups);
 
 // One line per difference from the manifest, naming solver, group and verdicts, and one line
 // for scores or runs that the exports judge differently.
@@ -57,13 +62,16 @@ std::vector<std::string> mismatches(const SolverResult& result);
 
 // The table of solvers by groups: verdicts and slowest time per group, the score against the
 // expected one, and "ok" or "MISMATCH" per solver. colour adds ANSI colours for a terminal.
-std::string formatTable(const std::vector<SolverResult>& results, double time_limit, bool colour);
+std::string formatTable(const std::vector<ProblemGroup>& groups,
+                        const std::vector<SolverResult>& results, double time_limit, bool colour);
 
 struct TestRecord {
     int number = 0;
-    std::string source;  // where the test came from: a file of the repository or a generator run
-    int segments = 0;    // n, the test's first number
-    uint64_t bytes = 0;  // size of the test file
+    std::string name;    // as the problem's plan names it
+    std::string source;  // where the test came from: a file of the problem or a generator run
+    long size = 0;       // its size for the report and the plot, in size_label's unit
+    std::string size_label = "bytes";  // "n" (a count the problem names) or "bytes"
+    uint64_t bytes = 0;                // size of the test file
 };
 
 struct Settings {
@@ -106,6 +114,7 @@ ReportSection exportsSection(const ExportFolders& folders,
 // build are written from here.
 struct Report {
     Settings settings;
+    std::vector<ProblemGroup> groups;   // the problem's, in order
     std::vector<TestRecord> tests;      // in test order
     std::vector<SolverResult> solvers;  // in manifest order
     std::vector<ReportSection> sections;

@@ -102,7 +102,7 @@ std::string runTitle(const std::string& solver, const RunRecord& run, const Test
         run.verdict == Verdict::OK || run.verdict == Verdict::WA || run.verdict == Verdict::PE;
     std::vector<std::string> lines = {
         solver + ", test " + std::to_string(run.test) +
-            (test ? " (n = " + std::to_string(test->segments) + ")" : ""),
+            (test ? " (" + test->size_label + " = " + std::to_string(test->size) + ")" : ""),
         std::string(verdictName(run.verdict)) + ": CPU " + fixed(run.cpu_seconds, 3) + " s of " +
             fixed(time_limit, 3) + " s",
         "peak memory " + std::to_string(run.peak_kib) + " KiB",
@@ -278,20 +278,20 @@ void writeSections(Page& page, const std::vector<ReportSection>& sections) {
     }
 }
 
-void writeSummary(Page& page, const std::vector<SolverResult>& results) {
-    const auto& groups = test_plan::kGroups;
+void writeSummary(Page& page, const std::vector<ProblemGroup>& groups,
+                  const std::vector<SolverResult>& results) {
     page << "<h2>Solvers by test group</h2>\n<p class=\"note\">Each group: the verdicts of its "
             "tests and the slowest CPU time in seconds; a marked cell differs from the "
             "manifest. ejudge, CMS: the score through each export's own rules, which must equal "
             "the valuer's.</p>\n<table class=\"rows summary\">\n<tr><th>solver</th>";
-    for (const test_plan::Group& group : groups)
+    for (const ProblemGroup& group : groups)
         page << "<th>" << htmlText(groupTitle(group)) << "</th>";
     page << "<th class=\"num\">MiB</th><th class=\"num\">score</th><th class=\"num\">ejudge</th>"
             "<th class=\"num\">CMS</th><th>expected</th><th>result</th></tr>\n";
     for (const SolverResult& result : results) {
         page << "<tr" << attribute("data-solver", result.expected->solver) << "><th>"
              << htmlText(result.expected->solver) << "</th>";
-        for (size_t g = 0; g < std::size(groups); ++g) {
+        for (size_t g = 0; g < groups.size(); ++g) {
             const GroupResult& group = result.groups[g];
             page << "<td" << (group.matches ? "" : " class=\"mismatch\"") << ">"
                  << htmlText(verdictSetText(group.seen)) << " " << fixed(group.slowest, 3);
@@ -313,9 +313,9 @@ void writeSummary(Page& page, const std::vector<SolverResult>& results) {
     page << "</table>\n";
 }
 
-void writeGrid(Page& page, const Settings& settings, const std::vector<SolverResult>& results,
+void writeGrid(Page& page, const Settings& settings, const std::vector<ProblemGroup>& groups,
+               const std::vector<SolverResult>& results,
                const std::map<int, const TestRecord*>& tests) {
-    const auto& groups = test_plan::kGroups;
     page << "<h2>Every run</h2>\n<p class=\"note key\">";
     for (const VerdictStyle& style : kVerdictStyles)
         page << "<span class=\"" << verdictClass(style.verdict) << "\">"
@@ -326,21 +326,22 @@ void writeGrid(Page& page, const Settings& settings, const std::vector<SolverRes
          << " s); a dashed frame marks a run that an export judged otherwise; point at a cell "
             "for its time, memory, ending and messages.</p>\n"
             "<table class=\"grid\">\n<tr><th></th>";
-    for (const test_plan::Group& group : groups)
-        page << "<th class=\"group start\" colspan=\""
-             << std::to_string(group.last - group.first + 1) << "\""
-             << attribute("title",
-                          "group " + std::to_string(group.number) + ": " + groupTitle(group))
-             << ">" << (group.last > group.first ? "group " : "") << std::to_string(group.number)
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const ProblemGroup& group = groups[g];
+        page << "<th class=\"group start\" colspan=\"" << std::to_string(group.tests()) << "\""
+             << attribute("title", "group " + std::to_string(g + 1) + " (" + group.name +
+                                       "): " + groupTitle(group))
+             << ">" << (group.last > group.first ? "group " : "") << std::to_string(g + 1)
              << "</th>";
+    }
     page << "</tr>\n<tr><th></th>";
-    for (const test_plan::Group& group : groups) {
+    for (const ProblemGroup& group : groups) {
         for (int test = group.first; test <= group.last; ++test) {
             auto found = tests.find(test);
             std::string title = "test " + std::to_string(test);
             if (found != tests.end())
-                title += ": n = " + std::to_string(found->second->segments) + ", " +
-                         found->second->source;
+                title += ": " + found->second->size_label + " = " +
+                         std::to_string(found->second->size) + ", " + found->second->source;
             page << "<th" << (test == group.first ? " class=\"start\"" : "")
                  << attribute("title", title) << ">" << std::to_string(test) << "</th>";
         }
@@ -352,9 +353,8 @@ void writeGrid(Page& page, const Settings& settings, const std::vector<SolverRes
              << (result.matches() ? "" : " mismatch") << "\">" << htmlText(solver)
              << (result.matches() ? "" : " &#10007;") << "</th>";
         for (const RunRecord& run : result.runs) {
-            bool start =
-                std::any_of(std::begin(groups), std::end(groups),
-                            [&](const test_plan::Group& g) { return g.first == run.test; });
+            bool start = std::any_of(groups.begin(), groups.end(),
+                                     [&](const ProblemGroup& g) { return g.first == run.test; });
             double share = run.verdict == Verdict::TL ? 1 : run.cpu_seconds / settings.time_limit;
             auto found = tests.find(run.test);
             page << "<td class=\"" << verdictClass(run.verdict) << (start ? " start" : "")
@@ -406,6 +406,7 @@ struct PlotScales {
     double width = 1200, height = 520, left = 64, right = 960, top = 16, bottom = 470;
     int n_low = 0, n_high = 1;
     double y_low = 0, y_high = 1;
+    std::string size_label = "n";  // what the tests' sizes count, as the x axis names it
 
     double x(double n) const {
         return left + (std::log10(std::max(n, 1.0)) - n_low) / (n_high - n_low) * (right - left);
@@ -428,7 +429,8 @@ PlotScales plotScales(double limit, const std::vector<SolverResult>& results,
         for (const RunRecord& run : result.runs) {
             auto found = tests.find(run.test);
             if (found == tests.end()) continue;
-            double n = std::max(1, found->second->segments);
+            scales.size_label = found->second->size_label;
+            double n = static_cast<double>(std::max(1L, found->second->size));
             int low = static_cast<int>(std::floor(std::log10(n)));
             int high = static_cast<int>(std::ceil(std::log10(n)));
             scales.n_low = any_n ? std::min(scales.n_low, low) : low;
@@ -463,7 +465,8 @@ void writeAxes(Page& page, const PlotScales& at, double limit) {
          << "\" width=\"" << num(at.right - at.left) << "\" height=\"" << num(at.bottom - at.top)
          << "\"/>\n"
          << "<text x=\"" << num((at.left + at.right) / 2) << "\" y=\"" << num(at.bottom + 40)
-         << "\" text-anchor=\"middle\">n (segments in the test)</text>\n"
+         << "\" text-anchor=\"middle\">" << htmlText(at.size_label)
+         << " (the size of the test)</text>\n"
          << "<text transform=\"translate(16 " << num((at.top + at.bottom) / 2)
          << ") rotate(-90)\" text-anchor=\"middle\">CPU time (s)</text>\n"
          << "<line class=\"limit\" x1=\"" << num(at.left) << "\" y1=\"" << num(at.y(limit))
@@ -490,21 +493,21 @@ void writeSeries(Page& page, const PlotScales& at, const SolverResult& result,
                  const SeriesStyle& style, double limit,
                  const std::map<int, const TestRecord*>& tests) {
     const std::string& solver = result.expected->solver;
-    std::map<int, double> slowest_at;  // n -> the slowest run's time, at the limit for TL
+    std::map<long, double> slowest_at;  // n -> the slowest run's time, at the limit for TL
     std::string points;
     for (const RunRecord& run : result.runs) {
         auto found = tests.find(run.test);
         if (found == tests.end()) continue;
-        int n = found->second->segments;
+        long n = found->second->size;
         bool reached = run.verdict == Verdict::TL;
         double seconds = reached ? limit : run.cpu_seconds;
         slowest_at[n] = std::max(slowest_at.count(n) ? slowest_at[n] : 0.0, seconds);
         points +=
             marker(style.shape, num(at.x(n)), num(at.y(seconds)), style.colour, reached) +
             "><title>" +
-            htmlText(solver + ", test " + std::to_string(run.test) + ": n = " + std::to_string(n) +
-                     ", " + verdictName(run.verdict) + ", CPU " + fixed(run.cpu_seconds, 3) + " s" +
-                     (reached ? " (reached the limit)" : "")) +
+            htmlText(solver + ", test " + std::to_string(run.test) + ": " + at.size_label + " = " +
+                     std::to_string(n) + ", " + verdictName(run.verdict) + ", CPU " +
+                     fixed(run.cpu_seconds, 3) + " s" + (reached ? " (reached the limit)" : "")) +
             "</title></path>\n";
     }
     page << "<g class=\"series\"" << attribute("data-solver", solver) << ">\n";
@@ -555,11 +558,15 @@ void writePlot(Page& page, const Settings& settings, const std::vector<SolverRes
 
 void writeTests(Page& page, const std::vector<TestRecord>& tests) {
     page << "<h2>Tests</h2>\n<table class=\"rows tests\">\n<tr><th class=\"num\">test</th>"
-            "<th>made by</th><th class=\"num\">n</th><th class=\"num\">bytes</th></tr>\n";
+            "<th>name</th><th>made by</th><th class=\"num\">size</th><th class=\"num\">bytes</th>"
+            "</tr>\n";
     for (const TestRecord& test : tests)
         page << "<tr><td class=\"num\">" << std::to_string(test.number) << "</td><td>"
-             << htmlText(test.source) << "</td><td class=\"num\">" << std::to_string(test.segments)
-             << "</td><td class=\"num\">" << std::to_string(test.bytes) << "</td></tr>\n";
+             << htmlText(test.name) << "</td><td>" << htmlText(test.source)
+             << "</td><td class=\"num\">"
+             << htmlText(test.size_label == "bytes" ? "" : test.size_label + " = ")
+             << std::to_string(test.size) << "</td><td class=\"num\">" << std::to_string(test.bytes)
+             << "</td></tr>\n";
     page << "</table>\n";
 }
 
@@ -593,8 +600,8 @@ std::string formatHtml(const Report& report) {
     Page page;
     writeHead(page, report, report.solvers, report.asExpected());
     writeSections(page, report.sections);
-    writeSummary(page, report.solvers);
-    writeGrid(page, report.settings, report.solvers, tests);
+    writeSummary(page, report.groups, report.solvers);
+    writeGrid(page, report.settings, report.groups, report.solvers, tests);
     writePlot(page, report.settings, report.solvers, tests);
     writeTests(page, report.tests);
     page << "</body>\n</html>\n";

@@ -17,21 +17,27 @@ namespace package_build {
 namespace {
 
 const char* const kUsage =
-    "usage: package_build [options]\n"
-    "Builds the problem's tests and answers into the output folder, judges every solver of the\n"
-    "manifest on every test and compares verdicts and scores with the manifest.\n"
+    "usage: package_build [PROBLEM_DIR] [options]\n"
+    "       package_build --new DIR\n"
+    "Builds the problem that PROBLEM_DIR/problem.yaml describes (default: <source>/problem, the\n"
+    "segments problem): its programs, tests and answers into the output folder; judges every\n"
+    "solution on every test and compares verdicts and scores with the expected results.\n"
+    "  --new DIR           write a small working problem folder to start from, and stop\n"
     "  --out DIR           output folder (default: package)\n"
-    "  --time-limit SEC    CPU time limit per run (default: 1)\n"
-    "  --memory-limit MIB  address-space limit per run, a whole number, 0 for none (default: 256)\n"
+    "  --time-limit SEC    CPU time limit per run (default: the problem's, else 1)\n"
+    "  --memory-limit MIB  address-space limit per run, a whole number, 0 for none\n"
+    "                      (default: the problem's, else 256)\n"
     "  --jobs N            runs in parallel, at most twice the cores this process may use\n"
     "                      (default: the cores)\n"
     "  --sandbox MODE      auto: solvers run in the sandbox where it starts, else under the plain\n"
     "                      limits only (said once); on: the sandbox or a build error; off: never\n"
     "                      (default: auto)\n"
     "  --processes N       processes a solver may start besides itself (default: 0)\n"
-    "  --manifest FILE     expected results (default: <source>/problem/manifest.txt)\n"
-    "  --bin DIR           the package's programs (default: this program's folder)\n"
-    "  --source DIR        the repository, for problem/ (tests, manifest, statement)\n"
+    "  --manifest FILE     expected results in place of the problem's own\n"
+    "  --bin DIR           the programs a problem names as bin (default: this program's folder)\n"
+    "  --source DIR        the repository, whose problem/ is the default problem\n"
+    "  --korvex DIR        the folder of korvex.h for compiled programs (default: the\n"
+    "                      repository's korvex/)\n"
     "  --stress N          also judge the solvers on tests of N further generator seeds\n"
     "  --margin-reruns 1   run the time-outs of fixed groups again under three times the\n"
     "                      limit, to measure their margin (default: 0, not measured)\n"
@@ -81,6 +87,13 @@ Options parseOptions(int argc, char** argv) {
             std::cout << kUsage;
             std::exit(0);
         }
+        if (arg.empty() || arg[0] != '-') {
+            if (!options.problem.empty())
+                throw BuildError("one problem folder at a time: " + options.problem.string() +
+                                 " and " + arg);
+            options.problem = arg;
+            continue;
+        }
         size_t equals = arg.find('=');
         if (equals != std::string::npos) {
             value = arg.substr(equals + 1);
@@ -98,6 +111,10 @@ Options parseOptions(int argc, char** argv) {
             options.source = value;
         else if (arg == "--manifest")
             options.manifest = value;
+        else if (arg == "--new")
+            options.new_problem = value;
+        else if (arg == "--korvex")
+            options.korvex = value;
         else if (arg == "--time-limit")
             options.time_limit = parseNumber(arg, value, 0.01, 1000);
         else if (arg == "--memory-limit")
@@ -124,9 +141,11 @@ Options parseOptions(int argc, char** argv) {
             throw BuildError("unknown option " + arg + " (see --help)");
     }
     if (options.bin.empty()) options.bin = fs::read_symlink("/proc/self/exe").parent_path();
-    if (options.manifest.empty()) options.manifest = options.source / "problem" / "manifest.txt";
-    for (fs::path* path : {&options.out, &options.bin, &options.source, &options.manifest})
-        *path = fs::absolute(*path);
+    if (options.problem.empty()) options.problem = options.source / "problem";
+    if (options.korvex.empty()) options.korvex = options.source / "korvex";
+    for (fs::path* path : {&options.problem, &options.new_problem, &options.out, &options.bin,
+                           &options.source, &options.korvex, &options.manifest})
+        if (!path->empty()) *path = fs::absolute(*path);
     if (options.jobs == 0) options.jobs = usableCores();
     return options;
 }

@@ -3,19 +3,23 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "runner/sandbox.h"
 
 namespace package_build {
 
 struct Options {
+    std::filesystem::path problem;      // the problem folder: <source>/problem when not given
+    std::filesystem::path new_problem;  // --new: write a new problem folder there, build nothing
     std::filesystem::path out = "package";
-    std::filesystem::path bin;  // the package's programs
-    std::filesystem::path
-        source;  // the repository: problem/ holds the tests, manifest and statement
-    std::filesystem::path manifest;
-    double time_limit = 1;      // CPU seconds per solver run
-    uint64_t memory_mib = 256;  // address space per solver run, 0 for none
+    std::filesystem::path bin;       // the programs of --bin problems, and the build's own
+    std::filesystem::path source;    // the repository, whose problem/ is the segments problem
+    std::filesystem::path korvex;    // the folder of korvex.h, for compiled programs
+    std::filesystem::path manifest;  // empty: the problem's own expected results
+    // The problem's limits where these are not given.
+    std::optional<double> time_limit;    // CPU seconds per solver run
+    std::optional<uint64_t> memory_mib;  // address space per solver run, 0 for none
     int jobs = 0;
     int stress_seeds = 0;        // further generator seeds to judge the solvers on; 0 for none
     bool margin_reruns = false;  // time-outs of fixed groups run again under three times the limit

@@ -6,12 +6,12 @@ namespace package_build {
 
 double wallSecondsFor(double cpu_seconds) { return 4 * cpu_seconds + 4; }
 
-runner::Limits solverLimits(double cpu_seconds, uint64_t memory_mib) {
+runner::Limits solverLimits(double cpu_seconds, uint64_t memory_mib, uint64_t output_mib) {
     runner::Limits limits;
     limits.cpu_seconds = cpu_seconds;
     limits.wall_seconds = wallSecondsFor(cpu_seconds);
     limits.memory_bytes = memory_mib << 20;
-    limits.file_bytes = kAnswerBytes;
+    limits.file_bytes = output_mib << 20;
     return limits;
 }
 

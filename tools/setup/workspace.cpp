@@ -30,8 +30,10 @@ fs::path Workspace::reportPage() const { return package() / "report.html"; }
 fs::path Workspace::test(int test) const { return tests() / (testStem(test) + ".dat"); }
 fs::path Workspace::answer(int test) const { return tests() / (testStem(test) + ".ans"); }
 
-fs::path Workspace::shown(const fs::path& inside) const {
-    return output_.out() / inside.lexically_relative(package());
+fs::path Workspace::shown(const fs::path& path) const {
+    const fs::path relative = path.lexically_relative(package());
+    if (relative.empty() || *relative.begin() == "..") return path;  // not in the package
+    return output_.out() / relative;
 }
 
 }  // namespace package_build

@@ -27,8 +27,9 @@ public:
     std::filesystem::path package() const { return output_.building(); }
     const std::filesystem::path& work() const { return work_; }  // the temporary folder
 
-    // Where a path inside the new package will be once the package is in place.
-    std::filesystem::path shown(const std::filesystem::path& inside) const;
+    // Where a path inside the new package will be once the package is in place; any other path
+    // as it is.
+    std::filesystem::path shown(const std::filesystem::path& path) const;
 
     // Puts the new package in the place of the output folder.
     void commit() { output_.commit(); }

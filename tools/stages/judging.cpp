@@ -5,7 +5,6 @@
 #include <mutex>
 #include <thread>
 
-#include "problem/test_plan.h"
 #include "tools/core/build_error.h"
 #include "tools/stages/scoring.h"
 
@@ -17,14 +16,14 @@ namespace {
 // Ahead of every other task: the answers, which the exports need.
 const double kFirst = 1e9;
 // Judging a finished run: the three checkers, each a process reading the test and two answers.
-double checkSeconds(int segments) { return 0.01 + 1e-6 * segments; }
+double checkSeconds(long size) { return 0.01 + 1e-6 * static_cast<double>(size); }
 
 // What a run may take, in seconds, roughly: the limit where the manifest expects a time-out,
 // half of it where one may occur, else the start of a process and a few microseconds a segment.
-double runSeconds(const GroupExpectation& expected, double limit, int segments) {
+double runSeconds(const GroupExpectation& expected, double limit, long size) {
     if (expected.required.count(Verdict::TL)) return limit;
     if (expected.optional.count(Verdict::TL)) return limit / 2;
-    return 0.01 + 2e-6 * segments;
+    return 0.01 + 2e-6 * static_cast<double>(size);
 }
 
 std::string nameOf(int test) { return "test " + std::to_string(test); }
@@ -33,14 +32,15 @@ std::string nameOf(int test) { return "test " + std::to_string(test); }
 // run them while a failure unwinds.
 class JudgingState {
 public:
-    JudgingState(const Manifest& manifest, const std::vector<TestRecord>& tests,
+    JudgingState(const Problem& problem, const std::vector<TestRecord>& tests,
                  const Workspace& workspace, SolverRuns& runs, const JudgingSteps& steps)
-        : solvers_(manifest.solvers),
+        : problem_(problem),
+          solvers_(problem.expected.solvers),
           tests_(tests),
           workspace_(workspace),
           runs_(runs),
           steps_(steps),
-          count_(test_plan::kTestCount),
+          count_(problem.testCount()),
           reference_runs_(count_),
           records_(solvers_.size(), std::vector<RunRecord>(count_)),
           answers_left_(count_) {
@@ -57,7 +57,7 @@ public:
         try {
             auto answers = pool.submit(
                 count_, [this](size_t item) { answer(static_cast<int>(item) + 1); },
-                [this](size_t item) { return kFirst + segmentsOf(static_cast<int>(item) + 1); });
+                [this](size_t item) { return kFirst + sizeOf(static_cast<int>(item) + 1); });
             checks = pool.alongside([&] { judging.test_checks = steps_.check_tests(pool); });
             auto judged = pool.submit(
                 items_.size(), [this](size_t item) { runItem(item); },
@@ -72,8 +72,8 @@ public:
             pool.forEach(
                 solvers_.size(),
                 [&](size_t s) {
-                    judging.solvers[s] =
-                        resultOf(runs_, exports_ ? &*exports_ : nullptr, solvers_[s], records_[s]);
+                    judging.solvers[s] = resultOf(problem_, runs_, exports_ ? &*exports_ : nullptr,
+                                                  solvers_[s], records_[s]);
                 },
                 nullptr);
         } catch (...) {
@@ -86,17 +86,21 @@ public:
     }
 
 private:
-    int segmentsOf(int test) const { return tests_.at(test - 1).segments; }
+    // How much reading and writing a test takes, roughly: its size where that is a count, its
+    // bytes over ten otherwise.
+    long sizeOf(int test) const {
+        const TestRecord& record = tests_.at(test - 1);
+        return record.size_label == "bytes" ? record.size / 10 : record.size;
+    }
     bool isReference(size_t item) const {
-        return solvers_[items_[item].first].solver == kReferenceSolver;
+        return solvers_[items_[item].first].solver == runs_.reference();
     }
 
     double costOf(size_t item) const {
         const auto [s, test] = items_[item];
-        if (isReference(item)) return checkSeconds(segmentsOf(test));
-        const GroupExpectation& expected =
-            solvers_[s].groups.at(static_cast<size_t>(test_plan::groupIndexOf(test)));
-        return runSeconds(expected, runs_.solverLimits().cpu_seconds, segmentsOf(test));
+        if (isReference(item)) return checkSeconds(sizeOf(test));
+        const GroupExpectation& expected = solvers_[s].groups.at(problem_.groupIndexOf(test));
+        return runSeconds(expected, runs_.solverLimits().cpu_seconds, sizeOf(test));
     }
 
     fs::path outputOf(size_t item) const {
@@ -112,8 +116,8 @@ private:
             runs_.writeAnswer(workspace_.test(test), workspace_.answer(test),
                               workspace_.test(test).stem().string(), &reference_runs_[test - 1]);
         if (!failed.empty())
-            throw BuildError(std::string(kReferenceSolver) + " failed on test " +
-                             std::to_string(test) + ": " + failed);
+            throw BuildError(runs_.reference() + " failed on test " + std::to_string(test) + ": " +
+                             failed);
         if (--answers_left_ > 0) return;
         exports_ = steps_.write_exports();
         runs_.useExports(&*exports_);
@@ -158,6 +162,7 @@ private:
         record.test = test;
     }
 
+    const Problem& problem_;
     const std::vector<SolverExpectation>& solvers_;
     const std::vector<TestRecord>& tests_;
     const Workspace& workspace_;
@@ -181,10 +186,10 @@ private:
 
 }  // namespace
 
-Judging judgePackage(const Manifest& manifest, const std::vector<TestRecord>& tests,
+Judging judgePackage(const Problem& problem, const std::vector<TestRecord>& tests,
                      const Workspace& workspace, SolverRuns& runs, const JudgingSteps& steps,
                      int jobs, Progress& progress) {
-    JudgingState state(manifest, tests, workspace, runs, steps);
+    JudgingState state(problem, tests, workspace, runs, steps);
     Progress::Stage shown(progress, "judging");
     TaskPool pool(jobs, &progress);
     return state.run(pool);

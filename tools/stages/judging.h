@@ -10,7 +10,7 @@
 #include "tools/core/task_pool.h"
 #include "tools/exports/exports.h"
 #include "tools/report/report.h"
-#include "tools/setup/manifest.h"
+#include "tools/problem/problem.h"
 #include "tools/setup/workspace.h"
 #include "tools/stages/solver_runs.h"
 
@@ -34,7 +34,7 @@ struct JudgingSteps {
 // ends before waits in a list, not on a job). The jobs take the longest tasks first, the
 // reference runs before all. When the reference solver is in the manifest, its run that wrote an
 // answer is also its judged run. Then every solver is scored and compared with the manifest.
-Judging judgePackage(const Manifest& manifest, const std::vector<TestRecord>& tests,
+Judging judgePackage(const Problem& problem, const std::vector<TestRecord>& tests,
                      const Workspace& workspace, SolverRuns& runs, const JudgingSteps& steps,
                      int jobs, Progress& progress);
 

@@ -18,8 +18,18 @@ namespace fs = std::filesystem;
 namespace package_build {
 namespace {
 
-// A validator run: the start of a process, then about 0.1 microseconds a segment.
-double validatorSeconds(int segments) { return 0.001 + 1e-7 * segments; }
+// A validator run: the start of a process, then about 0.1 microseconds a number.
+double validatorSeconds(long size) { return 0.001 + 1e-7 * static_cast<double>(size); }
+
+// A check the problem does not ask for, or cannot have.
+ReportSection offSection(const std::string& key, const std::string& title, const std::string& why) {
+    CheckResult check;
+    check.key = key;
+    check.title = title;
+    check.ran = false;
+    check.summary = "off (" + why + ")";
+    return sectionOf(check);
+}
 
 // A folder of the checks inside the package: written where the package is built, named where it
 // will stand.
@@ -28,10 +38,14 @@ KeepFolder keptIn(const Workspace& workspace, const std::string& name) {
     return {folder.string(), workspace.shown(folder).string()};
 }
 
-ReportSection invalidTestsSection(const fs::path& source, const Validator& validator,
+ReportSection invalidTestsSection(const Problem& problem, const Validator& validator,
                                   TaskPool& pool) {
+    if (!fs::is_directory(problem.invalid_inputs))
+        return offSection(
+            "invalid_tests", "invalid tests",
+            "the problem has no folder of invalid inputs, " + problem.invalid_inputs.string());
     try {
-        return sectionOf(checkInvalidTests((source / "problem" / "invalid_tests").string(),
+        return sectionOf(checkInvalidTests(problem.invalid_inputs.string(),
                                            validator.program().string(), validator.forChecks(),
                                            pool, [](size_t) { return validatorSeconds(0); }));
     } catch (const IndexError& error) {
@@ -39,27 +53,34 @@ ReportSection invalidTestsSection(const fs::path& source, const Validator& valid
     }
 }
 
-ReportSection mutationsSection(const std::vector<TestRecord>& tests, const Validator& validator,
-                               const Workspace& workspace, TaskPool& pool) {
+ReportSection mutationsSection(const Problem& problem, const std::vector<TestRecord>& tests,
+                               const Validator& validator, const Workspace& workspace,
+                               TaskPool& pool) {
+    if (problem.checks.mutations.empty())
+        return offSection("mutations", "mutations", "the problem names no rules");
     std::vector<MutationInput> inputs;
     for (const TestRecord& test : tests)
         inputs.push_back({test.number, workspace.test(test.number).string()});
     const fs::path work = workspace.work() / "mutations";
     fs::create_directories(work);
     // Some 40 variants of each test, most read to the end.
-    auto variants = [&tests](size_t t) { return 40 * validatorSeconds(tests[t].segments); };
-    // The segments problem's own rules: its tests are laid out as they demand.
-    const MutationChoice rules{{"segments"}, {}};
+    auto variants = [&tests](size_t t) { return 40 * validatorSeconds(tests[t].size); };
+    const MutationChoice rules{problem.checks.mutations, problem.checks.skip_mutations};
+    if (const std::optional<std::string> unknown = unknownMutationName(rules))
+        throw BuildError(problem.yaml.string() + ": checks: " + *unknown);
     return sectionOf(checkMutations(inputs, rules, work.string(), keptIn(workspace, "mutations"),
                                     validator.program().string(), validator.forChecks(), pool,
                                     variants));
 }
 
-ReportSection limitsSection(const std::vector<TestRecord>& tests, const Workspace& workspace,
-                            TaskPool& pool) {
+ReportSection limitsSection(const Problem& problem, const std::vector<TestRecord>& tests,
+                            const Workspace& workspace, TaskPool& pool) {
+    if (problem.checks.limits_reached != "segments")
+        return offSection("limits_reached", "limits reached",
+                          "the problem names no bounds of its own");
     std::vector<TestShape> shapes(tests.size());
     // Sorting and walking the segments, a microsecond each.
-    auto shape = [&tests](size_t t) { return 1e-6 * tests[t].segments; };
+    auto shape = [&tests](size_t t) { return 1e-6 * static_cast<double>(tests[t].size); };
     pool.forEach(
         tests.size(),
         [&](size_t t) {
@@ -77,13 +98,15 @@ ReportSection limitsSection(const std::vector<TestRecord>& tests, const Workspac
     return sectionOf(checkLimitsReached(shapes));
 }
 
-ReportSection timeMarginsSection(const std::vector<SolverResult>& results,
+ReportSection timeMarginsSection(const Problem& problem, const std::vector<SolverResult>& results,
                                  const RunChecks& settings, SolverRuns& runs,
                                  const Workspace& workspace, Progress& progress) {
     const double time_limit = runs.solverLimits().cpu_seconds;
     auto reproduce = [&](const std::string& solver, int test) {
-        return "cd \"$(mktemp -d)\" && cp " + workspace.shown(workspace.test(test)).string() +
-               " segments.in && time " + runs.programs().of(solver).string();
+        const std::string file = workspace.shown(workspace.test(test)).string();
+        const std::string program = workspace.shown(runs.programs().of(solver)).string();
+        if (problem.io.standardInput()) return "time " + program + " < " + file;
+        return "cd \"$(mktemp -d)\" && cp " + file + " " + problem.io.input + " && time " + program;
     };
     if (!settings.margin_reruns) return sectionOf(checkTimeMargins(results, time_limit, reproduce));
     // The time-outs once more, under three times the limit.
@@ -102,16 +125,23 @@ ReportSection timeMarginsSection(const std::vector<SolverResult>& results,
     return sectionOf(checkTimeMargins(results, time_limit, reproduce, rerun, &pool));
 }
 
-ReportSection stressSection(const RunChecks& settings, const Manifest& manifest, SolverRuns& runs,
+ReportSection stressSection(const Problem& problem, const RunChecks& settings, SolverRuns& runs,
                             const Validator& validator, const Workspace& workspace,
                             Progress& progress) {
     StressHooks hooks;
-    hooks.generate = [&runs](const std::vector<std::string>& args, const std::string& folder) {
-        std::vector<std::string> argv = {runs.programs().of("generator").string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        runner::RunOutcome run =
-            runner::runLimited(argv, folder, runner::Redirects{}, runs.toolLimits());
-        return run.endedWell() ? std::string() : runner::describeEnd(run, run.err);
+    hooks.generate = [&runs](const StressSeries& series, int seed, const std::string& folder) {
+        const fs::path generator = runs.programs().of(generatorProgram(series.generator));
+        for (int file = series.first; file <= (series.per_test ? series.last : series.first);
+             ++file) {
+            std::vector<std::string> argv = {generator.string()};
+            for (const std::string& arg : series.argsFor(file, seed)) argv.push_back(arg);
+            runner::Redirects streams;
+            if (series.per_test) streams.stdout_path = folder + "/" + std::to_string(file);
+            const runner::RunOutcome run =
+                runner::runLimited(argv, folder, streams, runs.toolLimits());
+            if (!run.endedWell()) return runner::describeEnd(run, run.err);
+        }
+        return std::string();
     };
     hooks.validate = [&validator](const std::string& test) {
         const ProgramRun run = validator.run(test);
@@ -135,34 +165,36 @@ ReportSection stressSection(const RunChecks& settings, const Manifest& manifest,
     fs::create_directories(work);
     Progress::Stage stage(progress, "stress");
     TaskPool pool(settings.jobs, &progress);
-    return sectionOf(checkStress(settings.stress_seeds, manifest, hooks, work.string(),
-                                 keptIn(workspace, "stress"), pool));
+    return sectionOf(checkStress(settings.stress_seeds, stressSeriesOf(problem), problem.expected,
+                                 hooks, work.string(), keptIn(workspace, "stress"), pool));
 }
 
 }  // namespace
 
-std::vector<ReportSection> checkTests(const std::vector<TestRecord>& tests, const fs::path& source,
+std::vector<ReportSection> checkTests(const Problem& problem, const std::vector<TestRecord>& tests,
                                       const Validator& validator, const Workspace& workspace,
                                       TaskPool& pool) {
     std::vector<ReportSection> sections(3);
     // Each check on a thread of its own, so that all of them hand their tasks to the pool at once.
     std::thread threads[] = {
-        pool.alongside([&] { sections[0] = invalidTestsSection(source, validator, pool); }),
-        pool.alongside([&] { sections[1] = mutationsSection(tests, validator, workspace, pool); }),
-        pool.alongside([&] { sections[2] = limitsSection(tests, workspace, pool); })};
+        pool.alongside([&] { sections[0] = invalidTestsSection(problem, validator, pool); }),
+        pool.alongside(
+            [&] { sections[1] = mutationsSection(problem, tests, validator, workspace, pool); }),
+        pool.alongside([&] { sections[2] = limitsSection(problem, tests, workspace, pool); })};
     for (std::thread& thread : threads) thread.join();
     pool.throwIfFailed();
     return sections;
 }
 
-std::vector<ReportSection> checkRuns(const std::vector<SolverResult>& results,
-                                     const RunChecks& settings, const Manifest& manifest,
-                                     SolverRuns& runs, const Validator& validator,
-                                     const Workspace& workspace, Progress& progress) {
+std::vector<ReportSection> checkRuns(const Problem& problem,
+                                     const std::vector<SolverResult>& results,
+                                     const RunChecks& settings, SolverRuns& runs,
+                                     const Validator& validator, const Workspace& workspace,
+                                     Progress& progress) {
     std::vector<ReportSection> sections;
-    sections.push_back(timeMarginsSection(results, settings, runs, workspace, progress));
+    sections.push_back(timeMarginsSection(problem, results, settings, runs, workspace, progress));
     sections.push_back(settings.stress_seeds == 0 ? sectionOf(stressOff())
-                                                  : stressSection(settings, manifest, runs,
+                                                  : stressSection(problem, settings, runs,
                                                                   validator, workspace, progress));
     return sections;
 }

@@ -8,17 +8,16 @@
 #include "tools/core/progress.h"
 #include "tools/core/task_pool.h"
 #include "tools/report/report.h"
-#include "tools/setup/manifest.h"
+#include "tools/problem/problem.h"
 #include "tools/setup/workspace.h"
 #include "tools/stages/solver_runs.h"
 #include "tools/stages/tests.h"
 
 namespace package_build {
 
-// The invalid tests of source/problem, the mutations of every test and the bounds the tests
-// reach, on the validated tests, as tasks of the pool, beside the other tasks there.
-std::vector<ReportSection> checkTests(const std::vector<TestRecord>& tests,
-                                      const std::filesystem::path& source,
+// The problem's invalid inputs, the mutations of every test and the bounds the tests reach, on
+// the validated tests, as tasks of the pool, beside the other tasks there.
+std::vector<ReportSection> checkTests(const Problem& problem, const std::vector<TestRecord>& tests,
                                       const Validator& validator, const Workspace& workspace,
                                       TaskPool& pool);
 
@@ -31,9 +30,10 @@ struct RunChecks {
 
 // The time margins of the runs, then the stress tests (a section that says "off" without
 // stress seeds); their runs go through runs, on the jobs.
-std::vector<ReportSection> checkRuns(const std::vector<SolverResult>& results,
-                                     const RunChecks& settings, const Manifest& manifest,
-                                     SolverRuns& runs, const Validator& validator,
-                                     const Workspace& workspace, Progress& progress);
+std::vector<ReportSection> checkRuns(const Problem& problem,
+                                     const std::vector<SolverResult>& results,
+                                     const RunChecks& settings, SolverRuns& runs,
+                                     const Validator& validator, const Workspace& workspace,
+                                     Progress& progress);
 
 }  // namespace package_build

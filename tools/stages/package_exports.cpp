@@ -1,20 +1,33 @@
 #include "tools/stages/package_exports.h"
 
-#include "problem/test_plan.h"
 #include "tools/core/build_error.h"
 
 namespace fs = std::filesystem;
 
 namespace package_build {
 
-package_export::Exports exportPackage(const fs::path& source, const Programs& programs,
+package_export::Exports exportPackage(const Problem& problem, const Programs& programs,
                                       const Workspace& workspace,
                                       const runner::Limits& solver_limits) {
     package_export::ExportSettings settings;
     settings.tests_dir = workspace.tests();
-    settings.bin = programs.bin;
-    settings.statement = source / "problem" / "statement.txt";
-    settings.tests = test_plan::kTestCount;
+    settings.tests = problem.testCount();
+    settings.short_name = problem.short_name;
+    settings.title = problem.name;
+    settings.io = problem.io;
+    settings.groups = problem.groups;
+    if (problem.exports.public_tests) {
+        settings.public_tests = *problem.exports.public_tests;
+    } else if (problem.groups[0].points == 0) {
+        // The first group worth nothing: the examples, which contestants may see.
+        for (int test = problem.groups[0].first; test <= problem.groups[0].last; ++test)
+            settings.public_tests.push_back(test);
+    }
+    settings.checker_ejudge = programs.of("checker_ejudge");
+    settings.checker_cms = programs.of("checker_cms");
+    settings.group_valuer = !problem.valuer;
+    settings.valuer = problem.valuer ? programs.of("valuer") : programs.of("group_valuer");
+    settings.statement = problem.statement;
     settings.limits = solver_limits;
     try {
         return package_export::writeExports(workspace.package(), settings);

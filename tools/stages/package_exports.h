@@ -5,15 +5,17 @@
 #include <vector>
 
 #include "tools/exports/exports.h"
+#include "tools/problem/problem.h"
 #include "tools/report/report.h"
 #include "tools/setup/workspace.h"
 #include "tools/stages/programs.h"
 
 namespace package_build {
 
-// Writes <new package>/ejudge and <new package>/cms/segments from the workspace's tests and
-// answers, the exported programs and the statement of source/problem, with the solvers' limits.
-package_export::Exports exportPackage(const std::filesystem::path& source, const Programs& programs,
+// Writes <new package>/ejudge and <new package>/cms/<short name> from the workspace's tests and
+// answers, the problem's settings, its exported programs and its statement, with the solvers'
+// limits.
+package_export::Exports exportPackage(const Problem& problem, const Programs& programs,
                                       const Workspace& workspace,
                                       const runner::Limits& solver_limits);
 

@@ -2,33 +2,102 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "tools/core/build_error.h"
+#include "tools/core/test_names.h"
+#include "tools/stages/compile.h"
 
 namespace fs = std::filesystem;
 
 namespace package_build {
 
-const char* const kReferenceSolver = "solve_sweep_set";
+const fs::path& Programs::of(const std::string& name) const {
+    const auto found = paths_.find(name);
+    if (found == paths_.end()) throw BuildError("the build has no program " + name);
+    return found->second;
+}
 
-Programs findPrograms(const fs::path& bin) {
+std::string generatorProgram(const std::string& name) { return "generator:" + name; }
+
+Programs findPrograms(const fs::path& bin, const fs::path& include) {
     Programs programs;
     programs.bin = bin;
-    programs.launcher = fs::read_symlink("/proc/self/exe").parent_path() / "run_launcher";
+    programs.include = include;
+    const fs::path own = fs::read_symlink("/proc/self/exe").parent_path();
+    programs.launcher = own / "run_launcher";
     if (access(programs.launcher.c_str(), X_OK) != 0)
         throw BuildError("program " + programs.launcher.string() + " is missing");
+    // The ejudge valuer of a problem that scores by its groups alone, exported as it is.
+    programs.add("group_valuer", own / "group_valuer");
     return programs;
 }
 
-void checkPrograms(const Programs& programs, const Manifest& manifest) {
-    std::vector<std::string> names = {"generator",   "validator",      "checker", "checker_ejudge",
-                                      "checker_cms", kReferenceSolver, "valuer"};
-    for (const SolverExpectation& solver : manifest.solvers) names.push_back(solver.solver);
-    for (const std::string& name : names)
-        if (access(programs.of(name).c_str(), X_OK) != 0)
-            throw BuildError("program " + programs.of(name).string() + " is missing");
+namespace {
+
+// What the problem's programs need: each bin program found, each source compiled.
+class ProgramList {
+public:
+    ProgramList(Programs& programs, const Problem& problem, const fs::path& folder)
+        : programs_(programs), problem_(problem), folder_(folder) {}
+
+    void add(const std::string& name, const ProgramSource& source,
+             const std::vector<std::string>& defines = {}, bool static_link = false) {
+        if (source.fromBin()) {
+            bins_.push_back({name, programs_.bin / source.bin});
+            return;
+        }
+        jobs_.push_back({name, problem_.folder / source.sources, folder_ / fileNameOf(name),
+                         defines, static_link});
+    }
+    void addBin(const std::string& name, const std::string& bin) {
+        bins_.push_back({name, programs_.bin / bin});
+    }
+
+    // Every bin program there (the first missing one in the order added named), then every
+    // source compiled.
+    void prepare(int jobs, Progress& progress) {
+        for (const auto& [name, path] : bins_) {
+            if (access(path.c_str(), X_OK) != 0)
+                throw BuildError("program " + path.string() + " is missing");
+            programs_.add(name, path);
+        }
+        compilePrograms(problem_.compile, jobs_, programs_.include, folder_, jobs, progress);
+        for (const CompileJob& job : jobs_) programs_.add(job.name, job.binary);
+    }
+
+private:
+    Programs& programs_;
+    const Problem& problem_;
+    fs::path folder_;
+    std::vector<std::pair<std::string, fs::path>> bins_;
+    std::vector<CompileJob> jobs_;
+};
+
+}  // namespace
+
+void preparePrograms(Programs& programs, const Problem& problem, const fs::path& folder, int jobs,
+                     Progress& progress) {
+    ProgramList list(programs, problem, folder);
+    for (const auto& [name, generator] : problem.generators)
+        list.add(generatorProgram(name), generator);
+    list.add("validator", problem.validator);
+    list.add("checker", problem.checker);
+    // The checker as each export runs it: on another machine, so statically linked.
+    if (problem.checker.fromBin()) {
+        for (const auto& [system, bin] : problem.checker_builds)
+            list.addBin("checker_" + system, bin);
+    } else {
+        list.add("checker_ejudge", problem.checker, {"EJUDGE"}, true);
+        list.add("checker_cms", problem.checker, {"CMS"}, true);
+    }
+    if (problem.valuer) list.add("valuer", *problem.valuer, {}, true);
+    for (const ProgramSource& solution : problem.solutions) list.add(solution.name, solution);
+    if (!problem.solution(problem.reference.name))
+        list.add(problem.reference.name, problem.reference);
+    list.prepare(jobs, progress);
 }
 
 runner::Isolation chooseIsolation(runner::SandboxMode mode, int processes, const Programs& programs,

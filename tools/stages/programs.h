@@ -2,30 +2,46 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "runner/limited_run.h"
 #include "runner/sandbox.h"
-#include "tools/setup/manifest.h"
+#include "tools/core/progress.h"
+#include "tools/problem/problem.h"
 
 namespace package_build {
 
-// The solver whose answers are the reference answers.
-extern const char* const kReferenceSolver;
-
-struct Programs {
-    std::filesystem::path bin;       // the package's programs (--bin)
+// Every program of the build by the build's name for it: "validator", "checker", the checker's
+// builds for the exports ("checker_ejudge", "checker_cms", "checker_problem_package"), "valuer",
+// each generator as "generator:NAME" and each solution by its name.
+class Programs {
+public:
+    std::filesystem::path bin;       // --bin: the problem's bin programs, and the build's own
     std::filesystem::path launcher;  // run_launcher, beside package_build: part of the build
-    std::filesystem::path of(const std::string& name) const { return bin / name; }
+    std::filesystem::path include;   // the folder of korvex.h, for compiled programs
+
+    // The program's path; BuildError when the build has no program of that name.
+    const std::filesystem::path& of(const std::string& name) const;
+    bool has(const std::string& name) const { return paths_.count(name) > 0; }
+    void add(const std::string& name, const std::filesystem::path& path) { paths_[name] = path; }
+
+private:
+    std::map<std::string, std::filesystem::path> paths_;
 };
+
+// The build's name for a generator of the plan.
+std::string generatorProgram(const std::string& name);
 
 // The programs in bin, with the launcher beside this program; throws BuildError when the
 // launcher is missing.
-Programs findPrograms(const std::filesystem::path& bin);
+Programs findPrograms(const std::filesystem::path& bin, const std::filesystem::path& include);
 
-// Every program the build runs exists: generator, validator, checker and its exported builds,
-// valuer, the reference solver and the manifest's solvers.
-void checkPrograms(const Programs& programs, const Manifest& manifest);
+// Every program the problem names: its bin programs, which must be there, and its sources
+// compiled into folder on jobs (the checker also for each export, and the exported valuer
+// statically). A missing program or a compile error throws BuildError.
+void preparePrograms(Programs& programs, const Problem& problem,
+                     const std::filesystem::path& folder, int jobs, Progress& progress);
 
 // How the solvers run, by mode: in the sandbox where it starts (with "on", a build error where it
 // does not; with "auto", one line on standard error says so), else under the plain limits only.

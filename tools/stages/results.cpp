@@ -5,18 +5,17 @@
 #include <cstdio>
 #include <iostream>
 
-#include "problem/test_plan.h"
 #include "runner/read_file.h"
 #include "runner/run_group.h"
 #include "tools/report/report_html.h"
 
 namespace package_build {
 
-Settings settingsOf(const Options& options, const runner::Limits& solver_limits,
-                    const runner::Isolation& isolation,
+Settings settingsOf(const Problem& problem, const Options& options,
+                    const runner::Limits& solver_limits, const runner::Isolation& isolation,
                     std::chrono::steady_clock::time_point started) {
     Settings settings;
-    settings.time_limit = options.time_limit;
+    settings.time_limit = problem.time_limit;
     settings.memory_limit_bytes = solver_limits.memory_bytes;
     settings.jobs = options.jobs;
     settings.wall_seconds =
@@ -33,14 +32,14 @@ void writeReport(const Workspace& workspace, const Report& report) {
 }
 
 int printResults(const Workspace& workspace, const Report& report) {
-    std::cout << formatTable(report.solvers, report.settings.time_limit, isatty(1));
+    std::cout << formatTable(report.groups, report.solvers, report.settings.time_limit, isatty(1));
     for (const ReportSection& section : report.sections) std::cout << section.summary << "\n";
     for (const ReportSection& section : report.sections)
         for (const std::string& line : section.lines) std::cout << line << "\n";
     std::cout.flush();
     const bool as_expected = report.asExpected();
-    std::printf("%s: %d tests and answers in %s, report %s; %zu solvers, %d jobs, %.1f s\n",
-                as_expected ? "as expected" : "NOT as expected", test_plan::kTestCount,
+    std::printf("%s: %zu tests and answers in %s, report %s; %zu solvers, %d jobs, %.1f s\n",
+                as_expected ? "as expected" : "NOT as expected", report.tests.size(),
                 workspace.shown(workspace.tests()).string().c_str(),
                 workspace.shown(workspace.reportJson()).string().c_str(), report.solvers.size(),
                 report.settings.jobs, report.settings.wall_seconds);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "tools/problem/problem.h"
 #include "tools/report/report.h"
 #include "tools/setup/options.h"
 #include "tools/setup/workspace.h"
@@ -12,8 +13,8 @@ namespace package_build {
 
 // The build's settings as the report records them: the options, how the solvers ran, and its time
 // from started up to now.
-Settings settingsOf(const Options& options, const runner::Limits& solver_limits,
-                    const runner::Isolation& isolation,
+Settings settingsOf(const Problem& problem, const Options& options,
+                    const runner::Limits& solver_limits, const runner::Isolation& isolation,
                     std::chrono::steady_clock::time_point started);
 
 // Writes report.json and the same report as a page, report.html, into the new package.

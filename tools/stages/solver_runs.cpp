@@ -11,17 +11,18 @@
 #include "runner/output_file.h"
 #include "runner/read_file.h"
 #include "tools/core/build_error.h"
+#include "tools/core/test_names.h"
 #include "tools/core/verdict.h"
-#include "tools/setup/run_limits.h"
 
 namespace fs = std::filesystem;
 
 namespace package_build {
 
-SolverRuns::SolverRuns(const Programs& programs, const fs::path& work,
+SolverRuns::SolverRuns(const Programs& programs, const Files& files, const fs::path& work,
                        const runner::Limits& solver_limits, const runner::Limits& tool_limits,
                        const runner::Isolation& isolation)
     : programs_(programs),
+      files_(files),
       work_(work),
       solver_limits_(solver_limits),
       tool_limits_(tool_limits),
@@ -34,7 +35,14 @@ runner::RunOutcome SolverRuns::run(const std::string& solver, const fs::path& te
                                    std::string* refused, const runner::Limits& limits) const {
     const fs::path cwd = folder / "work";
     fs::create_directories(cwd);
-    runner::copyFile(test, cwd / "segments.in");
+    const Io& io = files_.io;
+    runner::Redirects streams;
+    if (io.standardInput())
+        streams.stdin_path = test.string();  // opened read-only before the solver starts
+    else
+        runner::copyFile(test, cwd / io.input);
+    // Standard output goes beside the solver's folder, out of its reach.
+    if (io.standardOutput()) streams.stdout_path = (folder / "stdout").string();
     const int cwd_fd = open(cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (cwd_fd < 0) throw BuildError("cannot open " + cwd.string() + ": " + std::strerror(errno));
     struct CloseFolder {
@@ -42,9 +50,12 @@ runner::RunOutcome SolverRuns::run(const std::string& solver, const fs::path& te
         ~CloseFolder() { close(fd); }
     } close_folder{cwd_fd};
     runner::RunOutcome run = runner::runLimited({programs_.of(solver).string()}, cwd.string(),
-                                                runner::Redirects{}, limits, isolation_);
-    if (run.endedWell())
-        *refused = runner::copyRunFile(cwd_fd, "segments.out", kAnswerBytes, output).error;
+                                                streams, limits, isolation_);
+    if (!run.endedWell()) return run;
+    if (io.standardOutput())
+        runner::copyFile(streams.stdout_path, output);
+    else
+        *refused = runner::copyRunFile(cwd_fd, io.output, limits.file_bytes, output).error;
     return run;
 }
 
@@ -54,18 +65,17 @@ std::string SolverRuns::writeAnswer(const fs::path& test, const fs::path& answer
     const fs::path folder = work_ / ("answer-" + name);
     std::string refused;
     runner::RunOutcome run =
-        this->run(kReferenceSolver, test, folder, answer, &refused, solver_limits_);
+        this->run(files_.reference, test, folder, answer, &refused, solver_limits_);
     fs::remove_all(folder);
     if (reference_run) *reference_run = run;
     if (!run.endedWell()) return runner::describeEnd(run, run.err);
     if (!refused.empty()) return refused;
-    return fs::exists(answer) ? "" : "no segments.out";
+    return fs::exists(answer) ? ""
+                              : "no " + (files_.io.standardOutput() ? "output" : files_.io.output);
 }
 
 fs::path SolverRuns::folderOf(const std::string& solver, const std::string& name) const {
-    std::string folder_name = "run-" + solver + "-" + name;
-    std::replace(folder_name.begin(), folder_name.end(), ' ', '-');
-    return work_ / folder_name;
+    return work_ / fileNameOf("run-" + solver + "-" + name);
 }
 
 RunRecord SolverRuns::judge(const std::string& solver, const runner::RunOutcome& run,

@@ -1,7 +1,8 @@
 // The runs of solvers and their judging. Each run has a fresh folder of the work folder that
-// holds nothing but segments.in, and goes under the solvers' limits and isolation; its output is
-// judged by the package's checker and, once the exports are written, by the exported checkers,
-// once for each different output of a test.
+// holds nothing but the problem's input file (or nothing, the test coming on standard input), and
+// goes under the solvers' limits and isolation; its output file (or standard output) is judged by
+// the problem's checker and, once the exports are written, by the exported checkers, once for
+// each different output of a test.
 #pragma once
 
 #include <filesystem>
@@ -17,7 +18,13 @@ namespace package_build {
 
 class SolverRuns {
 public:
-    SolverRuns(const Programs& programs, const std::filesystem::path& work,
+    // How solutions read and write: the problem's io, and the solution whose outputs are the
+    // answers.
+    struct Files {
+        Io io;
+        std::string reference;
+    };
+    SolverRuns(const Programs& programs, const Files& files, const std::filesystem::path& work,
                const runner::Limits& solver_limits, const runner::Limits& tool_limits,
                const runner::Isolation& isolation);
 
@@ -26,13 +33,14 @@ public:
     const runner::Limits& toolLimits() const { return tool_limits_; }
     const runner::Isolation& isolation() const { return isolation_; }
     const std::filesystem::path& work() const { return work_; }
+    const std::string& reference() const { return files_.reference; }
 
     // From here on, a run judged with exports is also judged by the exported checkers.
     void useExports(const package_export::Exports* exports) { exports_ = exports; }
 
-    // Runs a solver on a test in folder/work under limits, then takes its segments.out to output
-    // (out of the solver's reach) when it is a regular file of bounded size. Returns the run;
-    // *refused says why segments.out was not taken.
+    // Runs a solver on a test in folder/work under limits, then takes its output to output (out of
+    // the solver's reach) when it is a regular file of bounded size. Returns the run; *refused
+    // says why the output was not taken.
     runner::RunOutcome run(const std::string& solver, const std::filesystem::path& test,
                            const std::filesystem::path& folder, const std::filesystem::path& output,
                            std::string* refused, const runner::Limits& limits) const;
@@ -62,6 +70,7 @@ public:
 
 private:
     Programs programs_;
+    Files files_;
     std::filesystem::path work_;
     runner::Limits solver_limits_, tool_limits_;
     runner::Isolation isolation_;

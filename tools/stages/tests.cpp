@@ -4,9 +4,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
-#include "problem/test_plan.h"
 #include "runner/read_file.h"
 #include "tools/core/build_error.h"
 #include "tools/core/task_pool.h"
@@ -17,81 +15,100 @@ namespace fs = std::filesystem;
 namespace package_build {
 namespace {
 
-std::vector<std::string> splitWords(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
-TestRecord recordOf(const Workspace& workspace, int test, const std::string& source) {
+TestRecord recordOf(const Problem& problem, const Workspace& workspace, int test) {
     TestRecord record;
     record.number = test;
-    record.source = source;
-    std::ifstream in(workspace.test(test));
-    in >> record.segments;
+    record.name = problem.tests[test - 1].name;
+    record.source = problem.tests[test - 1].source;
     record.bytes = fs::file_size(workspace.test(test));
     return record;
 }
 
-std::vector<TestRecord> copyHandMadeTests(const fs::path& source, const test_plan::Source& plan,
-                                          const Workspace& workspace) {
-    std::vector<TestRecord> tests;
-    for (int test = plan.first; test <= plan.last; ++test) {
-        const std::string file = "problem/tests/" + testStem(test) + ".dat";
-        if (!fs::exists(source / file))
-            throw BuildError("test " + std::to_string(test) + ": " + (source / file).string() +
-                             " is missing");
-        runner::copyFile(source / file, workspace.test(test));
-        tests.push_back(recordOf(workspace, test, file));
-    }
-    return tests;
+void copyTest(const Problem& problem, const TestSource& source, const Workspace& workspace) {
+    const fs::path file = problem.folder / source.file;
+    if (!fs::is_regular_file(file))
+        throw BuildError("test " + std::to_string(source.first) + ": " + file.string() +
+                         " is missing");
+    runner::copyFile(file, workspace.test(source.first));
+}
+
+std::vector<std::string> argvOf(const Programs& programs, const TestSource& source, int test) {
+    std::vector<std::string> argv = {programs.of(generatorProgram(source.generator)).string()};
+    for (const std::string& arg : source.argsFor(test)) argv.push_back(arg);
+    return argv;
+}
+
+// A generator run per test, which writes the test on standard output.
+void generateTest(const TestSource& source, int test, const Programs& programs,
+                  const runner::Limits& limits, const Workspace& workspace) {
+    const fs::path folder = workspace.work() / ("generator-" + std::to_string(test));
+    fs::create_directories(folder);
+    runner::Redirects streams;
+    streams.stdout_path = workspace.test(test).string();
+    const runner::RunOutcome run =
+        runner::runLimited(argvOf(programs, source, test), folder.string(), streams, limits);
+    if (!run.endedWell())
+        throw BuildError("test " + std::to_string(test) + ": " + source.command() +
+                         " failed: " + runner::describeEnd(run, run.err));
 }
 
 // One generator run in a fresh folder, whose files are named by test number.
-std::vector<TestRecord> generateTests(const test_plan::Source& plan, const Programs& programs,
-                                      const runner::Limits& limits, const Workspace& workspace) {
-    const std::vector<std::string> args = splitWords(plan.generator);
-    const std::string command = "generator " + std::string(plan.generator);
-    const fs::path folder = workspace.work() / ("generator-" + args[0]);
+void generateFiles(const TestSource& source, const Programs& programs, const runner::Limits& limits,
+                   const Workspace& workspace) {
+    const std::string command = source.command();
+    const fs::path folder = workspace.work() / ("generator-" + std::to_string(source.first));
     fs::create_directories(folder);
-    std::vector<std::string> argv = {programs.of("generator").string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    runner::RunOutcome run = runner::runLimited(argv, folder.string(), runner::Redirects{}, limits);
+    const runner::RunOutcome run = runner::runLimited(argvOf(programs, source, source.first),
+                                                      folder.string(), runner::Redirects{}, limits);
     if (!run.endedWell())
         throw BuildError(command + " failed: " + runner::describeEnd(run, run.err));
-    std::vector<TestRecord> tests;
-    for (int test = plan.first; test <= plan.last; ++test) {
+    for (int test = source.first; test <= source.last; ++test) {
         const fs::path file = folder / std::to_string(test);
         if (!fs::exists(file))
             throw BuildError(command + " did not write test " + std::to_string(test));
         runner::copyFile(file, workspace.test(test));
-        tests.push_back(recordOf(workspace, test, command));
     }
-    return tests;
 }
 
 }  // namespace
 
-std::vector<TestRecord> makeTests(const fs::path& source, const Programs& programs,
+std::vector<TestRecord> makeTests(const Problem& problem, const Programs& programs,
                                   const runner::Limits& limits, const Workspace& workspace,
                                   int jobs, Progress& progress) {
-    // Each source on its own, side by side: the generator runs write folders of their own.
-    const size_t sources = std::size(test_plan::kSources);
-    std::vector<std::vector<TestRecord>> made(sources);
-    std::vector<std::exception_ptr> failures(sources);
+    // Each test, or each run that writes several, on its own, side by side: every run has a
+    // folder of its own.
+    struct Item {
+        const TestSource* source;
+        int test;
+    };
+    std::vector<Item> items;
+    for (const TestSource& source : problem.sources) {
+        if (source.kind == TestSource::Kind::generate)
+            for (int test = source.first; test <= source.last; ++test)
+                items.push_back({&source, test});
+        else
+            items.push_back({&source, source.first});
+    }
+    std::vector<std::exception_ptr> failures(items.size());
     {
         Progress::Stage stage(progress, "making tests");
-        TaskPool pool(static_cast<int>(std::min<size_t>(jobs, sources)), &progress);
+        TaskPool pool(static_cast<int>(std::min<size_t>(jobs, items.size())), &progress);
         pool.forEach(
-            sources,
-            [&](size_t s) {
-                const test_plan::Source& plan = test_plan::kSources[s];
+            items.size(),
+            [&](size_t i) {
+                const TestSource& source = *items[i].source;
                 try {
-                    made[s] = plan.generator ? generateTests(plan, programs, limits, workspace)
-                                             : copyHandMadeTests(source, plan, workspace);
+                    switch (source.kind) {
+                    case TestSource::Kind::file: copyTest(problem, source, workspace); break;
+                    case TestSource::Kind::generate:
+                        generateTest(source, items[i].test, programs, limits, workspace);
+                        break;
+                    case TestSource::Kind::files:
+                        generateFiles(source, programs, limits, workspace);
+                        break;
+                    }
                 } catch (...) {
-                    failures[s] = std::current_exception();
+                    failures[i] = std::current_exception();
                 }
             },
             nullptr);
@@ -100,9 +117,26 @@ std::vector<TestRecord> makeTests(const fs::path& source, const Programs& progra
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
     std::vector<TestRecord> tests;
-    for (const std::vector<TestRecord>& part : made)
-        tests.insert(tests.end(), part.begin(), part.end());
+    for (int test = 1; test <= problem.testCount(); ++test)
+        tests.push_back(recordOf(problem, workspace, test));
     return tests;
+}
+
+void measureTests(std::vector<TestRecord>& tests, const Problem& problem,
+                  const Workspace& workspace) {
+    for (TestRecord& test : tests) {
+        test.size = static_cast<long>(test.bytes);
+        test.size_label = "bytes";
+        if (problem.checks.size == "first_number") {
+            // The test is valid: its first token is the number.
+            std::ifstream in(workspace.test(test.number), std::ios::binary);
+            long first = 0;
+            if (in >> first) {
+                test.size = first;
+                test.size_label = "n";
+            }
+        }
+    }
 }
 
 ProgramRun Validator::run(const fs::path& test) const {

@@ -10,17 +10,22 @@
 #include "tools/core/progress.h"
 #include "tools/report/report.h"
 #include "tools/setup/workspace.h"
+#include "tools/problem/problem.h"
 #include "tools/stages/programs.h"
 
 namespace package_build {
 
-// Makes every test of the test plan in the workspace's tests folder: copies the hand-made files
-// of source/problem/tests, runs the generator (under limits, in folders of work) for the rest,
-// each source of the plan beside the others on jobs. Returns the tests in test order; the first
-// failing source in plan order stops the build.
-std::vector<TestRecord> makeTests(const std::filesystem::path& source, const Programs& programs,
+// Makes every test of the problem's plan in the workspace's tests folder: copies the hand-made
+// files, runs the generators (under limits, in folders of work) for the rest, side by side on
+// jobs. Returns the tests in test order; the first failing entry in plan order stops the build.
+std::vector<TestRecord> makeTests(const Problem& problem, const Programs& programs,
                                   const runner::Limits& limits, const Workspace& workspace,
                                   int jobs, Progress& progress);
+
+// Each test's size as the report shows it: the number the problem names (checks.size), else the
+// test's bytes.
+void measureTests(std::vector<TestRecord>& tests, const Problem& problem,
+                  const Workspace& workspace);
 
 // The validator as the build runs it: a test on its standard input, under limits, in folder.
 class Validator {

@@ -8,6 +8,7 @@
 #include "tests/common/example.h"
 #include "tests/common/harness.h"
 #include "tests/tools/checks/check_support.h"
+#include "tests/tools/segments_problem.h"
 #include "tools/checks/stress.h"
 
 using namespace package_build;
@@ -34,12 +35,13 @@ TEST(Stress, JudgesNewSeedsAndReportsTheFirstFailureOfEachSolver) {
     std::vector<std::vector<std::string>> generated;
     std::mutex mutex;
     StressHooks hooks;
-    hooks.generate = [&](const std::vector<std::string>& args, const std::string& folder) {
+    hooks.generate = [&](const StressSeries& series, int seed, const std::string& folder) {
+        const std::vector<std::string> args = series.argsFor(series.first, seed);
         {
             std::lock_guard<std::mutex> lock(mutex);
             generated.push_back(args);
         }
-        const int first = std::stoi(args[0]), count = args[1] != "0" ? 5 : 16;
+        const int first = series.first, count = args[1] != "0" ? 5 : 16;
         for (int file = first; file < first + count; ++file)
             harness::writeFile(folder + "/" + std::to_string(file),
                                "1\r\n" + args[4] + " " + std::to_string(1000 + file) + "\r\n");
@@ -67,7 +69,8 @@ TEST(Stress, JudgesNewSeedsAndReportsTheFirstFailureOfEachSolver) {
         return record;
     };
     const std::string work = harness::makeTempDir(), keep = harness::makeTempDir() + "/kept";
-    const CheckResult result = checkStress(3, manifest, hooks, work, keep, pool);
+    const CheckResult result = checkStress(3, stressSeriesOf(segments_problem::problem()), manifest,
+                                           hooks, work, keep, pool);
 
     std::sort(generated.begin(), generated.end());
     EXPECT_EQ(generated, (std::vector<std::vector<std::string>>{{"12", "0", "1", "0", "1"},
@@ -94,7 +97,7 @@ TEST(Stress, JudgesNewSeedsAndReportsTheFirstFailureOfEachSolver) {
                                    {"runs", 39},
                                    {"first_failure",
                                     {{"seed", 2},
-                                     {"series", "small"},
+                                     {"series", "generator 2 1 0 0"},
                                      {"command", "generator 2 1 0 0 2 (file 2)"},
                                      {"verdict", "WA"},
                                      {"message", "wrong answer"},

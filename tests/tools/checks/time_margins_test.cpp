@@ -7,6 +7,7 @@
 #include "tests/common/harness.h"
 #include "tests/tools/checks/check_support.h"
 #include "tools/checks/time_margins.h"
+#include "tests/tools/segments_problem.h"
 
 using namespace package_build;
 using namespace check_support;
@@ -34,7 +35,7 @@ SolverResult resultWith(const SolverExpectation& expected,
         runs[t].cpu_seconds = runs[t].verdict == Verdict::TL ? 1.01 : 0.01;
     }
     for (const auto& [test, seconds] : times) runs[test - 1].cpu_seconds = seconds;
-    return summarize(expected, runs, 100);
+    return summarize(expected, runs, 100, segments_problem::groups());
 }
 
 TEST(TimeMargins, ARunNearTheLimitOfAFixedGroupIsAWarning) {

@@ -17,22 +17,34 @@
 #include "tools/exports/pdf.h"
 #include "tools/exports/statement.h"
 #include "valuer/valuer.h"
+#include "tests/tools/segments_problem.h"
+#include "tools/problem/scoring.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace package_export;
 
-// The valuer's score and the GroupMin score for one verdict pattern (passed[k] for test k + 1).
-std::pair<int, double> bothScores(const TestSet& tests, const std::vector<GroupMinGroup>& groups,
-                                  const std::vector<bool>& passed) {
-    std::vector<double> outcomes(passed.begin(), passed.end());
-    return {tests.totalScore(CheckResults(passed)), groupMinScore(groups, outcomes)};
+using package_build::ProblemGroup;
+
+// The problem's own scoring of one verdict pattern (passed[k] for test k + 1).
+int groupsScore(const std::vector<ProblemGroup>& groups, const std::vector<bool>& passed) {
+    std::vector<package_build::Verdict> verdicts;
+    for (bool ok : passed)
+        verdicts.push_back(ok ? package_build::Verdict::OK : package_build::Verdict::WA);
+    return package_build::scoreByGroups(groups, verdicts);
 }
 
+double cmsScoreOf(const std::vector<GroupMinGroup>& groups, const std::vector<bool>& passed) {
+    return groupMinScore(groups, std::vector<double>(passed.begin(), passed.end()));
+}
+
+// The segments problem three ways: its valuer's built-in groups, its problem.yaml's groups, and
+// the GroupMin groups made of them.
 TEST(Export, GroupMinScoresEveryVerdictPatternAsTheValuer) {
     const TestSet tests = packageTestSet();
-    const std::vector<GroupMinGroup> groups = groupMinOf(tests);
+    const std::vector<ProblemGroup>& problem_groups = segments_problem::groups();
+    const std::vector<GroupMinGroup> groups = groupMinOf(problem_groups);
     // Test 1 alone and worth nothing; two whole groups; one group per gated test that holds the
     // tests of both whole groups and itself.
     ASSERT_EQ(groups.size(), 3u + 8u);
@@ -63,39 +75,47 @@ TEST(Export, GroupMinScoresEveryVerdictPatternAsTheValuer) {
     }
     std::set<int> totals;
     for (const std::vector<bool>& passed : patterns) {
-        auto [valuer, cms] = bothScores(tests, groups, passed);
-        ASSERT_DOUBLE_EQ(cms, valuer) << testing::PrintToString(passed);
+        const int valuer = tests.totalScore(CheckResults(passed));
+        ASSERT_DOUBLE_EQ(cmsScoreOf(groups, passed), valuer) << testing::PrintToString(passed);
+        ASSERT_EQ(groupsScore(problem_groups, passed), valuer) << testing::PrintToString(passed);
         totals.insert(valuer);
     }
     // The patterns reach every kind of total: 0, 30, 60 and the gated steps up to 100.
     for (int total : {0, 30, 60, 90, 95, 100}) EXPECT_TRUE(totals.count(total)) << total;
 }
 
-TEST(Export, GroupMinRefusesRulesItCannotExpress) {
-    TestSet early_gate(1,
-                       30);  // opens after one of two 30-point groups: no GroupMin group says that
-    early_gate.addGroup(TestGroup(allOrNothing, 1, 2, 30), 0);
-    early_gate.addGroup(TestGroup(allOrNothing, 3, 4, 30), 0);
-    early_gate.addGroup(TestGroup(evenSplit, 5, 6, 40), 1);
-    EXPECT_THROW(groupMinOf(early_gate), ExportError);
-
-    TestSet odd_mode(0, 0);
-    odd_mode.addGroup(TestGroup(7, 1, 3, 100), 0);
-    EXPECT_THROW(groupMinOf(odd_mode), ExportError);
-
-    // A split whose shares differ, behind a gate that is exactly its ungated group.
-    TestSet uneven(1, 57);
-    uneven.addGroup(TestGroup(allOrNothing, 1, 2, 57), 0);
-    uneven.addGroup(TestGroup(evenSplit, 3, 5, 43), 1);
-    const std::vector<GroupMinGroup> groups = groupMinOf(uneven);
-    ASSERT_EQ(groups.size(), 4u);
-    EXPECT_EQ(groups[1], (GroupMinGroup{14, "^(000|001|002)$"}));
-    EXPECT_EQ(groups[3], (GroupMinGroup{15, "^(000|001|004)$"}));
-    for (int mask = 0; mask < 32; ++mask) {
-        std::vector<bool> passed;
-        for (int k = 0; k < 5; ++k) passed.push_back(mask >> k & 1);
-        auto [valuer, cms] = bothScores(uneven, groups, passed);
-        EXPECT_DOUBLE_EQ(cms, valuer) << mask;
+// Groups of every kind, each alone or behind others: GroupMin scores every pattern as they do.
+TEST(Export, GroupMinScoresAnyGroupsAsTheyScore) {
+    auto group = [](const char* name, int first, int last, int points, ProblemGroup::Scoring how,
+                    std::vector<size_t> required) {
+        ProblemGroup g;
+        g.name = name;
+        g.first = first;
+        g.last = last;
+        g.points = points;
+        g.scoring = how;
+        g.require_pass = std::move(required);
+        return g;
+    };
+    using S = ProblemGroup::Scoring;
+    const std::vector<std::vector<ProblemGroup>> problems = {
+        {group("a", 1, 3, 100, S::all, {})},
+        {group("a", 1, 4, 100, S::each, {})},
+        {group("s", 1, 1, 0, S::all, {}), group("a", 2, 3, 40, S::all, {}),
+         group("b", 4, 6, 60, S::each, {1})},
+        // A group behind one that is itself behind another: only its own gate counts.
+        {group("a", 1, 2, 20, S::all, {}), group("b", 3, 4, 30, S::all, {0}),
+         group("c", 5, 7, 30, S::each, {1}), group("d", 8, 8, 20, S::all, {0, 1})},
+    };
+    for (const std::vector<ProblemGroup>& groups : problems) {
+        const int tests = groups.back().last;
+        const std::vector<GroupMinGroup> groupmin = groupMinOf(groups);
+        for (int mask = 0; mask < 1 << tests; ++mask) {
+            std::vector<bool> passed;
+            for (int k = 0; k < tests; ++k) passed.push_back(mask >> k & 1);
+            EXPECT_DOUBLE_EQ(cmsScoreOf(groupmin, passed), groupsScore(groups, passed))
+                << groups.size() << " groups, pattern " << mask;
+        }
     }
     EXPECT_THROW(groupMinScore({{10, "^(099)$"}}, {1.0, 1.0}), ExportError);
 }
@@ -108,7 +128,10 @@ TEST(Export, TaskYamlCarriesTheTaskAndReadsBackItsGroups) {
     task.tests = 35;
     task.time_limit = 1;
     task.memory_mib = 256;
-    task.groups = groupMinOf(packageTestSet());
+    task.infile = "segments.in";
+    task.outfile = "segments.out";
+    task.public_tests = {1};
+    task.groups = groupMinOf(segments_problem::groups());
     const std::string yaml = taskYaml(task);
     const YAML::Node loaded = YAML::Load(yaml);
     const std::vector<std::pair<const char*, std::string>> strings = {
@@ -134,9 +157,15 @@ TEST(Export, TaskYamlCarriesTheTaskAndReadsBackItsGroups) {
 
     task.memory_mib = 0;
     task.time_limit = 2.125;  // every digit of the option kept
+    // Standard input and output are empty file names; public tests listed by their index.
+    task.infile = task.outfile = "";
+    task.public_tests = {1, 2, 5};
     const YAML::Node unlimited = YAML::Load(taskYaml(task));
     EXPECT_FALSE(unlimited["memory_limit"]);
     EXPECT_EQ(unlimited["time_limit"].as<double>(), 2.125);
+    EXPECT_EQ(unlimited["infile"].as<std::string>(), "");
+    EXPECT_EQ(unlimited["outfile"].as<std::string>(), "");
+    EXPECT_EQ(unlimited["public_testcases"].as<std::string>(), "0,1,4");
 
     for (const char* refused : {
              "name: x\n",                                                        // no groups
@@ -192,7 +221,8 @@ TEST(Export, ServeCfgSectionHasTheBuildsLimits) {
     limits.wall_seconds = 8;
     limits.memory_bytes = uint64_t{256} << 20;
     limits.file_bytes = uint64_t{64} << 20;
-    const std::string cfg = serveCfgProblem(limits);
+    const package_build::Io files{"segments.in", "segments.out"};
+    const std::string cfg = serveCfgProblem(limits, "segments", files);
     const std::string section = cfg.substr(cfg.find("\n[problem]\n") + 1);
     EXPECT_EQ(
         section,
@@ -208,10 +238,14 @@ TEST(Export, ServeCfgSectionHasTheBuildsLimits) {
     limits.cpu_seconds = 2.5;
     limits.wall_seconds = 14.2;
     limits.memory_bytes = 0;
-    const std::string other = serveCfgProblem(limits);
+    const std::string other = serveCfgProblem(limits, "road", package_build::Io{});
     EXPECT_NE(other.find("\ntime_limit_millis = 2500\nreal_time_limit = 15\nmax_file_size = 64M\n"),
               std::string::npos);
     EXPECT_EQ(other.find("max_vm_size"), std::string::npos);
+    // Standard input and output: no file names.
+    EXPECT_NE(other.find("internal_name = \"road\"\nuse_stdin = 1\nuse_stdout = 1\ntest_pat"),
+              std::string::npos)
+        << other;
 }
 
 TEST(Export, EjudgeStatusOfARunAndItsCheck) {
@@ -306,7 +340,8 @@ TEST(Export, StatementSourceBecomesLines) {
     }
     EXPECT_THROW(statementLines("Title\n{missing}\n", {}), ExportError);
 
-    const std::vector<PdfLine> scoring = scoringLines(packageTestSet());
+    std::vector<ProblemGroup> groups = segments_problem::groups();
+    const std::vector<PdfLine> scoring = scoringLines(groups);
     ASSERT_EQ(scoring.size(), 4u);
     EXPECT_EQ(scoring[0].text, "Test 1: no points.");
     EXPECT_EQ(scoring[1].text, "Tests 2-11: 30 points when all of them pass.");
@@ -314,10 +349,11 @@ TEST(Export, StatementSourceBecomesLines) {
         scoring[3].text,
         "Tests 28-35: 5 points for each test that passes, counted only once the other tests have "
         "earned 60 points.");
-    TestSet uneven(0, 0);
-    uneven.addGroup(TestGroup(evenSplit, 1, 3, 10), 0);
-    EXPECT_EQ(scoringLines(uneven)[0].text,
-              "Tests 1-3: 3 points (4 from test 3 on) for each test that passes.");
+    // Behind some of the other groups only: they are named.
+    groups[3].require_pass = {1};
+    EXPECT_EQ(scoringLines(groups)[3].text,
+              "Tests 28-35: 5 points for each test that passes, counted only once every test of "
+              "tests 2-11 passes.");
 }
 
 const std::string& kTest = segtest::kExampleTest;
@@ -338,7 +374,15 @@ ExportSettings settingsForSmallPackage() {
         harness::writeFile(settings.tests_dir / (testName(test) + ".dat"), kTest);
         harness::writeFile(settings.tests_dir / (testName(test) + ".ans"), kReference);
     }
-    settings.bin = BIN_DIR;
+    const package_build::Problem& problem = segments_problem::problem();
+    settings.short_name = problem.short_name;
+    settings.title = problem.name;
+    settings.io = problem.io;
+    settings.groups = problem.groups;
+    settings.public_tests = {1};
+    settings.checker_ejudge = harness::bin("checker_ejudge");
+    settings.checker_cms = harness::bin("checker_cms");
+    settings.valuer = harness::bin("valuer");
     settings.statement = std::string(SOURCE_DIR) + "/problem/statement.txt";
     settings.tests = kTests;
     settings.limits.cpu_seconds = 1;
@@ -368,7 +412,7 @@ TEST(Export, WritesBothFoldersInPlaceOfOldOnes) {
     EXPECT_EQ(harness::readFile(problem / "checker"),
               harness::readFile(harness::bin("checker_ejudge")));
     EXPECT_EQ(harness::readFile(out / "ejudge" / "serve.cfg.problem"),
-              serveCfgProblem(settings.limits));
+              serveCfgProblem(settings.limits, "segments", settings.io));
 
     const fs::path task = out / "cms" / "segments";
     EXPECT_EQ(harness::readFile(task / "input" / "input0.txt"), kTest);
@@ -377,7 +421,7 @@ TEST(Export, WritesBothFoldersInPlaceOfOldOnes) {
     EXPECT_TRUE(isExecutable(task / "check" / "checker"));
     EXPECT_EQ(harness::readFile(task / "check" / "checker"),
               harness::readFile(harness::bin("checker_cms")));
-    EXPECT_EQ(exports.groups, groupMinOf(packageTestSet()));
+    EXPECT_EQ(exports.groups, groupMinOf(settings.groups));
     const std::string pdf = harness::readFile(task / "statement" / "statement.pdf");
     expectSoundPdf(pdf);
     // The example and the limits are the package's own.

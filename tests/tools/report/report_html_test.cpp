@@ -12,6 +12,7 @@
 #include "runner/limited_run.h"
 #include "tests/tools/report/report_page.h"
 #include "tests/tools/report/sample_report.h"
+#include "tests/tools/segments_problem.h"
 
 using namespace package_build;
 using runner::Limits;
@@ -70,6 +71,7 @@ TEST(HtmlReader, RejectsPagesABrowserWouldHaveToMend) {
 class ReportPage : public ::testing::Test {
 protected:
     void SetUp() override {
+        report.groups = segments_problem::groups();
         report.settings.time_limit = 2;
         report.settings.memory_limit_bytes = 64 << 20;
         report.settings.jobs = 3;

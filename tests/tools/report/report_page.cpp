@@ -236,9 +236,12 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
     for (size_t t = 0; t < rows.size(); ++t) {
         const Json& test = json_tests.at(t);
         tests[test.at("test").dump()] = &test;
+        const std::string label = test.at("size_of").get<std::string>();
         EXPECT_EQ(rows[t],
-                  (std::vector<std::string>{test.at("test").dump(), shown(test.at("source")),
-                                            test.at("segments").dump(), test.at("bytes").dump()}));
+                  (std::vector<std::string>{
+                      test.at("test").dump(), shown(test.at("name")), shown(test.at("source")),
+                      (label == "bytes" ? "" : label + " = ") + test.at("size").dump(),
+                      test.at("bytes").dump()}));
     }
 
     // Every part shown beside the solvers is one of report.json.
@@ -338,7 +341,9 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
             EXPECT_EQ(title,
                       (std::vector<std::string>{
                           name + ", test " + test +
-                              (known ? " (n = " + tests[test]->at("segments").dump() + ")" : ""),
+                              (known ? " (" + tests[test]->at("size_of").get<std::string>() +
+                                           " = " + tests[test]->at("size").dump() + ")"
+                                     : ""),
                           verdict + ": CPU " + cpu + " s of " + limit + " s",
                           "peak memory " + run.at("peak_kib").dump() + " KiB",
                           signal != "0"       ? "signal " + signal

@@ -14,6 +14,7 @@
 #include "tools/exports/ejudge.h"
 #include "tests/tools/report/report_page.h"
 #include "tests/tools/report/sample_report.h"
+#include "tests/tools/segments_problem.h"
 
 using namespace package_build;
 
@@ -82,7 +83,7 @@ TEST_F(SolverReport, SummaryGroupsTheRunsAndNamesEachDifference) {
     std::vector<RunRecord> good_runs = allTimedOutInGroup4();
     good_runs[34].cpu_seconds = 1.02;
     good_runs[19].cpu_seconds = 0.75;
-    SolverResult good = summarize(manifest.solvers[0], good_runs, 60);
+    SolverResult good = summarize(manifest.solvers[0], good_runs, 60, segments_problem::groups());
     EXPECT_TRUE(good.matches());
     EXPECT_TRUE(mismatches(good).empty());
     EXPECT_DOUBLE_EQ(good.groups[2].slowest, 0.75);
@@ -93,7 +94,8 @@ TEST_F(SolverReport, SummaryGroupsTheRunsAndNamesEachDifference) {
     // Test 5 wrong, test 33 passes where all of group 4 should run out of time, and a score
     // the manifest does not list.
     SolverResult bad =
-        summarize(manifest.solvers[1], runsWith({{5, Verdict::WA}, {28, Verdict::TL}}), 0);
+        summarize(manifest.solvers[1], runsWith({{5, Verdict::WA}, {28, Verdict::TL}}), 0,
+                  segments_problem::groups());
     EXPECT_FALSE(bad.matches());
     EXPECT_TRUE(bad.groups[0].matches);
     EXPECT_FALSE(bad.groups[1].matches);
@@ -109,8 +111,9 @@ TEST_F(SolverReport, SummaryGroupsTheRunsAndNamesEachDifference) {
 
 TEST_F(SolverReport, TableShowsVerdictsTimesScoresAndMismatches) {
     std::vector<SolverResult> results = {
-        summarize(manifest.solvers[0], allTimedOutInGroup4(0.5), 60),
-        summarize(manifest.solvers[1], runsWith({{12, Verdict::TL}}), 30)};
+        summarize(manifest.solvers[0], allTimedOutInGroup4(0.5), 60, segments_problem::groups()),
+        summarize(manifest.solvers[1], runsWith({{12, Verdict::TL}}), 30,
+                  segments_problem::groups())};
     const std::string expected =
         "solver      test 1   tests 2-11  tests 12-27  tests 28-35  MiB  score  ejudge  CMS  "
         "expected  result\n"
@@ -124,9 +127,9 @@ TEST_F(SolverReport, TableShowsVerdictsTimesScoresAndMismatches) {
         "own rules, which must equal the valuer's.\n"
         "MISMATCH solve_bad, group 4 (tests 28-35): expected TL, got OK "
         "[28:OK 29:OK 30:OK 31:OK 32:OK 33:OK 34:OK 35:OK]\n";
-    EXPECT_EQ(formatTable(results, 1, false), expected);
+    EXPECT_EQ(formatTable(segments_problem::groups(), results, 1, false), expected);
 
-    std::string coloured = formatTable(results, 1, true);
+    std::string coloured = formatTable(segments_problem::groups(), results, 1, true);
     EXPECT_NE(coloured.find("\033[1;32mok\033[0m"), std::string::npos);
     EXPECT_NE(coloured.find("\033[1;31mOK 0.01 *\033[0m"), std::string::npos);
     EXPECT_NE(coloured.find("\033[1;31mMISMATCH\033[0m"), std::string::npos);
@@ -146,7 +149,8 @@ TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatc
     std::vector<std::pair<int, Verdict>> timed_out = {{12, Verdict::TL}};
     for (int test = 28; test <= 35; ++test) timed_out.push_back({test, Verdict::TL});
     const std::vector<RunRecord> runs = runsWith(timed_out);
-    SolverResult same = summarize(manifest.solvers[1], exported(runs), 30);
+    SolverResult same =
+        summarize(manifest.solvers[1], exported(runs), 30, segments_problem::groups());
     same.ejudge_score = 30;
     same.cms_score = 30.0;
     EXPECT_TRUE(same.matches());
@@ -175,14 +179,17 @@ TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatc
                   "solve_bad: the exports score 30 (ejudge) and 30 (CMS), the valuer 30; "
                   "runs judged differently [12:TL/ejudge 3/CMS 1.0]"}));
 
-    const std::string table = formatTable({same, scored}, 1, false);
+    const std::string table = formatTable(segments_problem::groups(), {same, scored}, 1, false);
     EXPECT_NE(table.find("\nsolve_bad  OK 0.01  OK 0.01     OK+TL 0.01   TL 0.01      2    30     "
                          "30      30   60|30     ok\n"),
               std::string::npos)
         << table;
-    EXPECT_NE(formatTable({scored}, 1, true).find("\033[1;31m60\033[0m"), std::string::npos);
+    EXPECT_NE(
+        formatTable(segments_problem::groups(), {scored}, 1, true).find("\033[1;31m60\033[0m"),
+        std::string::npos);
 
     Report report;
+    report.groups = segments_problem::groups();
     report.solvers = {judged};
     const Json json = Json::parse(formatJson(report));
     const Json& solver = json.at("solvers").at(0);
@@ -195,7 +202,7 @@ TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatc
     EXPECT_EQ(Fields(fields.end() - 3, fields.end()), export_fields);
     EXPECT_EQ(scalar(solver.at("runs").at(6).at("cms_outcome")), "null");
     // Without exports the runs carry nothing of them and the scores are null.
-    report.solvers = {summarize(manifest.solvers[1], runs, 30)};
+    report.solvers = {summarize(manifest.solvers[1], runs, 30, segments_problem::groups())};
     const Json plain = Json::parse(formatJson(report));
     EXPECT_EQ(scalar(plain.at("solvers").at(0).at("ejudge_score")), "null");
     EXPECT_EQ(scalar(plain.at("solvers").at(0).at("cms_score")), "null");
@@ -204,7 +211,9 @@ TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatc
 
 TEST_F(SolverReport, SectionsJoinTheJsonAndDecideWithTheSolvers) {
     Report report;
-    report.solvers = {summarize(manifest.solvers[0], allTimedOutInGroup4(), 60)};
+    report.groups = segments_problem::groups();
+    report.solvers = {
+        summarize(manifest.solvers[0], allTimedOutInGroup4(), 60, segments_problem::groups())};
     report.sections.push_back({"checks", true, "checks: all passed", {{"failed", 0}}});
     EXPECT_TRUE(report.asExpected());
     EXPECT_EQ(scalar(Json::parse(formatJson(report)).at("as_expected")), "true");
@@ -228,8 +237,10 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
     runs[2].message = "wrong answer segment 2: \"7\"";
     runs[3].message = std::string("bytes \x01\xff", 8);
     Report report;
-    report.solvers = {summarize(manifest.solvers[0], runs, 0)};
-    report.tests = {{1, "problem/tests/001.dat", 5, 30}, {2, "generator 2 1 0 0", 10, 112}};
+    report.solvers = {summarize(manifest.solvers[0], runs, 0, segments_problem::groups())};
+    report.groups = segments_problem::groups();
+    report.tests = {{1, "001", "tests/001.dat", 5, "n", 30},
+                    {2, "generator 2 1 0 0 (file 2)", "generator 2 1 0 0", 10, "n", 112}};
     report.settings.time_limit = 1.5;
     report.settings.memory_limit_bytes = 268435456;
     report.settings.jobs = 4;
@@ -252,22 +263,28 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
                                      {"isolation", "sandbox"},
                                      {"control_groups", "true"},
                                      {"as_expected", "false"}}));
-    ASSERT_EQ(json.at("groups").size(), std::size(test_plan::kGroups));
-    for (size_t g = 0; g < std::size(test_plan::kGroups); ++g) {
-        const test_plan::Group& group = test_plan::kGroups[g];
-        EXPECT_EQ(scalars(json.at("groups").at(g)), (Fields{{"group", std::to_string(group.number)},
-                                                            {"first", std::to_string(group.first)},
-                                                            {"last", std::to_string(group.last)}}));
-    }
+    const std::vector<ProblemGroup>& groups = segments_problem::groups();
+    ASSERT_EQ(json.at("groups").size(), groups.size());
+    for (size_t g = 0; g < groups.size(); ++g)
+        EXPECT_EQ(scalars(json.at("groups").at(g)),
+                  (Fields{{"group", std::to_string(g + 1)},
+                          {"name", groups[g].name},
+                          {"first", std::to_string(groups[g].first)},
+                          {"last", std::to_string(groups[g].last)},
+                          {"points", std::to_string(groups[g].points)}}));
     ASSERT_EQ(json.at("tests").size(), 2u);
     EXPECT_EQ(scalars(json.at("tests").at(0)), (Fields{{"test", "1"},
-                                                       {"source", "problem/tests/001.dat"},
-                                                       {"segments", "5"},
+                                                       {"name", "001"},
+                                                       {"source", "tests/001.dat"},
+                                                       {"size", "5"},
+                                                       {"size_of", "n"},
                                                        {"bytes", "30"}}));
-    EXPECT_EQ(
-        scalars(json.at("tests").at(1)),
-        (Fields{
-            {"test", "2"}, {"source", "generator 2 1 0 0"}, {"segments", "10"}, {"bytes", "112"}}));
+    EXPECT_EQ(scalars(json.at("tests").at(1)), (Fields{{"test", "2"},
+                                                       {"name", "generator 2 1 0 0 (file 2)"},
+                                                       {"source", "generator 2 1 0 0"},
+                                                       {"size", "10"},
+                                                       {"size_of", "n"},
+                                                       {"bytes", "112"}}));
 
     ASSERT_EQ(json.at("solvers").size(), 1u);
     const Json& solver = json.at("solvers").at(0);
@@ -282,8 +299,9 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
                                        {"as_expected", "false"},
                                        {"peak_kib", "1035"}}));
     EXPECT_TRUE(solver.at("expected_score").is_string());
-    ASSERT_EQ(solver.at("groups").size(), std::size(test_plan::kGroups));
+    ASSERT_EQ(solver.at("groups").size(), groups.size());
     EXPECT_EQ(scalars(solver.at("groups").at(1)), (Fields{{"group", "2"},
+                                                          {"name", "group2"},
                                                           {"verdicts", "OK+WA"},
                                                           {"expected", "OK"},
                                                           {"as_expected", "false"},
@@ -368,8 +386,9 @@ std::vector<ReportSection> richSections(const std::string& work, const Manifest&
 
     // Two seeds: the faulty build is caught on the second, the others pass.
     StressHooks hooks;
-    hooks.generate = [](const std::vector<std::string>& args, const std::string& folder) {
-        const int first = std::stoi(args[0]), count = args[1] != "0" ? 5 : 16;
+    hooks.generate = [](const StressSeries& series, int seed, const std::string& folder) {
+        const std::vector<std::string> args = series.argsFor(series.first, seed);
+        const int first = series.first, count = args[1] != "0" ? 5 : 16;
         for (int file = first; file < first + count; ++file)
             harness::writeFile(folder + "/" + std::to_string(file),
                                "1\r\n" + args[4] + " " + std::to_string(1000 + file) + "\r\n");
@@ -388,9 +407,9 @@ std::vector<ReportSection> richSections(const std::string& work, const Manifest&
         record.message = record.verdict == Verdict::WA ? "wrong answer \"2\"" : "";
         return record;
     };
-    sections.push_back(
-        sectionOf(checkStress(2, manifest, hooks, work + "/stress",
-                              KeepFolder(work + "/kept_stress", "/package/checks/stress"), pool)));
+    sections.push_back(sectionOf(checkStress(
+        2, stressSeriesOf(segments_problem::problem()), manifest, hooks, work + "/stress",
+        KeepFolder(work + "/kept_stress", "/package/checks/stress"), pool)));
     ReportSection off = sectionOf(stressOff());
     off.name = "stress_off";  // a check that did not run, under a key of its own
     sections.push_back(off);
@@ -412,6 +431,7 @@ Report richReport(const std::string& work) {
         "solve_mixed OK OK+WA OK+RE+PE  TL 0|30\n"
         "solve_off   OK OK    OK        TL 60\n");
     Report report;
+    report.groups = segments_problem::groups();
     report.settings.time_limit = 1.5;
     report.settings.memory_limit_bytes = 268435456;
     report.settings.jobs = 3;
@@ -460,8 +480,10 @@ std::string withPlaceholder(std::string text, const std::string& path) {
 }
 
 // report.json of a report with every kind of record, against the document that the build wrote
-// for it before its report had a model: the same members in the same order, the same values of
-// the same kinds (a number with decimals stays one, an integer too), null where it was null.
+// for it before its report had a model (since then: the groups' names and points, each test's
+// name and size, a stress series named by its command): the same members in the same order, the
+// same values of the same kinds (a number with decimals stays one, an integer too), null where
+// it was null.
 TEST(ReportJson, KeepsEveryMemberAndValueOfTheFixture) {
     const std::string work = harness::makeTempDir();
     const std::string written = withPlaceholder(formatJson(richReport(work)), work);

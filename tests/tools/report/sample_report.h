@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "problem/test_plan.h"
+#include "tests/tools/segments_problem.h"
 #include "tools/report/report.h"
 
 namespace sample_report {
@@ -17,7 +18,8 @@ std::vector<package_build::TestRecord> tests(const Segments& segments) {
     std::vector<package_build::TestRecord> records;
     for (int test = 1; test <= test_plan::kTestCount; ++test) {
         const int n = segments(test);
-        records.push_back({test, test == 1 ? "problem/tests/001.dat" : "generator 2 1 0 0", n,
+        records.push_back({test, "test " + std::to_string(test),
+                           test == 1 ? "tests/001.dat" : "generator 2 1 0 0", n, "n",
                            static_cast<uint64_t>(12 * n + test)});
     }
     return records;
@@ -68,7 +70,8 @@ struct Runs {
                                                      const std::vector<int>& scores) const {
         std::vector<package_build::SolverResult> summarized;
         for (size_t s = 0; s < of.size(); ++s)
-            summarized.push_back(package_build::summarize(manifest.solvers[s], of[s], scores[s]));
+            summarized.push_back(package_build::summarize(manifest.solvers[s], of[s], scores[s],
+                                                          segments_problem::groups()));
         return summarized;
     }
 
