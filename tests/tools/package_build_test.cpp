@@ -469,13 +469,14 @@ TEST(PackageBuild, LimitsSetInTheShellOnlyGoDown) {
 }
 
 // A problem folder of its own (tests/tools/fixtures/sum): its programs compiled from their
-// sources, its solutions reading standard input and writing standard output, tests from files
-// and from a generator run per test, scored by its groups, and every export scoring as they do.
+// sources (no memory limit, which a sanitized build's group valuer could not start under), its
+// solutions reading standard input and writing standard output, tests from files and from a
+// generator run per test, scored by its groups, and every export scoring as they do.
 TEST(PackageBuild, BuildsAProblemFolderFromItsSources) {
     const std::string folder = std::string(SOURCE_DIR) + "/tests/tools/fixtures/sum";
     const std::string out = harness::makeTempDir() + "/package";
     const harness::Result result =
-        harness::run(harness::bin("package_build"), {folder, "--out", out});
+        harness::run(harness::bin("package_build"), {folder, "--out", out, "--memory-limit", "0"});
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     for (const char* line :
          {"accepted/sum              OK ", "time_limit_exceeded/slow  OK ", " TL ",
@@ -512,7 +513,7 @@ TEST(PackageBuild, ACompileErrorStopsTheBuildWithTheCompilersMessage) {
                        "int main(void) { oops }\n");
     const std::string out = harness::makeTempDir() + "/package";
     const harness::Result result =
-        harness::run(harness::bin("package_build"), {folder, "--out", out});
+        harness::run(harness::bin("package_build"), {folder, "--out", out, "--memory-limit", "0"});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("package_build: cannot compile wrong_answer/overflow (" + folder +
                               "/submissions/wrong_answer/overflow.c)"),
