@@ -24,3 +24,11 @@ ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # The main job once, on the release build: every test valid, every solver judged and scored as
 # problem/manifest.txt expects, every package check passed, and one seed of stress tests.
 build/bin/package_build --out build/package --stress 1
+
+# Two problem folders of their own, built from their sources the same way: the road network of
+# examples/, and the folder package_build --new writes for a setter to start from.
+build/bin/package_build examples/road_network --out build/package-road --stress 1
+new_problem=$(mktemp -d)
+trap 'rm -rf "$new_problem"' EXIT
+build/bin/package_build --new "$new_problem/first"
+build/bin/package_build "$new_problem/first" --out build/package-new

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "runner/limited_run.h"
+#include "tools/new_problem/new_problem.h"
 #include "tools/problem/problem.h"
 #include "tools/setup/options.h"
 #include "tools/setup/run_limits.h"
@@ -82,6 +83,13 @@ int main(int argc, char** argv) {
     try {
         const auto started = std::chrono::steady_clock::now();
         const Options options = parseOptions(argc, argv);
+        if (!options.new_problem.empty()) {
+            writeNewProblem(options.new_problem);
+            std::printf("a new problem folder in %s: build it with\n  %s %s\n",
+                        options.new_problem.string().c_str(), argv[0],
+                        options.new_problem.string().c_str());
+            return 0;
+        }
         const Problem problem = loadProblem(
             options.problem, {options.time_limit, options.memory_mib, options.manifest});
         Workspace workspace(options.out);

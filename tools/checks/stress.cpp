@@ -4,6 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include "tools/core/test_names.h"
+
 namespace package_build {
 
 std::vector<std::string> StressSeries::argsFor(int file, int seed) const {
@@ -147,8 +149,8 @@ Json keepFailure(const StressSeries& series, const SolverExpectation& expected,
                  const Judged& failed, const StressTest& test, const KeepFolder& keep,
                  CheckResult& result) {
     const GroupExpectation& cell = expected.groups[series.group];
-    const std::string name = "/" + expected.solver + "-seed" + std::to_string(test.seed) + "-" +
-                             std::to_string(test.file) + ".dat";
+    const std::string name = "/" + fileNameOf(expected.solver) + "-seed" +
+                             std::to_string(test.seed) + "-" + std::to_string(test.file) + ".dat";
     const std::string kept = keep.shown + name;
     std::error_code ignored;
     fs::create_directories(keep.written, ignored);
