@@ -17,4 +17,11 @@ inline const package_build::Problem& problem() {
 
 inline const std::vector<package_build::ProblemGroup>& groups() { return problem().groups; }
 
+// Manifest text with a column for each of its groups, group1 to group4.
+inline package_build::Manifest manifest(const std::string& text) {
+    std::vector<std::string> names;
+    for (const package_build::ProblemGroup& group : groups()) names.push_back(group.name);
+    return package_build::parseManifest(text, names);
+}
+
 }  // namespace segments_problem

@@ -684,9 +684,9 @@ private:
         const YAML::Node expected = root_["expected"];
         Manifest given;
         if (!overrides_.manifest.empty()) {
-            given = readManifestFile(overrides_.manifest, groupNames());
+            given = readManifest(overrides_.manifest, groupNames());
         } else if (expected && expected.IsScalar()) {
-            given = readManifestFile(folder() / inside(expected, "expected"), groupNames());
+            given = readManifest(folder() / inside(expected, "expected"), groupNames());
         } else if (expected) {
             if (!expected.IsMap())
                 reader_.fail(expected, "expected must map solutions to rows, or name a file");
@@ -726,16 +726,6 @@ private:
                              [&](const SolverExpectation& r) { return r.solver == solution.name; });
             problem_.expected.solvers.push_back(row != given.solvers.end() ? *row
                                                                            : folderRule(solution));
-        }
-    }
-
-    Manifest readManifestFile(const fs::path& path, const std::vector<std::string>& groups) {
-        const std::optional<std::string> text = runner::readFile(path.string());
-        if (!text) throw BuildError("cannot read " + path.string());
-        try {
-            return parseManifest(*text, groups);
-        } catch (const ManifestError& error) {
-            throw BuildError(path.string() + ": " + error.what());
         }
     }
 

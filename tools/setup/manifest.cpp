@@ -74,11 +74,6 @@ SolverExpectation rowOf(const std::vector<std::string>& cells, size_t groups) {
 
 }  // namespace
 
-std::string groupTitle(const test_plan::Group& group) {
-    if (group.first == group.last) return "test " + std::to_string(group.first);
-    return "tests " + std::to_string(group.first) + "-" + std::to_string(group.last);
-}
-
 std::string verdictSetText(const std::set<Verdict>& verdicts) {
     std::string text;
     for (Verdict verdict : kAllVerdicts) {
@@ -131,10 +126,6 @@ SolverExpectation parseManifestRow(const std::string& row, size_t groups) {
     return rowOf(fieldsOf(row), groups);
 }
 
-Manifest parseManifest(const std::string& text) {
-    return parseManifest(text, {"group1", "group2", "group3", "group4"});
-}
-
 Manifest parseManifest(const std::string& text, const std::vector<std::string>& groups) {
     Manifest manifest;
     bool header_seen = false;
@@ -181,11 +172,11 @@ Manifest parseManifest(const std::string& text, const std::vector<std::string>& 
     return manifest;
 }
 
-Manifest readManifest(const std::filesystem::path& path) {
+Manifest readManifest(const std::filesystem::path& path, const std::vector<std::string>& groups) {
     const std::optional<std::string> text = runner::readFile(path.string());
     if (!text) throw BuildError("cannot read " + path.string());
     try {
-        return parseManifest(*text);
+        return parseManifest(*text, groups);
     } catch (const ManifestError& error) {
         throw BuildError(path.string() + ": " + error.what());
     }

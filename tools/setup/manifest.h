@@ -16,13 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "problem/test_plan.h"
 #include "tools/core/verdict.h"
 
 namespace package_build {
-
-// The manifest has one cell per valuer group of the test plan, in the plan's order.
-std::string groupTitle(const test_plan::Group& group);  // "test 1", "tests 2-11"
 
 // Verdicts joined by '+' in table order ("OK+WA").
 std::string verdictSetText(const std::set<Verdict>& verdicts);
@@ -61,13 +57,12 @@ struct ManifestError : std::runtime_error {
 // Parses manifest text with a column for each of the groups named; throws ManifestError
 // "line N: <what is wrong>" on the first defect.
 Manifest parseManifest(const std::string& text, const std::vector<std::string>& groups);
-// The same with the segments problem's four groups, group1 to group4.
-Manifest parseManifest(const std::string& text);
 
 // One row without the solver's name: a cell per group, then the score ("OK OK+TL? TL 60|30").
 SolverExpectation parseManifestRow(const std::string& row, size_t groups);
 
-// Reads the manifest file; a defect throws BuildError naming the file and the line.
-Manifest readManifest(const std::filesystem::path& path);
+// Reads the manifest file with a column for each of the groups named; a defect throws BuildError
+// naming the file and the line.
+Manifest readManifest(const std::filesystem::path& path, const std::vector<std::string>& groups);
 
 }  // namespace package_build

@@ -25,7 +25,7 @@ namespace {
 // "solve_slow" is judged on the small series only (files 12 to 19 end at 1012 to 1019).
 TEST(Stress, JudgesNewSeedsAndReportsTheFirstFailureOfEachSolver) {
     TaskPool pool(4);
-    const Manifest manifest = parseManifest(
+    const Manifest manifest = segments_problem::manifest(
         "solver group1 group2 group3 group4 score\n"
         "solve_good OK OK OK OK 100\n"
         "solve_sweep_list_b WA OK+WA OK+WA OK+WA 0\n"

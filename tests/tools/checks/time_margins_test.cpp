@@ -19,7 +19,7 @@ namespace {
 
 // A manifest that fixes OK everywhere but group 3, which allows a time-out.
 const Manifest& marginManifest() {
-    static const Manifest manifest = parseManifest(
+    static const Manifest manifest = segments_problem::manifest(
         "solver group1 group2 group3 group4 score\n"
         "solve_fast OK OK OK OK 100\n"
         "solve_slow OK OK OK+TL? TL 60|30\n");

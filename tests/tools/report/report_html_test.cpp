@@ -135,7 +135,7 @@ protected:
         report.solvers[2].cms_score = 97.5;
     }
 
-    Manifest manifest = parseManifest(
+    Manifest manifest = segments_problem::manifest(
         "solver group1 group2 group3 group4 score\n"
         "solve_good  OK OK    OK+RE?    OK 100\n"
         "solve_mixed OK OK+WA OK+RE+PE  TL 0\n"

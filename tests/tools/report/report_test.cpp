@@ -73,7 +73,7 @@ std::vector<RunRecord> allTimedOutInGroup4(double seconds = 0.01) {
 
 class SolverReport : public ::testing::Test {
 protected:
-    Manifest manifest = parseManifest(
+    Manifest manifest = segments_problem::manifest(
         "solver group1 group2 group3 group4 score\n"
         "solve_good OK OK OK TL 60\n"
         "solve_bad  OK OK OK+TL? TL 60|30\n");
@@ -425,7 +425,7 @@ std::vector<ReportSection> richSections(const std::string& work, const Manifest&
 // end every way with messages of every kind of byte, one that the exports judge otherwise (a CMS
 // checker that failed, a fractional outcome and score), and every section.
 Report richReport(const std::string& work) {
-    static const Manifest manifest = parseManifest(
+    static const Manifest manifest = segments_problem::manifest(
         "solver group1 group2 group3 group4 score\n"
         "solve_good  OK OK    OK        OK 100\n"
         "solve_mixed OK OK+WA OK+RE+PE  TL 0|30\n"

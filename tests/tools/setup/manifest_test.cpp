@@ -1,4 +1,5 @@
 #include "tools/setup/manifest.h"
+#include "tests/tools/segments_problem.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,10 @@ namespace {
 const char* const kHeader = "solver group1 group2 group3 group4 score\n";
 
 TEST(Manifest, ReadsCellsScoresAndComments) {
-    Manifest manifest = parseManifest(std::string("# expected results\n\n") + kHeader +
-                                      "solve_a  OK OK   OK+TL?  TL   60|30  # slow machines\n"
-                                      "solve_b\tWA WA+OK RE+PE? OK?+TL? 0\n");
+    Manifest manifest =
+        segments_problem::manifest(std::string("# expected results\n\n") + kHeader +
+                                   "solve_a  OK OK   OK+TL?  TL   60|30  # slow machines\n"
+                                   "solve_b\tWA WA+OK RE+PE? OK?+TL? 0\n");
     ASSERT_EQ(manifest.solvers.size(), 2u);
     const SolverExpectation& a = manifest.solvers[0];
     EXPECT_EQ(a.solver, "solve_a");
@@ -66,7 +68,7 @@ TEST(Manifest, RejectsDefectsNamingTheLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         try {
-            parseManifest(c.text);
+            segments_problem::manifest(c.text);
             ADD_FAILURE() << "accepted";
         } catch (const ManifestError& error) {
             EXPECT_STREQ(error.what(), c.message);
@@ -97,15 +99,16 @@ TEST(Manifest, GroupMatchesWhenEveryRequiredVerdictOccursAndNothingUnlisted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
-        Manifest manifest = parseManifest(std::string(kHeader) + "s OK OK " + c.cell + " OK 0\n");
+        Manifest manifest =
+            segments_problem::manifest(std::string(kHeader) + "s OK OK " + c.cell + " OK 0\n");
         EXPECT_EQ(manifest.solvers[0].groups[2].matches(c.seen), c.matches)
             << verdictSetText(c.seen);
     }
 }
 
 TEST(Manifest, GroupTitlesNameTheTests) {
-    EXPECT_EQ(groupTitle(test_plan::kGroups[0]), "test 1");
-    EXPECT_EQ(groupTitle(test_plan::kGroups[1]), "tests 2-11");
+    EXPECT_EQ(groupTitle(segments_problem::groups()[0]), "test 1");
+    EXPECT_EQ(groupTitle(segments_problem::groups()[1]), "tests 2-11");
 }
 
 }  // namespace
