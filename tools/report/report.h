@@ -101,8 +101,8 @@ struct ReportSection {
 // Where the exports are, named as they will be once the package is in place.
 struct ExportFolders {
     std::string ejudge;          // <out>/ejudge
-    std::string ejudge_problem;  // <out>/ejudge/problems/segments
-    std::string cms;             // <out>/cms/segments
+    std::string ejudge_problem;  // <out>/ejudge/problems/<short name>
+    std::string cms;             // <out>/cms/<short name>
 };
 
 // The report's section on the exports: their folders and whether they score every solver as

@@ -19,7 +19,8 @@ const double kFirst = 1e9;
 double checkSeconds(long size) { return 0.01 + 1e-6 * static_cast<double>(size); }
 
 // What a run may take, in seconds, roughly: the limit where the manifest expects a time-out,
-// half of it where one may occur, else the start of a process and a few microseconds a segment.
+// half of it where one may occur, else the start of a process and a few microseconds a number of
+// its size.
 double runSeconds(const GroupExpectation& expected, double limit, long size) {
     if (expected.required.count(Verdict::TL)) return limit;
     if (expected.optional.count(Verdict::TL)) return limit / 2;
@@ -106,7 +107,7 @@ private:
     fs::path outputOf(size_t item) const {
         const auto [s, test] = items_[item];
         if (isReference(item)) return workspace_.answer(test);
-        return runs_.folderOf(solvers_[s].solver, nameOf(test)) / "segments.out";
+        return runs_.folderOf(solvers_[s].solver, nameOf(test)) / "output";
     }
 
     // The reference answer of a test; the last one writes the exports at once, before its job
