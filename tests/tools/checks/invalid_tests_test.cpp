@@ -10,9 +10,6 @@
 
 using namespace package_build;
 using namespace check_support;
-using runner::Limits;
-using runner::Redirects;
-using runner::runLimited;
 
 namespace {
 

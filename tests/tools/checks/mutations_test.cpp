@@ -14,9 +14,6 @@
 
 using namespace package_build;
 using namespace check_support;
-using runner::Limits;
-using runner::Redirects;
-using runner::runLimited;
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <set>
 
-#include "tests/common/example.h"
 #include "tests/common/harness.h"
 #include "tests/tools/checks/check_support.h"
 #include "tests/tools/segments_problem.h"
@@ -13,9 +12,6 @@
 
 using namespace package_build;
 using namespace check_support;
-using runner::Limits;
-using runner::Redirects;
-using runner::runLimited;
 
 namespace {
 

@@ -1,19 +1,11 @@
 // The time margins of the runs of fixed groups.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "tests/common/example.h"
 #include "tests/common/harness.h"
-#include "tests/tools/checks/check_support.h"
 #include "tools/checks/time_margins.h"
 #include "tests/tools/segments_problem.h"
 
 using namespace package_build;
-using namespace check_support;
-using runner::Limits;
-using runner::Redirects;
-using runner::runLimited;
 
 namespace {
 
