@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         report.groups = problem.groups;
         report.tests = makeTests(problem, programs, tool_limits, workspace, options.jobs, progress);
         const Validator validator(programs.of("validator"), tool_limits, workspace.work());
-        validateTests(validator, workspace, problem.testCount(), options.jobs, progress);
+        validateTests(validator, workspace, report.tests, options.jobs, progress);
         measureTests(report.tests, problem, workspace);
 
         SolverRuns runs(programs, {problem.io, problem.reference.name}, workspace.work(),
@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
         for (ReportSection& section :
              checkRuns(problem, report.solvers, run_checks, runs, validator, workspace, progress))
             report.sections.push_back(std::move(section));
-        report.sections.push_back(exportsSection(workspace, *judging.exports, report.solvers));
+        report.sections.push_back(
+            exportsSection(problem, workspace, *judging.exports, report.solvers));
         report.settings = settingsOf(problem, options, solver_limits, isolation, started);
 
         writeReport(workspace, report);

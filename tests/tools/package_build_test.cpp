@@ -77,11 +77,15 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
         {"invalid hand-made tests, every one named",
          {"--manifest", manifest, "--bin", ok_checker, "--source",
           sourceWith({{handMadeFile(9), "2\r\n1 5\r\n1 5\r\n"}, {handMadeFile(11), "1\n1 5\n"}})},
-         "test 9 is invalid: validator exit code 3: FAIL Segments is not different\n"
-         "test 11 is invalid: validator exit code 3: FAIL Expected EOLN (stdin)"},
+         "test 9 (tests/009.dat) is invalid: validator exit code 3: FAIL Segments is not "
+         "different\n"
+         "test 11 (tests/011.dat) is invalid: validator exit code 3: FAIL Expected EOLN (stdin) "
+         "(its lines end with LF alone; strict reads take CR LF)"},
         {"no index of the invalid tests",
          {"--manifest", manifest, "--bin", ok_checker, "--source", no_invalid},
-         "cannot read " + no_invalid + "/problem/invalid_tests/expected.txt"},
+         no_invalid + "/problem/problem.yaml:46: invalid inputs: " + no_invalid +
+             "/problem/invalid_tests/expected.txt is missing: list each input of the folder with "
+             "the line the validator must print for it, \"zero.in FAIL ...\""},
         // One job takes the largest test first: among the stand-in generator's two-segment
         // tests, the hand-made test 9 with 45 segments.
         {"checker fails",

@@ -122,12 +122,21 @@ CheckResult checkInvalidTests(const std::string& folder, const std::string& vali
     CheckResult result;
     result.key = "invalid_tests";
     result.title = "invalid tests";
-    std::vector<std::string> got(cases.size());
-    std::vector<char> present(cases.size());  // not vector<bool>: threads set neighbours
+    // The files without a line are judged too, so that the finding can say what the validator
+    // printed for them: the line to list.
+    std::set<std::string> listed;
+    for (const InvalidCase& c : cases) listed.insert(c.file);
+    std::vector<std::string> unlisted;
+    for (const std::string& file : filesIn(folder))
+        if (!listed.count(file)) unlisted.push_back(file);
+    const size_t judged = cases.size() + unlisted.size();
+    std::vector<std::string> got(judged);
+    std::vector<char> present(judged);  // not vector<bool>: threads set neighbours
     pool.forEach(
-        cases.size(),
+        judged,
         [&](size_t i) {
-            const std::string path = folder + "/" + cases[i].file;
+            const std::string path =
+                folder + "/" + (i < cases.size() ? cases[i].file : unlisted[i - cases.size()]);
             present[i] = runner::readFile(path).has_value();
             if (present[i]) got[i] = validatorEnd(validate(path));
         },
@@ -149,11 +158,10 @@ CheckResult checkInvalidTests(const std::string& folder, const std::string& vali
         records.push_back(
             Json{{"file", c.file}, {"expected", c.expected}, {"got", got[i]}, {"as_expected", ok}});
     }
-    std::set<std::string> listed;
-    for (const InvalidCase& c : cases) listed.insert(c.file);
-    for (const std::string& file : filesIn(folder))
-        if (!listed.count(file))
-            result.problems.push_back({file + " has no expected line in " + kIndex, ""});
+    for (size_t u = 0; u < unlisted.size(); ++u)
+        result.problems.push_back({unlisted[u] + " has no expected line in " + kIndex +
+                                       "; the validator says " + quotedLine(got[cases.size() + u]),
+                                   feedCommand(validator, folder + "/" + unlisted[u])});
     result.summary = std::to_string(as_expected) + " of " + std::to_string(cases.size()) +
                      " invalid tests rejected with the expected line";
     result.details = {{"cases", records}};

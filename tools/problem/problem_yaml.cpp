@@ -154,7 +154,9 @@ public:
             root_ = YAML::Load(*text);
         } catch (const YAML::ParserException& error) {
             throw BuildError(problem_.yaml.string() + ":" + std::to_string(error.mark.line + 1) +
-                             ": " + error.msg);
+                             ": not YAML as the build reads it (" + error.msg +
+                             "): look at the brackets and the indentation of this line and the "
+                             "one before");
         }
         if (!root_.IsMap()) reader_.fail(root_, "expected a map of keys");
         reader_.onlyKeys(
@@ -612,11 +614,16 @@ private:
                     size_t g = 0;
                     while (g < problem_.groups.size() && problem_.groups[g].name != name) ++g;
                     if (g == problem_.groups.size())
-                        reader_.fail(required, where + ": require_pass names " + name +
-                                                   ", which is not a group before it");
+                        reader_.fail(
+                            required,
+                            where + ": require_pass names " + name + ", " +
+                                (groupsNamed(name) ? "which comes after it" : "which is no group") +
+                                ": a group requires groups before it (" + groupList() + ")");
                     if (problem_.groups[g].scoring != ProblemGroup::Scoring::all)
-                        reader_.fail(required, where + ": require_pass names " + name +
-                                                   ", which is not scored all or nothing");
+                        reader_.fail(required,
+                                     where + ": require_pass names " + name +
+                                         ", which is scored each: a group can require only "
+                                         "groups scored all (they pass or fail as a whole)");
                     group.require_pass.push_back(g);
                 }
         }
@@ -644,7 +651,9 @@ private:
             const std::string name = node.Scalar();
             size_t g = 0;
             while (g < problem_.groups.size() && problem_.groups[g].name != name) ++g;
-            if (g == problem_.groups.size()) reader_.fail(node, where + ": no group named " + name);
+            if (g == problem_.groups.size())
+                reader_.fail(node, where + ": no group named " + name +
+                                       " (the groups: " + groupList() + ")");
             test.group = g;
             ProblemGroup& group = problem_.groups[g];
             if (group.first == 0) {
@@ -672,6 +681,18 @@ private:
         if (points != 100)
             reader_.fail(where,
                          "the groups' points add up to " + std::to_string(points) + ", not 100");
+    }
+
+    // The groups read so far, "a, b, c", and whether one more is named so in problem.yaml.
+    std::string groupList() const {
+        std::string list;
+        for (const ProblemGroup& group : problem_.groups)
+            list += (list.empty() ? "" : ", ") + group.name;
+        return list.empty() ? "none" : list;
+    }
+    bool groupsNamed(const std::string& name) const {
+        const YAML::Node groups = root_["groups"];
+        return groups && groups.IsMap() && groups[name];
     }
 
     std::vector<std::string> groupNames() const {
@@ -760,6 +781,15 @@ private:
         problem_.invalid_inputs =
             folder() / (root_["invalid_inputs"] ? inside(root_["invalid_inputs"], "invalid_inputs")
                                                 : fs::path("data/invalid_input"));
+        if (fs::is_directory(problem_.invalid_inputs) &&
+            !fs::exists(problem_.invalid_inputs / "expected.txt")) {
+            const std::string what =
+                "invalid inputs: " + (problem_.invalid_inputs / "expected.txt").string() +
+                " is missing: list each input of the folder with the line the validator must "
+                "print for it, \"zero.in FAIL ...\"";
+            if (root_["invalid_inputs"]) reader_.fail(root_["invalid_inputs"], what);
+            reader_.fail(what);
+        }
         problem_.statement =
             folder() / (root_["statement"] ? inside(root_["statement"], "statement")
                                            : fs::path("statement/statement.txt"));

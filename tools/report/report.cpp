@@ -303,7 +303,8 @@ ReportSection exportsSection(const ExportFolders& folders,
         "exports: " + folders.ejudge + " (ejudge), " + folders.cms + " (CMS); " +
         (section.ok ? "both score all " + std::to_string(solvers.size()) + " solvers as the valuer"
                     : std::to_string(differing) +
-                          " solvers scored or judged differently (MISMATCH above)");
+                          " solvers scored or judged differently (MISMATCH above)") +
+        folders.note;
     section.figures = {
         {"ejudge", folders.ejudge},
         {"ejudge_problem", folders.ejudge_problem},

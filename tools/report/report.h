@@ -103,6 +103,7 @@ struct ExportFolders {
     std::string ejudge;          // <out>/ejudge
     std::string ejudge_problem;  // <out>/ejudge/problems/<short name>
     std::string cms;             // <out>/cms/<short name>
+    std::string note = {};       // what the exports lack, for the summary line; "" for nothing
 };
 
 // The report's section on the exports: their folders and whether they score every solver as

@@ -36,13 +36,16 @@ package_export::Exports exportPackage(const Problem& problem, const Programs& pr
     }
 }
 
-ReportSection exportsSection(const Workspace& workspace, const package_export::Exports& exports,
+ReportSection exportsSection(const Problem& problem, const Workspace& workspace,
+                             const package_export::Exports& exports,
                              const std::vector<SolverResult>& solvers) {
     // Named where they will be once the package is in place.
-    return exportsSection(
-        {workspace.shown(exports.ejudge).string(), workspace.shown(exports.ejudge_problem).string(),
-         workspace.shown(exports.cms).string()},
-        solvers);
+    ExportFolders folders{workspace.shown(exports.ejudge).string(),
+                          workspace.shown(exports.ejudge_problem).string(),
+                          workspace.shown(exports.cms).string()};
+    if (!fs::exists(problem.statement))
+        folders.note = "; CMS has no statement.pdf: " + problem.statement.string() + " is missing";
+    return exportsSection(folders, solvers);
 }
 
 }  // namespace package_build

@@ -21,7 +21,8 @@ package_export::Exports exportPackage(const Problem& problem, const Programs& pr
 
 // The report's section on the exports: their folders and whether they score every solver as
 // the valuer does.
-ReportSection exportsSection(const Workspace& workspace, const package_export::Exports& exports,
+ReportSection exportsSection(const Problem& problem, const Workspace& workspace,
+                             const package_export::Exports& exports,
                              const std::vector<SolverResult>& solvers);
 
 }  // namespace package_build

@@ -152,8 +152,22 @@ RunValidator Validator::forChecks() const {
     return [this](const std::string& test) { return run(test); };
 }
 
-void validateTests(const Validator& validator, const Workspace& workspace, int tests, int jobs,
-                   Progress& progress) {
+namespace {
+
+// A hint for a test rejected at a line end whose lines end with LF alone.
+std::string lineEndHint(const fs::path& test, const std::string& said) {
+    if (said.find("Expected EOLN") == std::string::npos) return "";
+    const std::optional<std::string> bytes = runner::readFile(test.string());
+    const size_t lf = bytes ? bytes->find('\n') : std::string::npos;
+    if (lf == std::string::npos || (lf > 0 && (*bytes)[lf - 1] == '\r')) return "";
+    return " (its lines end with LF alone; strict reads take CR LF)";
+}
+
+}  // namespace
+
+void validateTests(const Validator& validator, const Workspace& workspace,
+                   const std::vector<TestRecord>& records, int jobs, Progress& progress) {
+    const int tests = static_cast<int>(records.size());
     std::vector<std::string> problems(tests + 1);
     {
         Progress::Stage stage(progress, "validating");
@@ -163,7 +177,9 @@ void validateTests(const Validator& validator, const Workspace& workspace, int t
             [&](size_t item) {
                 const int test = static_cast<int>(item) + 1;
                 const ProgramRun run = validator.run(workspace.test(test));
-                if (!run.run.endedWell()) problems[test] = runner::describeEnd(run.run, run.output);
+                if (!run.run.endedWell())
+                    problems[test] = runner::describeEnd(run.run, run.output) +
+                                     lineEndHint(workspace.test(test), run.output);
             },
             nullptr);
     }
@@ -172,7 +188,8 @@ void validateTests(const Validator& validator, const Workspace& workspace, int t
     for (int test = 1; test <= tests; ++test)
         if (!problems[test].empty())
             invalid += (invalid.empty() ? "" : "\n") + std::string("test ") + std::to_string(test) +
-                       " is invalid: validator " + problems[test];
+                       " (" + records[test - 1].source + ") is invalid: validator " +
+                       problems[test];
     if (!invalid.empty()) throw BuildError(invalid);
 }
 

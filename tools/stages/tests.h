@@ -45,8 +45,8 @@ private:
 };
 
 // Runs the validator on every test of the workspace; invalid tests stop the build, all of them
-// named.
-void validateTests(const Validator& validator, const Workspace& workspace, int tests, int jobs,
-                   Progress& progress);
+// named with where they come from.
+void validateTests(const Validator& validator, const Workspace& workspace,
+                   const std::vector<TestRecord>& tests, int jobs, Progress& progress);
 
 }  // namespace package_build

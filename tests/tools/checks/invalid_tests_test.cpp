@@ -41,7 +41,7 @@ TEST(InvalidTests, AValidatorThatForgetsARuleFails) {
 }
 
 // Every defect of the folder is reported at once: a wrong expectation, a listed file that is
-// missing, a file without an expectation.
+// missing, a file without an expectation (with the line the validator printed for it, to list).
 TEST(InvalidTests, ReportsEveryDefectOfTheFolder) {
     TaskPool pool(4);
     const std::string folder = harness::makeTempDir();
@@ -60,7 +60,9 @@ TEST(InvalidTests, ReportsEveryDefectOfTheFolder) {
               (std::vector<std::string>{"lf.dat: expected \"FAIL Expected EOF (stdin)\", but "
                                         "\"rejected: FAIL Expected EOLN (stdin)\"",
                                         "gone.dat is listed in expected.txt but missing",
-                                        "stray.dat has no expected line in expected.txt"}));
+                                        "stray.dat has no expected line in expected.txt; the "
+                                        "validator says \"accepted\""}));
+    EXPECT_EQ(result.problems.back().reproduce, feedCommand(kValidator, folder + "/stray.dat"));
     const Json& cases = result.details.at("cases");
     ASSERT_EQ(cases.size(), 4u);
     EXPECT_EQ(cases.at(1),

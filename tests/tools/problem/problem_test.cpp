@@ -204,7 +204,7 @@ TEST(Problem, DefectsNameTheFileTheLineAndWhatWasExpected) {
         {"an unknown group",
          "name: X\n" + plan + "groups: {a: {}, c: {points: 100}}\n",
          {},
-         ":4: test 2 (secret/easy/1): no group named b"},
+         ":4: test 2 (secret/easy/1): no group named b (the groups: a, c)"},
         {"points that do not add up",
          "name: X\n" + plan + "groups: {a: {points: 10}, b: {points: 80}}\n",
          {},
@@ -218,7 +218,23 @@ TEST(Problem, DefectsNameTheFileTheLineAndWhatWasExpected) {
         {"a gate on a later group",
          "name: X\n" + plan + "groups: {a: {require_pass: b}, b: {points: 100}}\n",
          {},
-         ":5: group a: require_pass names b, which is not a group before it"},
+         ":5: group a: require_pass names b, which comes after it: a group requires groups "
+         "before it (none)"},
+        {"a gate on no group",
+         "name: X\n" + plan + "groups: {a: {}, b: {points: 100, require_pass: c}}\n",
+         {},
+         ":5: group b: require_pass names c, which is no group: a group requires groups before "
+         "it (a)"},
+        {"a gate on a group scored test by test",
+         "name: X\n" + plan + "groups: {a: {scoring: each}, b: {points: 100, require_pass: a}}\n",
+         {},
+         ":5: group b: require_pass names a, which is scored each: a group can require only "
+         "groups scored all (they pass or fail as a whole)"},
+        {"invalid inputs without their lines",
+         "name: X\n",
+         {{"data/invalid_input/zero.in", "0\r\n"}},
+         ": invalid inputs: <folder>/data/invalid_input/expected.txt is missing: list each input "
+         "of the folder with the line the validator must print for it, \"zero.in FAIL ...\""},
         {"a group's tests apart",
          "name: X\n" + plan +
              "  - {file: data/secret/hard/1.in, group: a}\n"
@@ -254,7 +270,11 @@ TEST(Problem, DefectsNameTheFileTheLineAndWhatWasExpected) {
          "name: X\nprograms: {checker: output_validator/check.py}\n",
          {{"output_validator/check.py", ""}},
          ":2: programs.checker <folder>/output_validator/check.py is not a .c or .cpp file"},
-        {"broken YAML", "name: X\nlimits: {time_limit: 1\n", {}, ":3: end of map flow not found"},
+        {"broken YAML",
+         "name: X\nlimits: {time_limit: 1\n",
+         {},
+         ":3: not YAML as the build reads it (end of map flow not found): look at the brackets "
+         "and the indentation of this line and the one before"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
