@@ -10,6 +10,7 @@
 #include "runner/limited_run.h"
 #include "tests/common/harness.h"
 #include "tools/checks/invalid_tests.h"
+#include "tools/checks/text_mutations.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +64,24 @@ std::vector<std::string> handMadeTests(const std::string& folder) {
                     tests.push_back(fs::relative(entry.path(), folder).string());
     std::sort(tests.begin(), tests.end());
     return tests;
+}
+
+void expectValidatorRejectsTextMutations(const std::string& validator, const std::string& folder) {
+    const std::vector<package_build::MutationRule>& rules = package_build::textRules();
+    unsigned seed = 0;
+    for (const std::string& test : handMadeTests(folder)) {
+        const package_build::TextTest text =
+            package_build::splitText(harness::readFile(folder + "/" + test));
+        for (size_t rule = 0; rule < rules.size(); ++rule)
+            for (const package_build::Variant& variant :
+                 package_build::textVariants(text, rule, ++seed)) {
+                const harness::Result r =
+                    harness::run(validator, {}, package_build::variantBytes(text.bytes, variant));
+                EXPECT_EQ(r.status, variant.must_accept ? 0 : 3)
+                    << test << ", " << rules[rule].description << " at line " << variant.line
+                    << ", column " << variant.column << ": " << r.out;
+            }
+    }
 }
 
 std::string testBytes(const std::string& folder, const std::string& source,

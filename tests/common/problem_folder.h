@@ -34,6 +34,11 @@ void expectValidatorJudgesFolder(const std::string& validator, const std::string
 std::string testBytes(const std::string& folder, const std::string& source,
                       const std::function<std::string(const std::string&)>& program);
 
+// With GoogleTest assertions: every change of every hand-made test of the folder by the rules
+// for any text input (a leading zero, a blank too many, the other line end, ...) is rejected
+// by the validator, or accepted where the rule says the change leaves a valid test.
+void expectValidatorRejectsTextMutations(const std::string& validator, const std::string& folder);
+
 struct Judge {
     std::string reference;  // the solution whose output is the answer
     std::string checker;    // checker <input> <output> <answer>

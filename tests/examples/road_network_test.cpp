@@ -101,6 +101,10 @@ TEST(RoadFolder, ValidatorAcceptsItsTestsAndRejectsItsInvalidInputs) {
     problem_folder::expectValidatorJudgesFolder(program("validator"), ROAD_FOLDER);
 }
 
+TEST(RoadFolder, ValidatorRejectsEveryTextMutationOfItsTests) {
+    problem_folder::expectValidatorRejectsTextMutations(program("validator"), ROAD_FOLDER);
+}
+
 // The folder reads as the problem it means: its tests in the groups that its expected results
 // count, every solution with its score, Dijkstra the reference, both generators there.
 TEST(RoadFolder, ReadsAsTheProblemItMeans) {

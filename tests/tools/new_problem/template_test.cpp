@@ -27,6 +27,10 @@ TEST(TemplateValidator, AcceptsItsTestsAndRejectsItsInvalidInputs) {
     problem_folder::expectValidatorJudgesFolder(program(kValidator), TEMPLATE_DIR);
 }
 
+TEST(TemplateValidator, RejectsEveryTextMutationOfItsTests) {
+    problem_folder::expectValidatorRejectsTextMutations(program(kValidator), TEMPLATE_DIR);
+}
+
 TEST(TemplateChecker, JudgesAnswersAndTheJury) {
     // 2 + 7 and 11 + -2 are both 9; 4 + 5 is 9 too, but 4 occurs once.
     const std::string test = "6 9\r\n2 7 11 -2 4 5\r\n";
