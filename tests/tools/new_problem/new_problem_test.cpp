@@ -83,8 +83,8 @@ TEST(NewProblem, TheFolderReadsAsAProblemNamedAfterIt) {
     EXPECT_EQ(problem.short_name, "pair_sum");
     EXPECT_EQ(problem.reference.name, "accepted/lookup");
     EXPECT_EQ(problem_folder::groupLines(problem),
-              (std::vector<std::string>{"sample 1-1 0 all", "small 2-9 40 all",
-                                        "large 10-12 60 each gated"}));
+              (std::vector<std::string>{"sample 1-1 0 all", "small 2-10 40 all",
+                                        "large 11-13 60 each gated"}));
     EXPECT_EQ(problem_folder::expectedScores(problem),
               (std::vector<std::string>{"accepted/lookup 100", "time_limit_exceeded/all_pairs 60",
                                         "wrong_answer/same_index 0"}));

@@ -83,6 +83,8 @@ TEST(TemplateGenerator, SameCommandLineSameBytesValidAndOfItsKind) {
         {{"2", "1", "none"}, "0\n"},
         {{"1000", "1000000000", "none"}, "0\n"},
         {{"1000", "1000000000", "none", "2"}, "0\n"},
+        {{"2", "1", "half"}, "0\n"},
+        {{"1000", "1000000000", "half"}, "0\n"},
         {{"2", "5", "random"}, "1 2\n"},
         {{"1000", "10", "random"}, ""},
         {{"1000", "1000000000", "random", "1"}, ""},
@@ -113,7 +115,8 @@ TEST(TemplateGenerator, SameCommandLineSameBytesValidAndOfItsKind) {
 }
 
 // The verdicts that problem.yaml expects, on tests chosen to show each: the lookup that forgets
-// its one condition fails where a value is half of s, all pairs passes where a pair comes early
+// its one condition fails where a value is half of s (with any seed of the kind made for it, as
+// the build's stress tests draw them), all pairs passes where a pair comes early
 // and runs out of time where none exists; the reference's answers prove themselves.
 TEST(TemplateSolutions, GetTheirVerdicts) {
     const std::string wrong = "submissions/wrong_answer/same_index";
@@ -122,10 +125,12 @@ TEST(TemplateSolutions, GetTheirVerdicts) {
                                    {
                                        {wrong, "data/secret/02-half.in", "WA"},
                                        {wrong, "data/secret/03-no-pair.in", "WA"},
+                                       {wrong, "gen 1000 1000000000 half 7", "WA"},
                                        {wrong, "data/sample/01.in", "OK"},
                                        {wrong, "gen 200000 1000 random", "OK"},
                                        {slow, "data/secret/03-no-pair.in", "OK"},
                                        {slow, "gen 1000 1000000000 none", "OK"},
+                                       {slow, "gen 1000 1000000000 half", "OK"},
                                        {slow, "gen 200000 1000 random", "OK"},
                                        {slow, "gen 200000 1000000000 none 1", "TL"},
                                    },

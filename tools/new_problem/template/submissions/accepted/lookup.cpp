@@ -1,6 +1,6 @@
-// For each a_i, looks up s - a_i among the values, at its last position: O(n log n).
+// For each a_i, looks up s - a_i among the values, at its last position: O(n) on average.
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 int main() {
@@ -8,7 +8,8 @@ int main() {
     long long s;
     if (std::scanf("%d %lld", &n, &s) != 2) return 1;
     std::vector<long long> a(n);
-    std::map<long long, int> last;  // value -> its last position
+    std::unordered_map<long long, int> last;  // value -> its last position
+    last.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         if (std::scanf("%lld", &a[i]) != 1) return 1;
         last[a[i]] = i;

@@ -1,7 +1,7 @@
 // The lookup without its one condition: where a_i is half of s and occurs once, it finds a_i
 // itself and answers "i i".
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 int main() {
@@ -9,7 +9,8 @@ int main() {
     long long s;
     if (std::scanf("%d %lld", &n, &s) != 2) return 1;
     std::vector<long long> a(n);
-    std::map<long long, int> last;
+    std::unordered_map<long long, int> last;
+    last.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         if (std::scanf("%lld", &a[i]) != 1) return 1;
         last[a[i]] = i;
