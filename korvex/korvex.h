@@ -13,6 +13,7 @@
 #include "internal/stream.h"
 #include "internal/random.h"
 #include "internal/pattern.h"
+#include "internal/bounds.h"
 #include "internal/reading.h"
 #include "internal/registration.h"
 #include "internal/graph.h"

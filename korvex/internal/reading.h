@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bounds.h"
 #include "pattern.h"
 #include "stream.h"
 
@@ -330,6 +331,19 @@ template <typename T>
         std::string(kind) + " " + numberText(value) + " violates the range " + range);
 }
 
+// Adds a value of a named strict read to the bounds record when one is kept (bounds.h); a read
+// without it pays one test of a flag.
+template <typename T>
+inline void noteBounds(const InStream& stream, const std::string& paramName, T value, T minValue,
+                       T maxValue) {
+    if (__builtin_expect(boundsLog.recording, false) && stream.strict && !paramName.empty()) {
+        if constexpr (std::is_integral<T>::value)
+            boundsLog.add(paramName, (long long)value, (long long)minValue, (long long)maxValue);
+        else
+            boundsLog.add(paramName, double(value), double(minValue), double(maxValue));
+    }
+}
+
 // A text for messages: up to 64 bytes as it is, a longer one as its first 30 bytes, "..."
 // and its last 31 bytes.
 inline std::string shortenText(const std::string& text) {
@@ -375,6 +389,7 @@ inline long long InStream::readLong(long long minValue, long long maxValue,
     long long value = readLong();
     if (value < minValue || value > maxValue)
         korvex_internal::quitOutOfRange(*this, "Integer", value, minValue, maxValue, paramName);
+    korvex_internal::noteBounds(*this, paramName, value, minValue, maxValue);
     return value;
 }
 
@@ -422,6 +437,7 @@ inline int InStream::readInt(int minValue, int maxValue, const std::string& para
     int value = readInt();
     if (value < minValue || value > maxValue)
         korvex_internal::quitOutOfRange(*this, "Integer", value, minValue, maxValue, paramName);
+    korvex_internal::noteBounds(*this, paramName, value, minValue, maxValue);
     return value;
 }
 
@@ -435,6 +451,7 @@ inline double InStream::readDouble(double minValue, double maxValue, const std::
     double value = readDouble();
     if (value < minValue || value > maxValue)
         korvex_internal::quitOutOfRange(*this, "Double", value, minValue, maxValue, paramName);
+    korvex_internal::noteBounds(*this, paramName, value, minValue, maxValue);
     return value;
 }
 
@@ -490,6 +507,7 @@ inline double InStream::readReal(double minValue, double maxValue, int minDecima
     }
     if (value < minValue || value > maxValue)
         korvex_internal::quitOutOfRange(*this, "Double", value, minValue, maxValue, paramName);
+    korvex_internal::noteBounds(*this, paramName, value, minValue, maxValue);
     return value;
 }
 
@@ -607,6 +625,8 @@ std::vector<T> readValues(InStream& stream, int count, T minValue, T maxValue,
         if (value < minValue || value > maxValue)
             quitOutOfRange(stream, "Integer", value, minValue, maxValue,
                            name.empty() ? name : name + "[" + std::to_string(i) + "]");
+        // Every value of the read counts under the one name.
+        noteBounds(stream, name, value, minValue, maxValue);
         values.push_back(value);
     }
     return values;

@@ -68,10 +68,13 @@ inline void printHelp() {
 }  // namespace korvex_internal
 
 // Validator: binds inStream to standard input in strict mode. The command line is ignored.
+// With KORVEX_BOUNDS=<file> in the environment, the named range-checked reads are recorded and
+// written to that file at exit (bounds.h).
 inline void registerValidation() {
     korvex_internal::registered = true;
     inStream.open(stdin, testInput);
     inStream.strict = true;
+    korvex_internal::boundsLog.startFromEnvironment();
 }
 
 namespace korvex_internal {

@@ -94,7 +94,8 @@ bool endsSoon(long pid) {
 }
 
 Result run(const std::string& program_path, const std::vector<std::string>& args,
-           const std::string& stdin_data, const std::string& cwd) {
+           const std::string& stdin_data, const std::string& cwd,
+           const std::vector<std::string>& environment) {
     const std::string in_path = makeTempDir() + "/stdin";
     writeFile(in_path, stdin_data);
     const std::string work = cwd.empty() ? makeTempDir() : cwd;
@@ -104,6 +105,7 @@ Result run(const std::string& program_path, const std::vector<std::string>& args
     runner::Redirects streams;
     streams.stdin_path = in_path;
     streams.keep_bytes = SIZE_MAX;  // every byte, however much
+    streams.environment = environment;
     const runner::RunOutcome run = runner::runLimited(argv, work, streams, testLimits());
     if (!run.started || run.timeExceeded())
         throw std::runtime_error(program_path + ": " + runner::describeEnd(run, ""));

@@ -18,10 +18,11 @@ struct Result {
 std::string bin(const std::string& program);
 
 // Runs program_path with args, feeding stdin_data on standard input. The process works in cwd,
-// or in a fresh temporary folder when cwd is empty. Throws when the program cannot start or
-// runs out of time.
+// or in a fresh temporary folder when cwd is empty, with the "NAME=value" settings of environment
+// added to this process's own. Throws when the program cannot start or runs out of time.
 Result run(const std::string& program_path, const std::vector<std::string>& args,
-           const std::string& stdin_data = "", const std::string& cwd = "");
+           const std::string& stdin_data = "", const std::string& cwd = "",
+           const std::vector<std::string>& environment = {});
 
 struct SolverRun {
     int status;

@@ -6,7 +6,7 @@
 //   refopen <path> <role>: the last handle closed behind the stream's back, <path> opened and
 //     bound (the C library mostly hands out the old address again; a sanitizer's does not)
 //   freopen <path> <role>: the last handle reopened on <path> by freopen (same address), bound
-//   strict
+//   strict | validation (registerValidation: standard input, strict, and the bounds record)
 //   result <path> | xml | reopen | close
 // Reads (on the stream in use):
 //   token | long | int | double | long-range|int-range|double-range <min> <max> <name>
@@ -83,6 +83,8 @@ int main(int argc, char* argv[]) {
             current = which == "out" ? &outStream : which == "ans" ? &ansStream : &inStream;
         } else if (op == "strict") {
             current->strict = true;
+        } else if (op == "validation") {
+            registerValidation();
         } else if (op == "result") {
             resultFileName = arg(op);
         } else if (op == "xml") {
