@@ -44,12 +44,22 @@ inline bool xmlResult = false;
 inline std::string checkerName = "untitled checker";
 
 // Exit code of a failure. Compiled with the EJUDGE directive it is 6, the code by which
-// ejudge tells a failed check from a contestant's error.
+// ejudge tells a failed check from a contestant's error; with PROBLEM_PACKAGE it is 1, one of
+// the codes that the problem package format's output validators use for a failure of their own.
+#if defined(PROBLEM_PACKAGE) && (defined(EJUDGE) || defined(CMS))
+#error "PROBLEM_PACKAGE, EJUDGE and CMS each build for another system: define one of them"
+#endif
 #ifdef EJUDGE
 inline constexpr int kFailExitCode = 6;
+#elif defined(PROBLEM_PACKAGE)
+inline constexpr int kFailExitCode = 1;
 #else
 inline constexpr int kFailExitCode = 3;
 #endif
+
+// The feedback folder of an output validator of the problem package format, ending in '/';
+// set by checker registration in the PROBLEM_PACKAGE build.
+inline std::string feedbackFolder;
 
 // Exit code of an outcome: 0..4 for 0..4 (a failure as kFailExitCode), outcome - 5 for
 // partial outcomes, a failure's code for negative values. Pure; never fails.
@@ -165,6 +175,49 @@ inline const StreamRole unboundRole = testInput;
 inline const std::string unboundName;
 inline StreamHooks streamHooks = {&unboundRole, &unboundName, [] { return true; }, [] {}};
 
+#ifdef PROBLEM_PACKAGE
+// Writes text into the named file of the feedback folder; false when it cannot, or before
+// registration has named the folder.
+inline bool writeFeedback(const char* file, const std::string& text) {
+    if (feedbackFolder.empty()) return false;
+    FILE* feedback = std::fopen((feedbackFolder + file).c_str(), "w");
+    if (feedback == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), feedback) == text.size();
+    return std::fclose(feedback) == 0 && written;
+}
+
+// The verdict as the problem package format's output validators report it: 42 accepted, 43
+// rejected (wrong answer and presentation error alike), the message in judgemessage.txt of the
+// feedback folder, and the verdict text with it on standard error for whoever runs the checker
+// by hand. A partial score is accepted with its fraction in score_multiplier.txt. A failure, a
+// feedback folder that cannot be written included, exits with 1.
+[[noreturn]] inline void exitAsOutputValidator(Outcome outcome, const std::string& message) {
+    const int pcScore = int(outcome) - int(_partially_correct);
+    static const char* const verdicts[] = {"ok ", "wrong answer ", "wrong output format ", "FAIL ",
+                                           "wrong output format "};
+    const std::string verdict = int(outcome) >= int(_partially_correct)
+                                    ? "partially correct (" + std::to_string(pcScore) + ") "
+                                    : verdicts[outcome];
+    bool written = writeFeedback("judgemessage.txt", message + "\n");
+    if (written && int(outcome) >= int(_partially_correct)) {
+        char fraction[32];
+        std::snprintf(fraction, sizeof fraction, "%g\n", pcScore >= 100 ? 1 : pcScore / 100.0);
+        written = writeFeedback("score_multiplier.txt", fraction);
+    }
+    std::string line = verdict + message;
+    if (!written && outcome != _fail) {
+        outcome = _fail;
+        line =
+            "FAIL Can not write to the feedback folder \"" + feedbackFolder + "\" (" + line + ")";
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    streamHooks.closeAll();
+    if (outcome == _fail) std::exit(exitCodeOf(_fail));
+    std::exit(outcome == _accepted || int(outcome) >= int(_partially_correct) ? 42 : 43);
+}
+#endif
+
 // The verdict exit of every stream, for a stream of this role and name: blame, completeness
 // of accepted output, verdict text, result file, console message, closing the streams, exit
 // code. A replaced call starts over with the new outcome and message.
@@ -189,6 +242,9 @@ inline StreamHooks streamHooks = {&unboundRole, &unboundName, [] { return true; 
         break;
     }
 
+#ifdef PROBLEM_PACKAGE
+    exitAsOutputValidator(outcome, message);
+#endif
     int pcScore = int(outcome) - int(_partially_correct);
 #ifdef CMS
     // CMS reads the score, 0.0 to 1.0, from the first line of standard output and the message

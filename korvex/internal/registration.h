@@ -214,6 +214,20 @@ inline void registerChecker(int argc, char* argv[]) {
     outStream.open(argv[3], contestantOutput);
     return;
 #endif
+#ifdef PROBLEM_PACKAGE
+    // An output validator of the problem package format: <input_file> <answer_file>
+    // <feedback_dir> and the test's own arguments, which the checker does not use; the output
+    // comes on standard input.
+    if (argc < 4 || argv[3][0] == '\0')
+        quit(_fail, std::string(korvex_internal::usageHead) +
+                        "<input_file> <answer_file> <feedback_dir> [<arguments>] < <team_output>");
+    feedbackFolder = argv[3];
+    if (feedbackFolder.back() != '/') feedbackFolder += '/';
+    inStream.open(argv[1], testInput);
+    ansStream.open(argv[2], juryAnswer);
+    outStream.open(stdin, contestantOutput);
+    return;
+#endif
     if (argc < 4 || argc > 6)
         quit(_fail, korvex_internal::usageMessage + "\nUse \"--help\" to get help information");
     resultFileName.clear();

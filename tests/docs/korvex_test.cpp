@@ -1,8 +1,8 @@
 // The examples of docs/korvex.md, as a setter copies them: every C++ block compiles against the
 // single-file header under g++ and clang with -Wall -Wextra -Wshadow -Werror, a checker also
-// with -DCMS and -DEJUDGE; whole programs also run without arguments or input and end through a
-// verdict, not a crash; a block marked as a quote of a file under examples/ is found there,
-// line by line.
+// with -DCMS, -DEJUDGE and -DPROBLEM_PACKAGE; whole programs also run without arguments or input
+// and end through a verdict, not a crash; a block marked as a quote of a file under examples/ is
+// found there, line by line.
 //
 // A block is a whole program when it defines main. Any other block is a fragment, compiled as
 // the body of a function that has main's argc and argv; the line before it may give what else
@@ -108,7 +108,7 @@ std::vector<std::string> compileAll(const std::string& compiler, bool link) {
             if (r.status == 0 && link) programs.push_back(dir + "/" + name);
             // A checker also builds for the contest systems, as the page shows.
             if (block.code.find("registerChecker(") != std::string::npos) {
-                for (const char* system : {"-DCMS", "-DEJUDGE"}) {
+                for (const char* system : {"-DCMS", "-DEJUDGE", "-DPROBLEM_PACKAGE"}) {
                     const harness::Result built =
                         compile(compiler, block.code, {"-fsyntax-only", system}, dir, name);
                     EXPECT_EQ(built.status, 0) << where(block) << ", " << system << "\n"
