@@ -195,9 +195,12 @@ std::optional<std::string> problemPackageRefusal(const ProblemPackageSettings& s
         return "the short name \"" + settings.short_name +
                "\" has no letter or digit to name the package folder";
     if (settings.checker.empty()) return "the checker has no sources for the package";
+    // DOMjudge puts the files of output_validator/ into one folder, so the checker's files are
+    // kept in one folder too, where their includes find one another.
     for (const PackageFile& file : settings.checker)
-        if (!allowedPath(file.name) || file.name == "korvex.h")
-            return "the checker's file \"" + file.name + "\" cannot be named so in the package";
+        if (!allowedName(file.name) || file.name == "korvex.h")
+            return "the checker's file \"" + file.name +
+                   "\" cannot be named so in the package (a plain file name, not korvex.h)";
     for (const PackageSubmission& submission : settings.submissions)
         for (const PackageFile& file : submission.files)
             if (!allowedName(submission.kind) ||

@@ -17,7 +17,7 @@ namespace package_export {
 
 // A file of a program and the name it takes inside the program's folder of the package.
 struct PackageFile {
-    std::string name;  // "checker.cpp"; a path for a file in a subfolder ("checker/judge.h")
+    std::string name;  // "checker.cpp"; a path for a solution's file in a subfolder
     std::filesystem::path from;
 };
 

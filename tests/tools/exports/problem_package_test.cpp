@@ -250,7 +250,14 @@ TEST(ProblemPackage, RefusesWhatTheFormatCannotHoldAndWritesNothing) {
          [](ProblemPackageSettings& s) {
              s.checker.push_back({"korvex.h", kFixture / "sum.cpp"});
          },
-         "the checker's file \"korvex.h\" cannot be named so in the package"},
+         "the checker's file \"korvex.h\" cannot be named so in the package (a plain file name, "
+         "not korvex.h)"},
+        {"a checker file in a subfolder",
+         [](ProblemPackageSettings& s) {
+             s.checker.push_back({"checker/judge.h", kFixture / "sum.cpp"});
+         },
+         "the checker's file \"checker/judge.h\" cannot be named so in the package (a plain file "
+         "name, not korvex.h)"},
         {"a short name without letters", [](ProblemPackageSettings& s) { s.short_name = "--"; },
          "the short name \"--\" has no letter or digit to name the package folder"},
     };
