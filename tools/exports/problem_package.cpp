@@ -152,6 +152,36 @@ std::string outputValidatorHeader(const fs::path& header) {
            *bytes;
 }
 
+// The validator's folder of the package. The format wants 42 of a valid test where a korvex
+// validator exits with 0, so the folder has the scripts by which the format builds and runs a
+// program of its own way: build compiles the sources, run turns 0 into 42 and anything else
+// into 43.
+void writeInputValidator(const fs::path& folder, const std::vector<PackageFile>& files,
+                         const fs::path& header) {
+    std::string sources;
+    bool cpp = false;
+    for (const PackageFile& file : files) {
+        copyInto(file.from, folder / file.name);
+        const std::string extension = fs::path(file.name).extension().string();
+        const bool c = extension == ".c";
+        const bool cxx = extension == ".cpp" || extension == ".cc" || extension == ".cxx";
+        if (c || cxx) sources += " " + file.name;
+        cpp = cpp || cxx;
+    }
+    copyInto(header, folder / "korvex.h");
+    writeText(folder / "build",
+              std::string("#!/bin/sh\n# Builds the validator from its sources and korvex.h.\n") +
+                  (cpp ? "c++ -std=c++17 -O2 -o validator" : "cc -std=c11 -O2 -o validator") +
+                  sources + (cpp ? "" : " -lm") + "\n");
+    writeText(folder / "run",
+              "#!/bin/sh\n# The validator exits with 0 for a valid test, where the format wants "
+              "42.\n\"$(dirname \"$0\")/validator\" \"$@\"\n[ $? -eq 0 ] && exit 42\nexit 43\n");
+    for (const char* script : {"build", "run"})
+        fs::permissions(folder / script, fs::perms::owner_all | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec);
+}
+
 // At most limit bytes of the file; nothing when it is missing.
 std::optional<std::string> readBounded(const fs::path& path, size_t limit) {
     std::ifstream in(path, std::ios::binary);
@@ -201,6 +231,12 @@ std::optional<std::string> problemPackageRefusal(const ProblemPackageSettings& s
         if (!allowedName(file.name) || file.name == "korvex.h")
             return "the checker's file \"" + file.name +
                    "\" cannot be named so in the package (a plain file name, not korvex.h)";
+    for (const PackageFile& file : settings.validator)
+        if (!allowedName(file.name) || file.name == "korvex.h" || file.name == "build" ||
+            file.name == "run" || file.name == "validator")
+            return "the validator's file \"" + file.name +
+                   "\" cannot be named so in the package (a plain file name, not korvex.h, build, "
+                   "run or validator)";
     for (const PackageSubmission& submission : settings.submissions)
         for (const PackageFile& file : submission.files)
             if (!allowedName(submission.kind) ||
@@ -265,6 +301,12 @@ fs::path writeProblemPackage(const fs::path& out, const ProblemPackageSettings& 
         const fs::path validator = root / "output_validator";
         for (const PackageFile& file : settings.checker) copyInto(file.from, validator / file.name);
         writeText(validator / "korvex.h", outputValidatorHeader(settings.korvex_header));
+
+        if (!settings.validator.empty())
+            writeInputValidator(root / "input_validators" / "validator", settings.validator,
+                                settings.korvex_header);
+        if (!settings.statement_pdf.empty())
+            copyInto(settings.statement_pdf, root / "statement" / "problem.en.pdf");
 
         for (const PackageSubmission& submission : settings.submissions) {
             const fs::path kind = root / "submissions" / submission.kind;

@@ -1,6 +1,7 @@
 // The export in the problem package format (2025-09), which DOMjudge and Kattis import:
 // package/problem_package/<name>/ with problem.yaml, the tests under data/, the checker's
-// sources as its output validator and the reference solution; and the judging of one run by
+// sources as its output validator, the validator's as its input validator, the statement and
+// the reference solution; and the judging of one run by
 // that format's output-validator protocol, so that the build can show that such a system judges
 // every run as the package does.
 #pragma once
@@ -48,6 +49,8 @@ struct ProblemPackageSettings {
     uint64_t memory_mib = 0, output_mib = 0;         // 0: left to the system
     std::filesystem::path korvex_header;             // the single-file korvex.h
     std::vector<PackageFile> checker;                // the checker's sources
+    std::vector<PackageFile> validator;              // the validator's sources; empty: none
+    std::filesystem::path statement_pdf;             // the statement as a page; empty: none
     std::vector<PackageSubmission> submissions;      // the reference solution, where it has one
 };
 

@@ -45,6 +45,9 @@ ProblemPackageSettings sumProblem() {
     settings.memory_mib = 256;
     settings.korvex_header = KORVEX_SINGLE_HEADER;
     settings.checker = {{"checker.cpp", kFixture / "checker.cpp"}};
+    settings.validator = {{"validator.cpp", kFixture / "validator.cpp"}};
+    settings.statement_pdf = tests + "/statement.pdf";
+    harness::writeFile(settings.statement_pdf, "%PDF-1.4 the statement\n");
     settings.submissions = {{"accepted", "sum", {{"sum.cpp", kFixture / "sum.cpp"}}}};
     return settings;
 }
@@ -75,15 +78,30 @@ TEST(ProblemPackage, WritesTheFormatsLayout) {
     for (const auto& file : files) names.insert(file.first);
     // "small" sorts after "large": the folders are numbered so that the format's order of
     // groups, by name, is the test order, and the gate names a group before it.
-    EXPECT_EQ(names, (std::set<std::string>{
-                         "problem.yaml", "data/sample/001.in", "data/sample/001.ans",
-                         "data/secret/1-small/002.in", "data/secret/1-small/002.ans",
-                         "data/secret/1-small/003.in", "data/secret/1-small/003.ans",
-                         "data/secret/1-small/test_group.yaml", "data/secret/2-large/004.in",
-                         "data/secret/2-large/004.ans", "data/secret/2-large/005.in",
-                         "data/secret/2-large/005.ans", "data/secret/2-large/test_group.yaml",
-                         "output_validator/checker.cpp", "output_validator/korvex.h",
-                         "submissions/accepted/sum.cpp"}));
+    EXPECT_EQ(names, (std::set<std::string>{"problem.yaml",
+                                            "data/sample/001.in",
+                                            "data/sample/001.ans",
+                                            "data/secret/1-small/002.in",
+                                            "data/secret/1-small/002.ans",
+                                            "data/secret/1-small/003.in",
+                                            "data/secret/1-small/003.ans",
+                                            "data/secret/1-small/test_group.yaml",
+                                            "data/secret/2-large/004.in",
+                                            "data/secret/2-large/004.ans",
+                                            "data/secret/2-large/005.in",
+                                            "data/secret/2-large/005.ans",
+                                            "data/secret/2-large/test_group.yaml",
+                                            "output_validator/checker.cpp",
+                                            "output_validator/korvex.h",
+                                            "input_validators/validator/validator.cpp",
+                                            "input_validators/validator/korvex.h",
+                                            "input_validators/validator/build",
+                                            "input_validators/validator/run",
+                                            "statement/problem.en.pdf",
+                                            "submissions/accepted/sum.cpp"}));
+    EXPECT_EQ(files.at("statement/problem.en.pdf"), "%PDF-1.4 the statement\n");
+    EXPECT_EQ(files.at("input_validators/validator/korvex.h"),
+              harness::readFile(KORVEX_SINGLE_HEADER));
     EXPECT_EQ(files.at("data/sample/001.in"), kTests[0].first);
     EXPECT_EQ(files.at("data/secret/2-large/005.ans"), kTests[4].second);
     EXPECT_EQ(files.at("output_validator/checker.cpp"),
@@ -258,6 +276,10 @@ TEST(ProblemPackage, RefusesWhatTheFormatCannotHoldAndWritesNothing) {
          },
          "the checker's file \"checker/judge.h\" cannot be named so in the package (a plain file "
          "name, not korvex.h)"},
+        {"a validator file named as its program",
+         [](ProblemPackageSettings& s) { s.validator[0].name = "run"; },
+         "the validator's file \"run\" cannot be named so in the package (a plain file name, not "
+         "korvex.h, build, run or validator)"},
         {"a short name without letters", [](ProblemPackageSettings& s) { s.short_name = "--"; },
          "the short name \"--\" has no letter or digit to name the package folder"},
     };
@@ -275,6 +297,29 @@ TEST(ProblemPackage, RefusesWhatTheFormatCannotHoldAndWritesNothing) {
         EXPECT_TRUE(fs::is_empty(out)) << c.name;
     }
     EXPECT_EQ(problemPackageRefusal(sumProblem()), std::nullopt);
+}
+
+// The input validator as the format builds and runs a folder with build and run scripts: build
+// in a copy of the folder, then run as the validator, 42 for a valid test.
+TEST(ProblemPackage, InputValidatorBuildsAndRunsByTheFormatsScripts) {
+    const fs::path package = writeProblemPackage(harness::makeTempDir(), sumProblem());
+    const fs::path copy = fs::path(harness::makeTempDir()) / "validator";
+    fs::copy(package / "input_validators/validator", copy);
+    for (const char* script : {"build", "run"})
+        EXPECT_NE(fs::status(copy / script).permissions() & fs::perms::owner_exec, fs::perms::none)
+            << script;
+    const harness::Result build = harness::run((copy / "build").string(), {}, "", copy.string());
+    ASSERT_EQ(build.status, 0) << build.err;
+    const struct {
+        const char* input;
+        int status;
+    } cases[] = {{"1 2\n", 42},   {"-1000000000 1000000000\n", 42}, {"1  2\n", 43},
+                 {"1 2\r\n", 43}, {"1 2000000000\n", 43},           {"", 43}};
+    for (const auto& c : cases) {
+        const harness::Result r =
+            harness::run((copy / "run").string(), {}, c.input, harness::makeTempDir());
+        EXPECT_EQ(r.status, c.status) << testing::PrintToString(std::string(c.input)) << r.out;
+    }
 }
 
 // The output validator compiled from the exported folder alone, with the plain compile a
