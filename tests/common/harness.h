@@ -3,6 +3,7 @@
 // goes through the package build's limited runner, under generous time and file-size limits.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ std::string makeTempDir();
 std::string readFile(const std::string& path);  // whole file; empty when it cannot be read
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+// Every regular file below dir with its bytes, by its path inside dir.
+std::map<std::string, std::string> filesBelow(const std::string& dir);
 
 // Whether the process is gone, or a zombie that nobody reaped yet, within 30 s: a bound a busy
 // machine never reaches, which costs nothing when it ends at once.

@@ -52,14 +52,7 @@ ProblemPackageSettings sumProblem() {
     return settings;
 }
 
-// Every file under root by its relative path, with its bytes.
-std::map<std::string, std::string> filesUnder(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).string()] = harness::readFile(entry.path());
-    return files;
-}
+using harness::filesBelow;
 
 std::set<std::string> keysOf(const YAML::Node& map) {
     std::set<std::string> keys;
@@ -73,7 +66,7 @@ TEST(ProblemPackage, WritesTheFormatsLayout) {
     const fs::path package = writeProblemPackage(out, settings);
     EXPECT_EQ(package, out / "problem_package" / "sum");
 
-    const std::map<std::string, std::string> files = filesUnder(package);
+    const std::map<std::string, std::string> files = filesBelow(package);
     std::set<std::string> names;
     for (const auto& file : files) names.insert(file.first);
     // "small" sorts after "large": the folders are numbered so that the format's order of
@@ -146,10 +139,10 @@ TEST(ProblemPackage, WritesTheFormatsLayout) {
 TEST(ProblemPackage, SameBytesOnEveryWrite) {
     const ProblemPackageSettings settings = sumProblem();
     const fs::path out = harness::makeTempDir();
-    const std::map<std::string, std::string> first = filesUnder(writeProblemPackage(out, settings));
+    const std::map<std::string, std::string> first = filesBelow(writeProblemPackage(out, settings));
     // Written again over itself, and into another package folder.
-    EXPECT_EQ(filesUnder(writeProblemPackage(out, settings)), first);
-    EXPECT_EQ(filesUnder(writeProblemPackage(harness::makeTempDir(), settings)), first);
+    EXPECT_EQ(filesBelow(writeProblemPackage(out, settings)), first);
+    EXPECT_EQ(filesBelow(writeProblemPackage(harness::makeTempDir(), settings)), first);
     for (const fs::directory_entry& entry : fs::directory_iterator(out / "problem_package"))
         EXPECT_EQ(entry.path().filename(), "sum") << "left beside the package";
 }
@@ -216,7 +209,7 @@ TEST(ProblemPackage, GroupsAndLimitsByTheFormatsRules) {
                   "problem_format_version: 2025-09\n" + c.yaml_tail)
             << c.name;
         std::map<std::string, std::string> test_groups;
-        for (const auto& file : filesUnder(package))
+        for (const auto& file : filesBelow(package))
             if (fs::path(file.first).filename() == "test_group.yaml")
                 test_groups[fs::path(file.first).parent_path().string()] = file.second;
         EXPECT_EQ(test_groups, c.test_groups) << c.name;
@@ -232,7 +225,7 @@ TEST(ProblemPackage, GroupsAndLimitsByTheFormatsRules) {
                     << c.name << ": test " << test;
             }
         int written = 0;
-        for (const auto& file : filesUnder(package))
+        for (const auto& file : filesBelow(package))
             written += fs::path(file.first).extension() == ".in";
         EXPECT_EQ(written, tests) << c.name;
     }

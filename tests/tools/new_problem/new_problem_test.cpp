@@ -19,14 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every regular file below dir with its bytes, by path inside dir.
-std::map<std::string, std::string> filesBelow(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), dir).string()] = harness::readFile(entry.path());
-    return files;
-}
+using harness::filesBelow;
 
 std::vector<std::string> keysOf(const std::map<std::string, std::string>& files) {
     std::vector<std::string> keys;
