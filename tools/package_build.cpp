@@ -108,8 +108,10 @@ int main(int argc, char** argv) {
         report.groups = problem.groups;
         report.tests = makeTests(problem, programs, tool_limits, workspace, options.jobs, progress);
         const Validator validator(programs.of("validator"), tool_limits, workspace.work());
-        validateTests(validator, workspace, report.tests, options.jobs, progress);
-        measureTests(report.tests, problem, workspace);
+        const std::vector<TestBounds> bounds = validateTests(
+            validator, workspace, report.tests, options.jobs, progress,
+            wantsBounds(problem) ? workspace.work() / "bounds" : std::filesystem::path());
+        measureTests(report.tests, problem, workspace, bounds);
 
         SolverRuns runs(programs, {problem.io, problem.reference.name}, workspace.work(),
                         solver_limits, tool_limits, isolation);
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
             return exportPackage(problem, programs, workspace, solver_limits);
         };
         steps.check_tests = [&](TaskPool& pool) {
-            return checkTests(problem, report.tests, validator, workspace, pool);
+            return checkTests(problem, report.tests, bounds, validator, workspace, pool);
         };
         Judging judging =
             judgePackage(problem, report.tests, workspace, runs, steps, options.jobs, progress);

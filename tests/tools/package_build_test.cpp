@@ -492,7 +492,10 @@ TEST(PackageBuild, BuildsAProblemFolderFromItsSources) {
         package_build::Json::parse(harness::readFile(out + "/report.json"));
     EXPECT_EQ(report.at("tests").at(0).at("source"), "data/sample/1.in");
     EXPECT_EQ(report.at("tests").at(2).at("source"), "gen 10 100 2");
-    EXPECT_EQ(report.at("tests").at(5).at("size_of"), "bytes");
+    // Each test's size is the n its validator read; the bounds of its named reads are checked.
+    EXPECT_EQ(report.at("tests").at(5).at("size_of"), "n");
+    EXPECT_EQ(report.at("tests").at(5).at("size"), 100000);
+    EXPECT_EQ(report.at("bounds_reached").at("status"), "warning");
     EXPECT_EQ(report.at("groups").at(2).at("name"), "large");
     for (const package_build::Json& solver : report.at("solvers"))
         EXPECT_TRUE(solver.at("as_expected")) << solver.dump();
@@ -507,6 +510,11 @@ TEST(PackageBuild, BuildsAProblemFolderFromItsSources) {
     EXPECT_NE(harness::readFile(out + "/cms/sum/task.yaml").find("infile: \"\"\n"),
               std::string::npos);
     EXPECT_TRUE(harness::fileExists(out + "/programs/accepted-sum"));
+    // The problem package format's export, whose output validator judged every run as well.
+    EXPECT_TRUE(harness::fileExists(out + "/problem_package/sum/problem.yaml"));
+    EXPECT_EQ(report.at("exports").at("problem_package"), out + "/problem_package/sum");
+    const package_build::Json& first = report.at("solvers").at(0).at("runs").at(0);
+    EXPECT_EQ(first.at("package_accepted"), true) << first.dump();
 }
 
 TEST(PackageBuild, ACompileErrorStopsTheBuildWithTheCompilersMessage) {

@@ -125,6 +125,13 @@ Exports writeExports(const fs::path& out, const ExportSettings& settings) {
     package_build::replaceFolder(exports.cms,
                                  [&](const fs::path& root) { writeCms(root, settings); });
     exports.groups = readGroupMin(readFile(exports.cms / "task.yaml"));
+    if (settings.problem_package) {
+        ProblemPackageSettings package = *settings.problem_package;
+        const fs::path pdf = exports.cms / "statement" / "statement.pdf";
+        if (fs::exists(pdf)) package.statement_pdf = pdf;
+        exports.problem_package = writeProblemPackage(out, package);
+        exports.problem_package_checker = settings.checker_problem_package;
+    }
     return exports;
 }
 
@@ -158,6 +165,16 @@ ExportJudgement judgeForExports(const Exports& exports, const fs::path& input_pa
     judgement.cms_failed =
         refusal || !cms.endedWell() || score.empty() || *end != '\0' || !(value >= 0 && value <= 1);
     judgement.cms = judgement.cms_failed ? 0 : value;
+    if (!exports.problem_package_checker.empty()) {
+        const OutputValidatorJudgement package =
+            judgeAsOutputValidator(exports.problem_package_checker, input_path, answer_path, output,
+                                   folder / "problem_package", checker_limits);
+        judgement.package_judged = true;
+        if (package.result != OutputValidatorJudgement::Result::failed)
+            judgement.package_accepted =
+                package.result == OutputValidatorJudgement::Result::accepted;
+        judgement.package_message = firstLine(package.message);
+    }
     return judgement;
 }
 

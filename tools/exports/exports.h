@@ -13,6 +13,7 @@
 #include "tools/core/verdict.h"
 #include "tools/exports/cms.h"
 #include "tools/exports/ejudge.h"
+#include "tools/exports/problem_package.h"
 #include "tools/problem/problem.h"
 
 namespace package_export {
@@ -31,14 +32,20 @@ struct ExportSettings {
     bool group_valuer = false;
     std::filesystem::path statement;  // the statement source; where it is missing, no PDF
     runner::Limits limits;            // of the solver runs
+    // The problem package export, where the problem has one (its statement becomes the PDF
+    // written for CMS), and the checker built for its output-validator protocol.
+    std::optional<ProblemPackageSettings> problem_package;
+    std::filesystem::path checker_problem_package;
 };
 
 // Where the exports are, once written.
 struct Exports {
-    std::filesystem::path ejudge;          // <out>/ejudge
-    std::filesystem::path ejudge_problem;  // <out>/ejudge/problems/<short name>
-    std::filesystem::path cms;             // <out>/cms/<short name>
-    std::vector<GroupMinGroup> groups;     // as read back from the written task.yaml
+    std::filesystem::path ejudge;                   // <out>/ejudge
+    std::filesystem::path ejudge_problem;           // <out>/ejudge/problems/<short name>
+    std::filesystem::path cms;                      // <out>/cms/<short name>
+    std::vector<GroupMinGroup> groups;              // as read back from the written task.yaml
+    std::filesystem::path problem_package;          // <out>/problem_package/<name>; empty: none
+    std::filesystem::path problem_package_checker;  // its output validator, built here
 
     std::filesystem::path ejudgeChecker() const { return ejudge_problem / "checker"; }
     std::filesystem::path ejudgeValuer() const { return ejudge_problem / "valuer"; }

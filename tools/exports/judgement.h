@@ -2,6 +2,7 @@
 // its valuer reads, and the CMS checker's outcome.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace package_export {
@@ -24,6 +25,11 @@ struct ExportJudgement {
                               // that CMS refuses
     std::string cms_message;  // the CMS checker's first line of standard error, or why CMS
                               // refuses it
+    // Where the problem package is exported: whether its output validator accepted the output
+    // (nothing when it failed), and what it said.
+    bool package_judged = false;
+    std::optional<bool> package_accepted;
+    std::string package_message;
 };
 
 }  // namespace package_export

@@ -96,6 +96,10 @@ void to_json(Json& json, const RunRecord& run) {
     json["ejudge_status"] = static_cast<int>(run.exported->ejudge);
     json["cms_outcome"] = run.exported->cms_failed ? Json() : Json(rounded(run.exported->cms, 3));
     json["cms_message"] = run.exported->cms_message;
+    if (!run.exported->package_judged) return;
+    json["package_accepted"] =
+        run.exported->package_accepted ? Json(*run.exported->package_accepted) : Json();
+    json["package_message"] = run.exported->package_message;
 }
 
 void to_json(Json& json, const SolverResult& result) {
@@ -144,8 +148,11 @@ std::string exportScoreText(const std::optional<double>& score) {
 bool RunRecord::exportsAgree() const {
     if (!exported) return true;
     const double outcome = verdict == Verdict::OK ? 1 : 0;
+    const bool package_agrees =
+        !exported->package_judged ||
+        (exported->package_accepted && *exported->package_accepted == (verdict == Verdict::OK));
     return exported->ejudge == package_export::valuerStatus(verdict) && !exported->cms_failed &&
-           exported->cms == outcome;
+           exported->cms == outcome && package_agrees;
 }
 
 bool SolverResult::exportsAgree() const {
@@ -220,7 +227,11 @@ std::vector<std::string> mismatches(const SolverResult& result) {
                 tests += (tests.empty() ? "" : " ") + std::to_string(run.test) + ":" +
                          verdictName(run.verdict) + "/ejudge " +
                          std::to_string(run.exported->ejudge) + "/CMS " +
-                         (run.exported->cms_failed ? "failed" : fixed(run.exported->cms, 1));
+                         (run.exported->cms_failed ? "failed" : fixed(run.exported->cms, 1)) +
+                         (!run.exported->package_judged     ? ""
+                          : !run.exported->package_accepted ? "/package failed"
+                          : *run.exported->package_accepted ? "/package accepted"
+                                                            : "/package rejected");
         lines.push_back(line + (tests.empty() ? "" : "; runs judged differently [" + tests + "]"));
     }
     return lines;
@@ -299,9 +310,12 @@ ReportSection exportsSection(const ExportFolders& folders,
     const size_t differing = std::count_if(solvers.begin(), solvers.end(),
                                            [](const SolverResult& r) { return !r.exportsAgree(); });
     section.ok = differing == 0;
+    const bool package = !folders.problem_package.empty();
     section.summary =
-        "exports: " + folders.ejudge + " (ejudge), " + folders.cms + " (CMS); " +
-        (section.ok ? "both score all " + std::to_string(solvers.size()) + " solvers as the valuer"
+        "exports: " + folders.ejudge + " (ejudge), " + folders.cms + " (CMS)" +
+        (package ? ", " + folders.problem_package + " (problem package)" : "") + "; " +
+        (section.ok ? std::string(package ? "all three judge" : "both score") + " all " +
+                          std::to_string(solvers.size()) + " solvers as the valuer"
                     : std::to_string(differing) +
                           " solvers scored or judged differently (MISMATCH above)") +
         folders.note;
@@ -311,6 +325,7 @@ ReportSection exportsSection(const ExportFolders& folders,
         {"cms", folders.cms},
         {"as_valuer", section.ok},
     };
+    if (package) section.figures["problem_package"] = folders.problem_package;
     return section;
 }
 

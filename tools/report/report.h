@@ -100,10 +100,11 @@ struct ReportSection {
 
 // Where the exports are, named as they will be once the package is in place.
 struct ExportFolders {
-    std::string ejudge;          // <out>/ejudge
-    std::string ejudge_problem;  // <out>/ejudge/problems/<short name>
-    std::string cms;             // <out>/cms/<short name>
-    std::string note = {};       // what the exports lack, for the summary line; "" for nothing
+    std::string ejudge;                // <out>/ejudge
+    std::string ejudge_problem;        // <out>/ejudge/problems/<short name>
+    std::string cms;                   // <out>/cms/<short name>
+    std::string problem_package = {};  // <out>/problem_package/<name>; "" for none
+    std::string note = {};  // what the exports lack, for the summary line; "" for nothing
 };
 
 // The report's section on the exports: their folders and whether they score every solver as

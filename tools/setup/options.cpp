@@ -36,8 +36,8 @@ const char* const kUsage =
     "  --manifest FILE     expected results in place of the problem's own\n"
     "  --bin DIR           the programs a problem names as bin (default: this program's folder)\n"
     "  --source DIR        the repository, whose problem/ is the default problem\n"
-    "  --korvex DIR        the folder of korvex.h for compiled programs (default: the\n"
-    "                      repository's korvex/)\n"
+    "  --korvex DIR        the folder of the single-file korvex.h for compiled programs\n"
+    "                      (default: the one this build wrote)\n"
     "  --stress N          also judge the solvers on tests of N further generator seeds\n"
     "  --margin-reruns 1   run the time-outs of fixed groups again under three times the\n"
     "                      limit, to measure their margin (default: 0, not measured)\n"
@@ -142,7 +142,7 @@ Options parseOptions(int argc, char** argv) {
     }
     if (options.bin.empty()) options.bin = fs::read_symlink("/proc/self/exe").parent_path();
     if (options.problem.empty()) options.problem = options.source / "problem";
-    if (options.korvex.empty()) options.korvex = options.source / "korvex";
+    if (options.korvex.empty()) options.korvex = KORVEX_SINGLE_DIR;
     for (fs::path* path : {&options.problem, &options.new_problem, &options.out, &options.bin,
                            &options.source, &options.korvex, &options.manifest})
         if (!path->empty()) *path = fs::absolute(*path);

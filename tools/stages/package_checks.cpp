@@ -73,11 +73,25 @@ ReportSection mutationsSection(const Problem& problem, const std::vector<TestRec
                                     variants));
 }
 
+// The bounds of the validator's named reads that the tests reach.
+ReportSection boundsSection(const std::vector<TestBounds>& bounds) {
+    // A validator not built on korvex writes no file at all: the check cannot be had.
+    const bool none = std::all_of(bounds.begin(), bounds.end(), [](const TestBounds& test) {
+        return !test.error.empty() && !fs::exists(test.error.substr(0, test.error.find(": ")));
+    });
+    if (bounds.empty() || none)
+        return offSection("bounds_reached", "bounds reached",
+                          "the validator recorded no reads: it is not built on korvex; "
+                          "checks.limits_reached: none says so");
+    return sectionOf(checkBoundsReached(bounds));
+}
+
 ReportSection limitsSection(const Problem& problem, const std::vector<TestRecord>& tests,
-                            const Workspace& workspace, TaskPool& pool) {
+                            const std::vector<TestBounds>& bounds, const Workspace& workspace,
+                            TaskPool& pool) {
+    if (problem.checks.limits_reached == "bounds") return boundsSection(bounds);
     if (problem.checks.limits_reached != "segments")
-        return offSection("limits_reached", "limits reached",
-                          "the problem names no bounds of its own");
+        return offSection("limits_reached", "limits reached", "checks.limits_reached is none");
     std::vector<TestShape> shapes(tests.size());
     // Sorting and walking the segments, a microsecond each.
     auto shape = [&tests](size_t t) { return 1e-6 * static_cast<double>(tests[t].size); };
@@ -172,6 +186,7 @@ ReportSection stressSection(const Problem& problem, const RunChecks& settings, S
 }  // namespace
 
 std::vector<ReportSection> checkTests(const Problem& problem, const std::vector<TestRecord>& tests,
+                                      const std::vector<TestBounds>& bounds,
                                       const Validator& validator, const Workspace& workspace,
                                       TaskPool& pool) {
     std::vector<ReportSection> sections(3);
@@ -180,7 +195,8 @@ std::vector<ReportSection> checkTests(const Problem& problem, const std::vector<
         pool.alongside([&] { sections[0] = invalidTestsSection(problem, validator, pool); }),
         pool.alongside(
             [&] { sections[1] = mutationsSection(problem, tests, validator, workspace, pool); }),
-        pool.alongside([&] { sections[2] = limitsSection(problem, tests, workspace, pool); })};
+        pool.alongside(
+            [&] { sections[2] = limitsSection(problem, tests, bounds, workspace, pool); })};
     for (std::thread& thread : threads) thread.join();
     pool.throwIfFailed();
     return sections;

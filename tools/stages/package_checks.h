@@ -18,6 +18,7 @@ namespace package_build {
 // The problem's invalid inputs, the mutations of every test and the bounds the tests reach, on
 // the validated tests, as tasks of the pool, beside the other tasks there.
 std::vector<ReportSection> checkTests(const Problem& problem, const std::vector<TestRecord>& tests,
+                                      const std::vector<TestBounds>& bounds,
                                       const Validator& validator, const Workspace& workspace,
                                       TaskPool& pool);
 

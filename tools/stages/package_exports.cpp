@@ -1,10 +1,78 @@
 #include "tools/stages/package_exports.h"
 
+#include <algorithm>
+
 #include "tools/core/build_error.h"
 
 namespace fs = std::filesystem;
 
 namespace package_build {
+namespace {
+
+// The files of a program for the problem package: the file, or every file of its folder.
+std::vector<package_export::PackageFile> packageFilesOf(const Problem& problem,
+                                                        const ProgramSource& source) {
+    std::vector<package_export::PackageFile> files;
+    const fs::path path = problem.folder / source.sources;
+    if (!fs::is_directory(path)) return {{path.filename().string(), path}};
+    for (const fs::directory_entry& entry : fs::directory_iterator(path))
+        if (entry.is_regular_file())
+            files.push_back({entry.path().filename().string(), entry.path()});
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    return files;
+}
+
+}  // namespace
+
+std::optional<package_export::ProblemPackageSettings> problemPackageOf(
+    const Problem& problem, const Programs& programs, const Workspace& workspace,
+    const runner::Limits& solver_limits, std::string* why_not) {
+    if (problem.exports.problem_package && !*problem.exports.problem_package) {
+        *why_not = "problem.yaml asks for none";
+        return std::nullopt;
+    }
+    package_export::ProblemPackageSettings settings;
+    settings.name = problem.name;
+    settings.short_name = problem.short_name;
+    settings.tests_dir = workspace.tests();
+    settings.input = problem.io.input;
+    settings.output = problem.io.output;
+    if (problem.checker.fromBin()) {
+        // The problem's files first: the reason a setter can least change.
+        const std::optional<std::string> refusal = package_export::problemPackageRefusal(settings);
+        *why_not = refusal && refusal->rfind("solutions", 0) == 0
+                       ? *refusal
+                       : "its checker is a program of --bin, without sources to put in the package";
+        return std::nullopt;
+    }
+    for (const ProblemGroup& group : problem.groups)
+        settings.groups.push_back({group.name, group.first, group.last, group.points,
+                                   group.scoring == ProblemGroup::Scoring::each,
+                                   group.require_pass});
+    settings.time_limit = solver_limits.cpu_seconds;
+    settings.memory_mib = solver_limits.memory_bytes >> 20;
+    settings.output_mib = solver_limits.file_bytes >> 20;
+    settings.korvex_header = programs.include / "korvex.h";
+    settings.checker = packageFilesOf(problem, problem.checker);
+    if (!problem.validator.fromBin())
+        settings.validator = packageFilesOf(problem, problem.validator);
+    if (!problem.reference.fromBin()) {
+        package_export::PackageSubmission reference;
+        const std::string& name = problem.reference.name;
+        reference.kind =
+            name.find('/') == std::string::npos ? "accepted" : name.substr(0, name.find('/'));
+        reference.name = name.substr(name.find('/') + 1);
+        reference.files = packageFilesOf(problem, problem.reference);
+        settings.submissions.push_back(reference);
+    }
+    if (const std::optional<std::string> refusal =
+            package_export::problemPackageRefusal(settings)) {
+        *why_not = *refusal;
+        return std::nullopt;
+    }
+    return settings;
+}
 
 package_export::Exports exportPackage(const Problem& problem, const Programs& programs,
                                       const Workspace& workspace,
@@ -29,6 +97,11 @@ package_export::Exports exportPackage(const Problem& problem, const Programs& pr
     settings.valuer = problem.valuer ? programs.of("valuer") : programs.of("group_valuer");
     settings.statement = problem.statement;
     settings.limits = solver_limits;
+    std::string why_not;
+    settings.problem_package =
+        problemPackageOf(problem, programs, workspace, solver_limits, &why_not);
+    if (settings.problem_package)
+        settings.checker_problem_package = programs.of("checker_problem_package");
     try {
         return package_export::writeExports(workspace.package(), settings);
     } catch (const package_export::ExportError& error) {
@@ -45,6 +118,13 @@ ReportSection exportsSection(const Problem& problem, const Workspace& workspace,
                           workspace.shown(exports.cms).string()};
     if (!fs::exists(problem.statement))
         folders.note = "; CMS has no statement.pdf: " + problem.statement.string() + " is missing";
+    if (!exports.problem_package.empty()) {
+        folders.problem_package = workspace.shown(exports.problem_package).string();
+    } else {
+        std::string why_not;
+        problemPackageOf(problem, Programs{}, workspace, {}, &why_not);
+        folders.note += "; no problem package: " + why_not;
+    }
     return exportsSection(folders, solvers);
 }
 

@@ -19,6 +19,12 @@ package_export::Exports exportPackage(const Problem& problem, const Programs& pr
                                       const Workspace& workspace,
                                       const runner::Limits& solver_limits);
 
+// The problem package export's settings, where the problem can have one; else nothing, and
+// *why_not says why.
+std::optional<package_export::ProblemPackageSettings> problemPackageOf(
+    const Problem& problem, const Programs& programs, const Workspace& workspace,
+    const runner::Limits& solver_limits, std::string* why_not);
+
 // The report's section on the exports: their folders and whether they score every solver as
 // the valuer does.
 ReportSection exportsSection(const Problem& problem, const Workspace& workspace,

@@ -92,6 +92,11 @@ void preparePrograms(Programs& programs, const Problem& problem, const fs::path&
     } else {
         list.add("checker_ejudge", problem.checker, {"EJUDGE"}, true);
         list.add("checker_cms", problem.checker, {"CMS"}, true);
+        // The problem package export's output validator, where solutions use the standard
+        // streams, which that format's validators read.
+        if (problem.io.standardInput() && problem.io.standardOutput() &&
+            problem.exports.problem_package.value_or(true))
+            list.add("checker_problem_package", problem.checker, {"PROBLEM_PACKAGE"}, true);
     }
     if (problem.valuer) list.add("valuer", *problem.valuer, {}, true);
     for (const ProgramSource& solution : problem.solutions) list.add(solution.name, solution);

@@ -123,10 +123,17 @@ std::vector<TestRecord> makeTests(const Problem& problem, const Programs& progra
 }
 
 void measureTests(std::vector<TestRecord>& tests, const Problem& problem,
-                  const Workspace& workspace) {
+                  const Workspace& workspace, const std::vector<TestBounds>& bounds) {
     for (TestRecord& test : tests) {
         test.size = static_cast<long>(test.bytes);
         test.size_label = "bytes";
+        // The largest value the validator read under the name the problem gives.
+        if (static_cast<size_t>(test.number) <= bounds.size())
+            for (const ReadBounds& read : bounds[test.number - 1].reads)
+                if (read.name == problem.checks.size && !read.real) {
+                    test.size = static_cast<long>(std::get<long long>(read.largest));
+                    test.size_label = read.name;
+                }
         if (problem.checks.size == "first_number") {
             // The test is valid: its first token is the number.
             std::ifstream in(workspace.test(test.number), std::ios::binary);
@@ -139,9 +146,10 @@ void measureTests(std::vector<TestRecord>& tests, const Problem& problem,
     }
 }
 
-ProgramRun Validator::run(const fs::path& test) const {
+ProgramRun Validator::run(const fs::path& test, const fs::path& bounds) const {
     runner::Redirects streams;
     streams.stdin_path = test.string();
+    if (!bounds.empty()) streams.environment = {"KORVEX_BOUNDS=" + bounds.string()};
     ProgramRun run;
     run.run = runner::runLimited({program_.string()}, folder_.string(), streams, limits_);
     run.output = run.run.out + run.run.err;
@@ -165,10 +173,20 @@ std::string lineEndHint(const fs::path& test, const std::string& said) {
 
 }  // namespace
 
-void validateTests(const Validator& validator, const Workspace& workspace,
-                   const std::vector<TestRecord>& records, int jobs, Progress& progress) {
+bool wantsBounds(const Problem& problem) {
+    return problem.checks.limits_reached == "bounds" ||
+           (!problem.checks.size.empty() && problem.checks.size != "first_number");
+}
+
+std::vector<TestBounds> validateTests(const Validator& validator, const Workspace& workspace,
+                                      const std::vector<TestRecord>& records, int jobs,
+                                      Progress& progress, const fs::path& bounds_folder) {
     const int tests = static_cast<int>(records.size());
     std::vector<std::string> problems(tests + 1);
+    auto boundsOf = [&](int test) {
+        return bounds_folder.empty() ? fs::path() : bounds_folder / (testStem(test) + ".txt");
+    };
+    if (!bounds_folder.empty()) fs::create_directories(bounds_folder);
     {
         Progress::Stage stage(progress, "validating");
         TaskPool pool(std::min(jobs, tests), &progress);
@@ -176,7 +194,7 @@ void validateTests(const Validator& validator, const Workspace& workspace,
             tests,
             [&](size_t item) {
                 const int test = static_cast<int>(item) + 1;
-                const ProgramRun run = validator.run(workspace.test(test));
+                const ProgramRun run = validator.run(workspace.test(test), boundsOf(test));
                 if (!run.run.endedWell())
                     problems[test] = runner::describeEnd(run.run, run.output) +
                                      lineEndHint(workspace.test(test), run.output);
@@ -191,6 +209,11 @@ void validateTests(const Validator& validator, const Workspace& workspace,
                        " (" + records[test - 1].source + ") is invalid: validator " +
                        problems[test];
     if (!invalid.empty()) throw BuildError(invalid);
+    std::vector<TestBounds> bounds;
+    if (!bounds_folder.empty())
+        for (int test = 1; test <= tests; ++test)
+            bounds.push_back(testBounds(test, boundsOf(test).string()));
+    return bounds;
 }
 
 }  // namespace package_build

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/limited_run.h"
+#include "tools/checks/bounds_reached.h"
 #include "tools/checks/check_result.h"
 #include "tools/core/progress.h"
 #include "tools/report/report.h"
@@ -25,7 +26,7 @@ std::vector<TestRecord> makeTests(const Problem& problem, const Programs& progra
 // Each test's size as the report shows it: the number the problem names (checks.size), else the
 // test's bytes.
 void measureTests(std::vector<TestRecord>& tests, const Problem& problem,
-                  const Workspace& workspace);
+                  const Workspace& workspace, const std::vector<TestBounds>& bounds);
 
 // The validator as the build runs it: a test on its standard input, under limits, in folder.
 class Validator {
@@ -33,8 +34,10 @@ public:
     Validator(std::filesystem::path program, runner::Limits limits, std::filesystem::path folder)
         : program_(std::move(program)), limits_(limits), folder_(std::move(folder)) {}
     const std::filesystem::path& program() const { return program_; }
-    // A run on the test file, with what it printed (standard output, then error).
-    ProgramRun run(const std::filesystem::path& test) const;
+    // A run on the test file, with what it printed (standard output, then error); with a
+    // bounds file, the validator is asked to record its named reads there (KORVEX_BOUNDS).
+    ProgramRun run(const std::filesystem::path& test,
+                   const std::filesystem::path& bounds = {}) const;
     // The same as the checks take it.
     RunValidator forChecks() const;
 
@@ -44,9 +47,16 @@ private:
     std::filesystem::path folder_;
 };
 
+// Whether the problem needs what its validator's named reads record: the bounds the tests reach,
+// or a test's size by a read's name.
+bool wantsBounds(const Problem& problem);
+
 // Runs the validator on every test of the workspace; invalid tests stop the build, all of them
-// named with where they come from.
-void validateTests(const Validator& validator, const Workspace& workspace,
-                   const std::vector<TestRecord>& tests, int jobs, Progress& progress);
+// named with where they come from. With a bounds folder, each run records its named reads there
+// (NNN.txt), and they are returned, one per test.
+std::vector<TestBounds> validateTests(const Validator& validator, const Workspace& workspace,
+                                      const std::vector<TestRecord>& tests, int jobs,
+                                      Progress& progress,
+                                      const std::filesystem::path& bounds_folder = {});
 
 }  // namespace package_build

@@ -120,12 +120,17 @@ protected:
         };
         // Exports that agree for the first solver, none for the second, and runs that ejudge
         // and CMS judge otherwise for the third.
-        const package_export::ExportJudgement agreed{package_export::ejudgeOK, 1, false,
-                                                     "Output is correct"};
+        const package_export::ExportJudgement agreed{
+            package_export::ejudgeOK, 1, false, "Output is correct", false, std::nullopt, ""};
         for (RunRecord& run : runs[0]) run.exported = agreed;
         for (RunRecord& run : runs[2]) run.exported = agreed;
-        runs[2][3].exported = package_export::ExportJudgement{package_export::ejudgeWrongAnswer, 0,
-                                                              false, "Output isn't <b>correct</b>"};
+        runs[2][3].exported = package_export::ExportJudgement{package_export::ejudgeWrongAnswer,
+                                                              0,
+                                                              false,
+                                                              "Output isn't <b>correct</b>",
+                                                              false,
+                                                              std::nullopt,
+                                                              ""};
         runs[2][4].exported->cms_failed = true;
         runs[2][4].exported->cms_message = "";
         report.solvers = sample.results(manifest, {100, 0, 100});

@@ -454,15 +454,25 @@ Report richReport(const std::string& work) {
     for (int test = 28; test <= 35; ++test)
         sample.set(2, test, Verdict::TL, 7.5013, -1, 9, "CPU time over the limit");
 
-    const package_export::ExportJudgement agreed{package_export::ejudgeOK, 1, false,
-                                                 "Output is correct"};
+    const package_export::ExportJudgement agreed{
+        package_export::ejudgeOK, 1, false, "Output is correct", false, std::nullopt, ""};
     for (RunRecord& run : runs[0]) run.exported = agreed;
     for (RunRecord& run : runs[2])
         run.exported = package_export::ExportJudgement{
             run.verdict == Verdict::OK ? package_export::ejudgeOK : package_export::ejudgeTimeLimit,
-            run.verdict == Verdict::OK ? 1.0 : 0.0, false, ""};
-    runs[2][3].exported = package_export::ExportJudgement{package_export::ejudgeWrongAnswer, 0.25,
-                                                          false, "Output isn't \"correct\" \xfe"};
+            run.verdict == Verdict::OK ? 1.0 : 0.0,
+            false,
+            "",
+            false,
+            std::nullopt,
+            ""};
+    runs[2][3].exported = package_export::ExportJudgement{package_export::ejudgeWrongAnswer,
+                                                          0.25,
+                                                          false,
+                                                          "Output isn't \"correct\" \xfe",
+                                                          false,
+                                                          std::nullopt,
+                                                          ""};
     runs[2][4].exported->cms_failed = true;
     report.solvers = sample.results(manifest, {100, 30, 100});
     report.solvers[0].ejudge_score = 100;
