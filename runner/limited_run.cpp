@@ -230,6 +230,7 @@ std::string describeEnd(const RunOutcome& run, const std::string& said) {
     if (run.cpu_exceeded) return "CPU time over the limit";
     if (run.wall_exceeded) return "wall time over the limit";
     if (run.memory_exceeded) return "memory over the limit";
+    if (run.disk_exceeded) return "its folder's disk budget ran out";
     std::string text = run.signal ? "killed by signal " + std::to_string(run.signal)
                                   : "exit code " + std::to_string(run.exit_code);
     std::string line = firstLine(said);

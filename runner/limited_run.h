@@ -47,7 +47,9 @@ struct RunOutcome {
     bool cpu_exceeded = false;     // used more CPU time than the limit (killed, or over it at exit)
     bool wall_exceeded = false;    // killed when the wall-clock limit ran out
     bool memory_exceeded = false;  // its group's memory budget made the kernel end a process
-    double cpu_seconds = 0;        // user + system time of the process and of what it started
+    // Its folder's disk budget ran out (run_folder.h): set by whoever made the folder.
+    bool disk_exceeded = false;
+    double cpu_seconds = 0;  // user + system time of the process and of what it started
     // The most memory its group held, where it has the memory controller; else the peak
     // resident memory of the process (or its largest child).
     long peak_kib = 0;
@@ -55,7 +57,8 @@ struct RunOutcome {
 
     bool timeExceeded() const { return cpu_exceeded || wall_exceeded; }
     bool endedWell() const {
-        return started && !timeExceeded() && !memory_exceeded && signal == 0 && exit_code == 0;
+        return started && !timeExceeded() && !memory_exceeded && !disk_exceeded && signal == 0 &&
+               exit_code == 0;
     }
 };
 
@@ -90,8 +93,9 @@ void cancelRuns();
 // The CPU time of every run of this process so far, as each run measured it.
 double cpuSecondsOfRuns();
 
-// Why a run ended badly, in words: why it could not start, the time limit it went over, the
-// signal or exit code, followed by the first line of what the program said (said may be empty).
+// Why a run ended badly, in words: why it could not start, the time limit, memory or disk budget
+// it went over, the signal or exit code, followed by the first line of what the program said
+// (said may be empty).
 std::string describeEnd(const RunOutcome& run, const std::string& said);
 
 // The first line of a program's text that is not blank, cut at 300 bytes, for a message.

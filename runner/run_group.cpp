@@ -110,7 +110,8 @@ const GroupSupport& RunGroup::support() {
         // The group alone, then every piece at once, else each piece on its own.
         const RunGroup alone(layout, {});
         if (!alone.active()) {
-            support.why_not += "cannot make a group for a run; ";
+            if (support.why_not.empty()) support.why_not = "cannot make a group for a run; ";
+            support.why_not.resize(support.why_not.size() - 2);  // the last "; "
             return support;
         }
         removeStaleGroups(layout);
@@ -137,6 +138,7 @@ const GroupSupport& RunGroup::support() {
             support.tasks = with_tasks->tasks_;
         else if (layout.why_not.find("pids") == std::string::npos)
             support.why_not += "no pids controller for a run's group; ";
+        if (!support.why_not.empty()) support.why_not.resize(support.why_not.size() - 2);
         return support;
     }();
     return found;
