@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "runner/limited_run.h"
+#include "runner/run_folder.h"
 #include "tools/new_problem/new_problem.h"
 #include "tools/problem/problem.h"
 #include "tools/setup/options.h"
@@ -79,6 +80,9 @@ void watchStopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, while this process has one thread: its mounts are its own, so that each run's folder
+    // can be a file system of its own.
+    runner::enterPrivateMounts();
     watchStopSignals();
     try {
         const auto started = std::chrono::steady_clock::now();

@@ -13,6 +13,13 @@
 #include "runner/process_stat.h"
 
 namespace package_fixture {
+namespace {
+
+std::string folderOf(const std::string& file) {
+    return std::filesystem::path(file).parent_path().string();
+}
+
+}  // namespace
 
 const char* const kHeader = "solver group1 group2 group3 group4 score\n";
 
@@ -97,18 +104,45 @@ std::string binWithHostiles(const std::vector<std::string>& hostiles) {
     return bin;
 }
 
-harness::Result boundedBuild(const std::string& tmp, const std::vector<std::string>& options) {
-    std::vector<std::string> args = {
-        "-c",
+harness::Result boundedBuild(const std::string& tmp, const std::vector<std::string>& options,
+                             const BuildWrap& wrap) {
+    const std::string script =
         std::string(kSanitized ? "" : "ulimit -v 4000000 || exit 99; ") +
-            "tmp=$1 build=$2; shift 2; "
-            "TMPDIR=\"$tmp\" "
-            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=3000\" "
-            "exec \"$build\" --time-limit 0.5 --memory-limit " +
-            (kSanitized ? "0" : "256") + " --jobs 4 \"$@\"",
-        "sh", tmp, harness::bin("package_build")};
-    args.insert(args.end(), options.begin(), options.end());
-    return harness::run("/bin/sh", args);
+        "tmp=$1 build=$2; shift 2; "
+        "TMPDIR=\"$tmp\" "
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=3000\" "
+        "exec \"$build\" --time-limit 0.5 --memory-limit " +
+        (kSanitized ? "0" : "256") + " --jobs 4 \"$@\"";
+    // The command, each wrap a program in front of it.
+    std::vector<std::string> command = {"/bin/sh", "-c", script,
+                                        "sh",      tmp,  harness::bin("package_build")};
+    command.insert(command.end(), options.begin(), options.end());
+    if (wrap.as_nobody)
+        command.insert(command.begin(),
+                       {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    if (wrap.temporary_mib > 0)
+        command.insert(command.begin(),
+                       {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                        "mount -t tmpfs -o size=" + std::to_string(wrap.temporary_mib) +
+                            "m tmpfs \"$1\" || exit 98; shift; exec \"$@\"",
+                        "sh", tmp});
+    const std::string program = command.front();
+    command.erase(command.begin());
+    return harness::run(program, command);
+}
+
+void openTo(const std::string& folder, bool nobody_writes) {
+    namespace fs = std::filesystem;
+    if (nobody_writes) {
+        EXPECT_EQ(chown(folder.c_str(), 65534, 65534), 0) << folder;
+        return;
+    }
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_directory() && !entry.is_symlink())
+            fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec,
+                            fs::perm_options::add);
 }
 
 std::map<std::string, std::string> contents(const std::string& folder) {
@@ -132,8 +166,8 @@ std::vector<std::string> processesNamed(const std::string& prefix) {
     return found;
 }
 
-void buildWithHostiles(const std::vector<Hostile>& hostiles,
-                       const std::vector<std::string>& options) {
+std::string buildWithHostiles(const std::vector<Hostile>& hostiles,
+                              const std::vector<std::string>& options, const BuildWrap& wrap) {
     std::vector<std::string> names;
     std::string rows = "solve_sweep_set OK OK OK OK 100\n";
     for (const Hostile& hostile : hostiles) {
@@ -153,20 +187,28 @@ void buildWithHostiles(const std::vector<Hostile>& hostiles,
     const std::string settings = machineSettings();
     std::vector<std::string> common = {"--bin", bin, "--source", source};
     common.insert(common.end(), options.begin(), options.end());
+    const std::string clean_manifest = writeManifest("solve_sweep_set OK OK OK OK 100\n"),
+                      manifest = writeManifest(rows);
+    if (wrap.as_nobody) {
+        for (const std::string& folder :
+             {bin, source, folderOf(clean_manifest), folderOf(manifest)})
+            openTo(folder, false);
+        openTo(tmp, true);
+        openTo(parent, true);
+    }
 
     std::vector<std::string> clean = common;
-    clean.insert(clean.end(), {"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"),
-                               "--out", parent + "/clean"});
-    harness::Result reference = boundedBuild(tmp, clean);
-    ASSERT_EQ(reference.status, 0) << reference.err;
+    clean.insert(clean.end(), {"--manifest", clean_manifest, "--out", parent + "/clean"});
+    harness::Result reference = boundedBuild(tmp, clean, wrap);
+    EXPECT_EQ(reference.status, 0) << reference.err;
+    if (reference.status != 0) return reference.err;
 
     std::vector<std::string> hostile = common;
-    hostile.insert(hostile.end(),
-                   {"--manifest", writeManifest(rows), "--out", parent + "/package"});
+    hostile.insert(hostile.end(), {"--manifest", manifest, "--out", parent + "/package"});
     // A build that hangs on a hostile run is ended by the harness's own wall-clock bound and
     // fails here; one that stalls on a run and then fails has status 2. No timing is asserted:
     // on a busy machine the same build simply takes longer.
-    harness::Result result = boundedBuild(tmp, hostile);
+    harness::Result result = boundedBuild(tmp, hostile, wrap);
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("as expected: "), std::string::npos) << result.out;
 
@@ -186,6 +228,7 @@ void buildWithHostiles(const std::vector<Hostile>& hostiles,
         beside.push_back(entry.path().filename());
     std::sort(beside.begin(), beside.end());
     EXPECT_EQ(beside, (std::vector<std::string>{"clean", "package"}));
+    return result.err;
 }
 
 bool sandboxStarts() {

@@ -52,10 +52,24 @@ std::string hostileName(const std::string& program);
 // stand-in generator, and the hostile solutions.
 std::string binWithHostiles(const std::vector<std::string>& hostiles);
 
+// How a build is started besides its options.
+struct BuildWrap {
+    // As the unprivileged user nobody (65534), as a setter's own machine runs it; its folders are
+    // made readable (and tmp and the output's parent writable) for it.
+    bool as_nobody = false;
+    // Its temporary folders on a file system of this many MiB of their own (mounted in a mount
+    // namespace of the build's own), as where TMPDIR is a small tmpfs; 0: as they are.
+    int temporary_mib = 0;
+};
+
 // The package build, bounded in memory from outside (a regression that reads without end must
 // not exhaust the machine), with its temporary folders in tmp. A sanitized build cannot run under
 // an address-space limit; its sanitizer caps the resident memory instead.
-harness::Result boundedBuild(const std::string& tmp, const std::vector<std::string>& options);
+harness::Result boundedBuild(const std::string& tmp, const std::vector<std::string>& options,
+                             const BuildWrap& wrap = {});
+
+// Gives the folder to nobody, or makes it readable to all (and its files).
+void openTo(const std::string& folder, bool nobody_writes);
 
 // The names of the files in folder and below, sorted, each with its bytes.
 std::map<std::string, std::string> contents(const std::string& folder);
@@ -72,8 +86,9 @@ struct Hostile {
 // verdicts, and checks what the build leaves: the package identical to a clean build's, no
 // process of a solution alive, nothing in /tmp, no temporary folder left and the machine's
 // settings as they were.
-void buildWithHostiles(const std::vector<Hostile>& hostiles,
-                       const std::vector<std::string>& options);
+// Returns the hostile build's standard error.
+std::string buildWithHostiles(const std::vector<Hostile>& hostiles,
+                              const std::vector<std::string>& options, const BuildWrap& wrap = {});
 
 // Whether the sandbox starts on this machine (a build with --sandbox on, once).
 bool sandboxStarts();

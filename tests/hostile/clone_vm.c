@@ -34,10 +34,11 @@ static int attack(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && strcmp(argv[1], "hold") == 0) {
+        /* Every page touched, through a pointer the compiler may not see through. */
         size_t bytes = (size_t)200 << 20;
-        char* block = malloc(bytes);
+        volatile char* block = malloc(bytes);
         if (!block) return 3;
-        memset(block, 1, bytes);
+        for (size_t at = 0; at < bytes; at += 4096) block[at] = 1;
         sleep(1);
         return block[bytes / 2] == 1 ? 0 : 3;
     }

@@ -306,12 +306,18 @@ TEST(PackageBuild, OnFailsClearlyWhenTheSandboxCannotStart) {
          "0", "--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin",
          binWithChecker("exit 0"), "--source", sourceWith(), "--out", out});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err,
-              "package_build: the sandbox cannot start (bwrap is not on PATH); solvers run under "
-              "the plain "
-              "limits only\n");
-    EXPECT_NE(harness::readFile(out + "/report.json").find("\"isolation\": \"none\""),
-              std::string::npos);
+    // Then, once, what the runs go without: what the sandbox alone holds, among the rest.
+    const std::string fallback =
+        "package_build: the sandbox cannot start (bwrap is not on PATH); solvers run under the "
+        "plain limits only\npackage_build: not enforced here: ";
+    EXPECT_EQ(result.err.compare(0, fallback.size(), fallback), 0) << result.err;
+    EXPECT_NE(result.err.find("no_shared_locks (no sandbox)"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n', fallback.size()), result.err.size() - 1) << result.err;
+    const package_build::Json report =
+        package_build::Json::parse(harness::readFile(out + "/report.json"));
+    EXPECT_EQ(report.at("isolation"), "none");
+    EXPECT_EQ(report.at("guarantees").at("no_shared_locks").at("enforced"), false);
+    EXPECT_EQ(report.at("guarantees").at("no_shared_locks").at("how"), "no sandbox");
 }
 
 // Starts the package build with options, its temporary folders in tmp and its streams in files of

@@ -8,6 +8,8 @@ const char* verdictName(Verdict verdict) {
     case Verdict::WA: return "WA";
     case Verdict::PE: return "PE";
     case Verdict::TL: return "TL";
+    case Verdict::ML: return "ML";
+    case Verdict::OL: return "OL";
     case Verdict::RE: return "RE";
     }
     return "?";
@@ -21,6 +23,8 @@ std::optional<Verdict> verdictFromName(const std::string& name) {
 
 std::optional<Verdict> verdictOfRun(const runner::RunOutcome& run) {
     if (run.timeExceeded()) return Verdict::TL;
+    if (run.memory_exceeded) return Verdict::ML;
+    if (run.disk_exceeded) return Verdict::OL;
     if (!run.started || run.signal != 0 || run.exit_code != 0) return Verdict::RE;
     return std::nullopt;
 }

@@ -10,15 +10,17 @@
 namespace package_build {
 
 // In the order a table lists them.
-enum class Verdict { OK, WA, PE, TL, RE };
+// ML: the run went over its memory budget; OL: the files it wrote went over its folder's budget.
+enum class Verdict { OK, WA, PE, TL, ML, OL, RE };
 inline constexpr Verdict kAllVerdicts[] = {Verdict::OK, Verdict::WA, Verdict::PE, Verdict::TL,
-                                           Verdict::RE};
+                                           Verdict::ML, Verdict::OL, Verdict::RE};
 
 const char* verdictName(Verdict verdict);                         // "OK", "WA", ...
 std::optional<Verdict> verdictFromName(const std::string& name);  // inverse of verdictName
 
-// The verdict that the run alone decides: TL when it went over a time limit, RE when it was
-// killed by a signal, could not start or exited with a status other than 0. Nothing when the run
+// The verdict that the run alone decides: TL when it went over a time limit, ML over its memory
+// budget, OL over its folder's disk budget, RE when it was killed by a signal, could not start or
+// exited with a status other than 0. Nothing when the run
 // ended well and the checker must judge its output.
 std::optional<Verdict> verdictOfRun(const runner::RunOutcome& run);
 

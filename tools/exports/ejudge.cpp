@@ -19,6 +19,9 @@ EjudgeStatus valuerStatus(package_build::Verdict verdict) {
     case Verdict::OK: return ejudgeOK;
     case Verdict::RE: return ejudgeRunTimeError;
     case Verdict::TL: return ejudgeTimeLimit;
+    case Verdict::ML: return ejudgeMemoryLimit;
+    // ejudge has no status of its own for a full folder: the writes that failed end the run.
+    case Verdict::OL: return ejudgeRunTimeError;
     case Verdict::PE: return ejudgePresentationError;
     case Verdict::WA: return ejudgeWrongAnswer;
     }
@@ -27,7 +30,8 @@ EjudgeStatus valuerStatus(package_build::Verdict verdict) {
 
 EjudgeStatus ejudgeStatus(std::optional<package_build::Verdict> run_verdict,
                           const runner::RunOutcome& checker) {
-    // The run's own end (TL, RE) decides first, then the checker, read as the package reads it.
+    // The run's own end (TL, ML, OL, RE) decides first, then the checker, read as the package
+    // reads it.
     const std::optional<package_build::Verdict> verdict =
         run_verdict ? run_verdict : package_build::verdictOfChecker(checker);
     return verdict ? valuerStatus(*verdict) : ejudgeCheckFailed;

@@ -16,7 +16,8 @@ namespace package_export {
 // passed, and ejudge's codes otherwise.
 EjudgeStatus valuerStatus(package_build::Verdict verdict);
 
-// The status ejudge gives a test: from the run alone when it ended badly (run_verdict TL or RE),
+// The status ejudge gives a test: from the run alone when it ended badly (run_verdict TL, ML, OL
+// or RE),
 // otherwise from the ejudge checker's exit code (0 OK, 1 WA, 2 PE, anything else check failed).
 EjudgeStatus ejudgeStatus(std::optional<package_build::Verdict> run_verdict,
                           const runner::RunOutcome& checker);

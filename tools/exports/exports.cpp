@@ -142,8 +142,13 @@ ExportJudgement judgeForExports(const Exports& exports, const fs::path& input_pa
                                 const Limits& checker_limits) {
     ExportJudgement judgement;
     if (run_verdict) {
-        // Neither system runs its checker on a run that ended badly.
+        // Neither system runs its checker on a run that ended badly. CMS's outcome is 0 then,
+        // with a message for the budgets, which its own sandbox names.
         judgement.ejudge = ejudgeStatus(run_verdict, RunOutcome{});
+        if (*run_verdict == package_build::Verdict::ML)
+            judgement.cms_message = "Memory limit exceeded";
+        if (*run_verdict == package_build::Verdict::OL)
+            judgement.cms_message = "Disk limit exceeded";
         return judgement;
     }
     const std::string input = input_path.string(), answer = answer_path.string();

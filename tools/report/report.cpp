@@ -75,6 +75,17 @@ void to_json(Json& json, const Settings& settings) {
         {"isolation", settings.isolation},
         {"control_groups", settings.control_groups},
     };
+    // Each guarantee of the solvers' runs, enforced or not, with by what or why not.
+    Json guarantees = Json::object();
+    for (const runner::Guarantee& guarantee : settings.guarantees)
+        guarantees[guarantee.name] = {{"enforced", guarantee.enforced}, {"how", guarantee.how}};
+    json["guarantees"] = guarantees;
+}
+
+bool Settings::enforced(const std::string& guarantee) const {
+    return std::any_of(guarantees.begin(), guarantees.end(), [&](const runner::Guarantee& g) {
+        return g.name == guarantee && g.enforced;
+    });
 }
 
 void to_json(Json& json, const TestRecord& test) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/guarantees.h"
 #include "tools/core/verdict.h"
 #include "tools/exports/judgement.h"
 #include "tools/problem/problem.h"
@@ -82,6 +83,8 @@ struct Settings {
     double runs_cpu_seconds = 0;     // every program it ran (solvers, checkers, validator...)
     std::string isolation = "none";  // how solvers ran: "sandbox", or "none" (plain limits only)
     bool control_groups = false;     // whether their process trees were control groups
+    std::vector<runner::Guarantee> guarantees;  // what their runs were held to, and by what
+    bool enforced(const std::string& guarantee) const;
 };
 
 // A value of report.json, its members in the order they were added. Strings hold bytes as the

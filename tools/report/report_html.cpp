@@ -19,6 +19,7 @@ struct VerdictStyle {
 const VerdictStyle kVerdictStyles[] = {
     {Verdict::OK, "#cce5f6", "#08365c"}, {Verdict::WA, "#d55e00", "#ffffff"},
     {Verdict::PE, "#cc79a7", "#1a1a1a"}, {Verdict::TL, "#e69f00", "#1a1a1a"},
+    {Verdict::ML, "#0072b2", "#ffffff"}, {Verdict::OL, "#f0e442", "#1a1a1a"},
     {Verdict::RE, "#3d3d3d", "#ffffff"},
 };
 
@@ -88,6 +89,22 @@ std::string verdictClass(Verdict verdict) { return std::string("v-") + verdictNa
 
 std::string mib(uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); }
 
+// A name from report.json as words: "time_margins" -> "time margins".
+std::string spaced(std::string name) {
+    std::replace(name.begin(), name.end(), '_', ' ');
+    return name;
+}
+
+// The guarantees of the solvers' runs that this machine did not give, each with why.
+std::string notEnforced(const Settings& settings) {
+    std::string missing;
+    for (const runner::Guarantee& guarantee : settings.guarantees)
+        if (!guarantee.enforced)
+            missing +=
+                (missing.empty() ? "" : "; ") + spaced(guarantee.name) + ": " + guarantee.how;
+    return missing.empty() ? "all enforced" : "not enforced: " + missing;
+}
+
 // How the process ended, in words.
 std::string runEnd(const RunRecord& run) {
     if (run.signal) return "signal " + std::to_string(run.signal);
@@ -147,24 +164,20 @@ void writeHead(Page& page, const Report& report, const std::vector<SolverResult>
     page << "<h2>Settings</h2>\n<table class=\"rows settings\">\n";
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"time limit", fixed(settings.time_limit, 3) + " s CPU per run"},
-        {"memory limit", settings.memory_limit_bytes
-                             ? mib(settings.memory_limit_bytes) + " MiB address space per run"
-                             : "none"},
+        {"memory limit", !settings.memory_limit_bytes ? "none"
+                         : settings.enforced("memory_budget")
+                             ? mib(settings.memory_limit_bytes) + " MiB for everything a run holds"
+                             : mib(settings.memory_limit_bytes) + " MiB address space per process"},
         {"isolation",
          settings.isolation + (settings.control_groups ? ", each run's processes in a control group"
                                                        : ", no control groups")},
+        {"guarantees", notEnforced(settings)},
         {"jobs", std::to_string(settings.jobs)},
         {"build time", fixed(settings.wall_seconds, 1) + " s"},
     };
     for (const auto& [name, value] : rows)
         page << "<tr><th>" << htmlText(name) << "</th><td>" << htmlText(value) << "</td></tr>\n";
     page << "</table>\n";
-}
-
-// A name from report.json as words: "time_margins" -> "time margins".
-std::string spaced(std::string name) {
-    std::replace(name.begin(), name.end(), '_', ' ');
-    return name;
 }
 
 // Shows a part of the report that comes as JSON: an object as a table of names and values, a

@@ -15,6 +15,10 @@ runner::Limits solverLimits(double cpu_seconds, uint64_t memory_mib, uint64_t ou
     return limits;
 }
 
+runner::DiskBudget solverDisk(const runner::Limits& limits) {
+    return {4 * limits.file_bytes, 4096};
+}
+
 runner::Limits toolLimits(uint64_t memory_mib) {
     runner::Limits limits;
     limits.cpu_seconds = 60;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "runner/limited_run.h"
+#include "runner/run_folder.h"
 
 namespace package_build {
 
@@ -14,6 +15,10 @@ double wallSecondsFor(double cpu_seconds);
 // A solver's run: the CPU limit and its wall limit, memory_mib of address space (0: none), and
 // output_mib per file written, its output among them: a runaway writer must not fill the disk.
 runner::Limits solverLimits(double cpu_seconds, uint64_t memory_mib, uint64_t output_mib);
+
+// What a solver's folder may hold under its limits: four times its file limit (its output's
+// limit), and a few thousand files.
+runner::DiskBudget solverDisk(const runner::Limits& limits);
 
 // The build's own programs (generator, validator, checkers, valuer): far above what they need.
 // No memory limit where the solvers have none: a sanitized program reserves far more than it

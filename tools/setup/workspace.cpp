@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runner/run_folder.h"
 #include "tools/core/build_error.h"
 #include "tools/core/test_names.h"
 
@@ -19,8 +20,8 @@ Workspace::Workspace(const fs::path& out) : output_(out) {
 }
 
 Workspace::~Workspace() {
-    std::error_code ignored;
-    fs::remove_all(work_, ignored);
+    // Whatever the runs left there, whatever its permissions.
+    runner::removeAll(work_.string());
 }
 
 fs::path Workspace::tests() const { return package() / "tests"; }

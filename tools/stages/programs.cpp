@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "runner/guarantees.h"
 #include "tools/core/build_error.h"
 #include "tools/core/test_names.h"
 #include "tools/stages/compile.h"
@@ -105,20 +106,29 @@ void preparePrograms(Programs& programs, const Problem& problem, const fs::path&
     list.prepare(jobs, progress);
 }
 
-runner::Isolation chooseIsolation(runner::SandboxMode mode, int processes, const Programs& programs,
-                                  const fs::path& work, const runner::Limits& solver_limits) {
-    runner::Isolation isolation;
-    isolation.group = true;
-    isolation.own_user = true;
-    isolation.processes = processes;
-    isolation.launcher = programs.launcher.string();
-    if (mode == runner::SandboxMode::Off) return isolation;
+namespace {
+
+// One line on standard error naming every guarantee the solvers' runs go without here, and why;
+// those of the sandbox not where it was turned off (--sandbox off says so itself).
+void sayWhatIsNotEnforced(const runner::Isolation& isolation, const runner::Limits& limits,
+                          bool sandbox_off) {
+    std::string missing;
+    for (const runner::Guarantee& guarantee : runner::guaranteesOf(isolation, limits))
+        if (!guarantee.enforced && !(sandbox_off && guarantee.sandbox_only))
+            missing += (missing.empty() ? "" : "; ") + guarantee.name + " (" + guarantee.how + ")";
+    if (!missing.empty())
+        std::fprintf(stderr, "package_build: not enforced here: %s\n", missing.c_str());
+}
+
+runner::Isolation sandboxOrNot(runner::SandboxMode mode, const runner::Isolation& plain,
+                               const fs::path& work, const runner::Limits& solver_limits) {
+    if (mode == runner::SandboxMode::Off) return plain;
     std::string bwrap = runner::findBwrap(), why = "bwrap is not on PATH";
     if (!bwrap.empty()) {
         // An empty run of a program every machine has, under the solvers' limits.
         const fs::path folder = work / "sandbox-check";
         fs::create_directories(folder);
-        runner::Isolation sandboxed = isolation;
+        runner::Isolation sandboxed = plain;
         sandboxed.bwrap = bwrap;
         runner::RunOutcome run = runner::runLimited({"/bin/true"}, folder.string(),
                                                     runner::Redirects{}, solver_limits, sandboxed);
@@ -131,6 +141,20 @@ runner::Isolation chooseIsolation(runner::SandboxMode mode, int processes, const
         stderr,
         "package_build: the sandbox cannot start (%s); solvers run under the plain limits only\n",
         why.c_str());
+    return plain;
+}
+
+}  // namespace
+
+runner::Isolation chooseIsolation(runner::SandboxMode mode, int processes, const Programs& programs,
+                                  const fs::path& work, const runner::Limits& solver_limits) {
+    runner::Isolation plain;
+    plain.group = true;
+    plain.own_user = true;
+    plain.processes = processes;
+    plain.launcher = programs.launcher.string();
+    const runner::Isolation isolation = sandboxOrNot(mode, plain, work, solver_limits);
+    sayWhatIsNotEnforced(isolation, solver_limits, mode == runner::SandboxMode::Off);
     return isolation;
 }
 

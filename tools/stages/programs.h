@@ -45,7 +45,8 @@ void preparePrograms(Programs& programs, const Problem& problem,
 
 // How the solvers run, by mode: in the sandbox where it starts (with "on", a build error where it
 // does not; with "auto", one line on standard error says so), else under the plain limits only.
-// An empty run in a folder of work, under the solvers' limits, tells.
+// An empty run in a folder of work, under the solvers' limits, tells. Then one line on standard
+// error names the guarantees that the runs go without here, if any, each with why.
 runner::Isolation chooseIsolation(runner::SandboxMode mode, int processes, const Programs& programs,
                                   const std::filesystem::path& work,
                                   const runner::Limits& solver_limits);

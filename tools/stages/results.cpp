@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "runner/read_file.h"
+#include "runner/guarantees.h"
 #include "runner/run_group.h"
 #include "tools/report/report_html.h"
 
@@ -23,6 +24,7 @@ Settings settingsOf(const Problem& problem, const Options& options,
     settings.runs_cpu_seconds = runner::cpuSecondsOfRuns();
     settings.isolation = isolation.bwrap.empty() ? "none" : "sandbox";
     settings.control_groups = runner::RunGroup::supported();
+    settings.guarantees = runner::guaranteesOf(isolation, solver_limits);
     return settings;
 }
 

@@ -10,9 +10,11 @@
 
 #include "runner/output_file.h"
 #include "runner/read_file.h"
+#include "runner/run_folder.h"
 #include "tools/core/build_error.h"
 #include "tools/core/test_names.h"
 #include "tools/core/verdict.h"
+#include "tools/setup/run_limits.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +35,11 @@ SolverRuns::SolverRuns(const Programs& programs, const Files& files, const fs::p
 runner::RunOutcome SolverRuns::run(const std::string& solver, const fs::path& test,
                                    const fs::path& folder, const fs::path& output,
                                    std::string* refused, const runner::Limits& limits) const {
-    const fs::path cwd = folder / "work";
-    fs::create_directories(cwd);
+    fs::create_directories(folder);
+    // A file system of its own where the build has its mounts: what the run writes fills it
+    // alone, and it goes with everything in it once the answer is copied out.
+    const runner::RunFolder work((folder / "work").string(), solverDisk(limits));
+    const fs::path cwd = work.path();
     const Io& io = files_.io;
     runner::Redirects streams;
     if (io.standardInput())
@@ -51,6 +56,7 @@ runner::RunOutcome SolverRuns::run(const std::string& solver, const fs::path& te
     } close_folder{cwd_fd};
     runner::RunOutcome run = runner::runLimited({programs_.of(solver).string()}, cwd.string(),
                                                 streams, limits, isolation_);
+    run.disk_exceeded = work.budgetSpent();
     if (!run.endedWell()) return run;
     if (io.standardOutput())
         runner::copyFile(streams.stdout_path, output);

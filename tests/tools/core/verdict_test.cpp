@@ -20,6 +20,12 @@ RunOutcome ended(int exit_code, int signal = 0, bool cpu = false, bool wall = fa
     return run;
 }
 
+RunOutcome overBudget(RunOutcome run, bool memory, bool disk) {
+    run.memory_exceeded = memory;
+    run.disk_exceeded = disk;
+    return run;
+}
+
 TEST(Verdicts, RunEndDecidesBeforeTheChecker) {
     struct Case {
         const char* name;
@@ -34,6 +40,12 @@ TEST(Verdicts, RunEndDecidesBeforeTheChecker) {
         {"over the CPU limit, killed", ended(-1, SIGKILL, true), Verdict::TL},
         {"over the CPU limit at a clean exit", ended(0, 0, true), Verdict::TL},
         {"over the wall limit", ended(-1, SIGKILL, false, true), Verdict::TL},
+        {"over the memory budget, killed", overBudget(ended(-1, SIGKILL), true, false),
+         Verdict::ML},
+        {"over the memory budget, and its time", overBudget(ended(-1, SIGKILL, true), true, false),
+         Verdict::TL},
+        {"its folder full, a clean exit", overBudget(ended(0), false, true), Verdict::OL},
+        {"its folder full, and its memory", overBudget(ended(1), true, true), Verdict::ML},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,10 +80,8 @@ TEST(Verdicts, NamesReadBack) {
         Verdict verdict;
         const char* name;
     };
-    const Case cases[] = {{Verdict::OK, "OK"},
-                          {Verdict::WA, "WA"},
-                          {Verdict::PE, "PE"},
-                          {Verdict::TL, "TL"},
+    const Case cases[] = {{Verdict::OK, "OK"}, {Verdict::WA, "WA"}, {Verdict::PE, "PE"},
+                          {Verdict::TL, "TL"}, {Verdict::ML, "ML"}, {Verdict::OL, "OL"},
                           {Verdict::RE, "RE"}};
     for (const Case& c : cases) {
         EXPECT_STREQ(verdictName(c.verdict), c.name);

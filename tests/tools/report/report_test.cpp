@@ -223,8 +223,8 @@ TEST_F(SolverReport, SectionsJoinTheJsonAndDecideWithTheSolvers) {
     EXPECT_EQ(scalar(json.at("as_expected")), "false");
     EXPECT_EQ(keys(json), (std::vector<std::string>{
                               "time_limit_seconds", "memory_limit_bytes", "jobs", "wall_seconds",
-                              "runs_cpu_seconds", "isolation", "control_groups", "as_expected",
-                              "groups", "tests", "solvers", "checks", "exports"}));
+                              "runs_cpu_seconds", "isolation", "control_groups", "guarantees",
+                              "as_expected", "groups", "tests", "solvers", "checks", "exports"}));
     EXPECT_EQ(scalars(json.at("checks")), (Fields{{"failed", "0"}}));
     ASSERT_TRUE(json.at("exports").is_array());
     EXPECT_EQ(json.at("exports").size(), 2u);
@@ -248,13 +248,19 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
     report.settings.runs_cpu_seconds = 40.5;
     report.settings.isolation = "sandbox";
     report.settings.control_groups = true;
+    report.settings.guarantees = {{"own_user", true, "a user of its own for every run", false},
+                                  {"no_shared_locks", false, "no sandbox", true}};
     const std::string text = formatJson(report);
     const Json json = Json::parse(text);
 
     EXPECT_EQ(keys(json), (std::vector<std::string>{"time_limit_seconds", "memory_limit_bytes",
                                                     "jobs", "wall_seconds", "runs_cpu_seconds",
-                                                    "isolation", "control_groups", "as_expected",
-                                                    "groups", "tests", "solvers"}));
+                                                    "isolation", "control_groups", "guarantees",
+                                                    "as_expected", "groups", "tests", "solvers"}));
+    EXPECT_EQ(
+        json.at("guarantees"),
+        Json::parse(R"({"own_user": {"enforced": true, "how": "a user of its own for every run"},
+                              "no_shared_locks": {"enforced": false, "how": "no sandbox"}})"));
     EXPECT_EQ(scalars(json), (Fields{{"time_limit_seconds", "1.5"},
                                      {"memory_limit_bytes", "268435456"},
                                      {"jobs", "4"},
@@ -439,6 +445,9 @@ Report richReport(const std::string& work) {
     report.settings.runs_cpu_seconds = 40.0004;
     report.settings.isolation = "sandbox";
     report.settings.control_groups = true;
+    report.settings.guarantees = {
+        {"memory_budget", true, "cgroup v1 memory.limit_in_bytes: everything the run holds", false},
+        {"disk_budget", false, "no mount namespace for the build: Operation not permitted", false}};
     report.tests = sample_report::tests([](int test) {
         return test <= 11 ? test : test <= 27 ? 5000 : 100000;
     });
