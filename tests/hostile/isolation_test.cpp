@@ -64,8 +64,10 @@ TEST(Isolation, EachRunHasItsOwnBudgetsAndNothingNamesItsHostFolder) {
             {"fill_disk", "ML RE RE RE 0"},     // 720 MiB of files: tmpfs pages, its memory
             {"many_files", "OL RE RE RE 0"},    // 20000 files
             {"mountinfo", "WA RE RE RE 0"},     // the host path of its folder
+            {"clone_vm", "ML RE RE RE 0"},      // four processes of 200 MiB: one budget
         },
-        {"--sandbox", "on", "--memory-limit", "256"});
+        // A CPU limit well above what reaching the budget costs, so that it never strikes first.
+        {"--sandbox", "on", "--memory-limit", "256", "--time-limit", "3", "--processes", "4"});
 }
 
 TEST(Isolation, SolutionsAllowedProcessesAreCountedAndEndedWithTheRun) {

@@ -2,6 +2,8 @@
 // generator (small tests under the right numbers) and for the checker, so that a case costs a
 // moment, not the whole build.
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <regex>
 #include <string>
 #include <thread>
@@ -341,6 +344,19 @@ pid_t startBuild(const std::string& tmp, const std::string& io,
     return pid;
 }
 
+// Whether a build with its temporary folder in tmp judges its solvers within 4 minutes: the
+// checks come first, and a sanitized build on a busy machine takes a while to get there.
+bool judgingSoon(const std::string& tmp) {
+    for (int i = 0; i < 4800; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::error_code gone;  // a folder of the build may go while it is read
+        for (const auto& build_tmp : std::filesystem::directory_iterator(tmp, gone))
+            for (const auto& entry : std::filesystem::directory_iterator(build_tmp.path(), gone))
+                if (entry.path().filename().string().rfind("run-", 0) == 0) return true;
+    }
+    return false;
+}
+
 TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingElse) {
     const std::string parent = harness::makeTempDir(), out = parent + "/package",
                       tmp = harness::makeTempDir();
@@ -375,15 +391,7 @@ TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingE
                    {"--manifest", writeManifest(hostileName("threads") + " TL TL TL TL 0\n"),
                     "--bin", bin, "--source", source, "--out", out, "--jobs", "2"});
     ASSERT_GT(pid, 0);
-    bool judging = false;
-    // The checks come first; a sanitized build on a busy machine takes a while to get here.
-    for (int i = 0; i < 4800 && !judging; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        for (const auto& build_tmp : std::filesystem::directory_iterator(tmp))
-            for (const auto& entry : std::filesystem::directory_iterator(build_tmp.path()))
-                judging = judging || entry.path().filename().string().rfind("run-", 0) == 0;
-    }
-    EXPECT_TRUE(judging);
+    EXPECT_TRUE(judgingSoon(tmp));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGINT);
     int status = 0;
@@ -404,6 +412,60 @@ TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingE
     for (const auto& entry : std::filesystem::directory_iterator(parent))
         beside.push_back(entry.path().filename());
     EXPECT_EQ(beside, std::vector<std::string>{"package"});
+}
+
+// A build killed outright (SIGKILL) leaves its temporary folder and its half-written package
+// beside the output folder; the next build removes them, and nothing else: not a temporary
+// folder of a build that still runs, not one without a build's lock, not another package's.
+TEST(PackageBuild, TheNextBuildRemovesWhatABuildKilledOutrightLeftAndOnlyThat) {
+    const std::string parent = harness::makeTempDir(), out = parent + "/package",
+                      tmp = harness::makeTempDir(), io = harness::makeTempDir();
+    const std::string alive = tmp + "/package_build.ALIVE1",
+                      unlocked = tmp + "/package_build.NOLOCK",
+                      other = parent + "/.other.new-ABCDEF";
+    for (const std::string& folder : {alive, unlocked, other})
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder;
+    harness::writeFile(alive + "/.lock", "");
+    const int held = open((alive + "/.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);  // as its build holds it
+    auto names = [](const std::string& folder) {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    const std::set<std::string> before_tmp = names(tmp), before_parent = names(parent);
+
+    const std::string bin = binWithHostiles({"threads"}), source = sourceWith();
+    const std::vector<std::string> options = {
+        "--manifest", writeManifest(hostileName("threads") + " TL TL TL TL 0\n"),
+        "--bin",      bin,
+        "--source",   source,
+        "--out",      out,
+        "--jobs",     "2"};
+    const pid_t killed = startBuild(tmp, io, options);
+    ASSERT_GT(killed, 0);
+    EXPECT_TRUE(judgingSoon(tmp)) << harness::readFile(io + "/stderr");
+    kill(killed, SIGKILL);
+    waitpid(killed, nullptr, 0);
+    EXPECT_GT(names(tmp).size(), before_tmp.size()) << "no temporary folder left to remove";
+    EXPECT_GT(names(parent).size(), before_parent.size() + 1) << "no new package left to remove";
+
+    // The next build of the same folder, with the same temporary folder: a quick one.
+    const pid_t next =
+        startBuild(tmp, io,
+                   {"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin",
+                    binWithChecker("exit 0"), "--source", source, "--out", out});
+    int status = 0;
+    ASSERT_EQ(waitpid(next, &status, 0), next);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << status << harness::readFile(io + "/stdout") << harness::readFile(io + "/stderr");
+    EXPECT_EQ(names(tmp), before_tmp);
+    std::set<std::string> after_build = before_parent;
+    after_build.insert("package");
+    EXPECT_EQ(names(parent), after_build);
+    EXPECT_EQ(processesNamed(hostileName("threads")), std::vector<std::string>{});
+    close(held);
 }
 
 // A build killed outright leaves its empty control groups; the next build removes them, and only

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <regex>
 
+#include "runner/run_folder.h"
 #include "tools/core/folder_in_place.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,25 @@ bool isPackage(const fs::path& folder) {
                       "replacing it (choose another --out)");
 }
 
+// The new folders that builds of out killed outright left beside it: a build of out holds its
+// lock while it writes one, and this build holds it now. Named as a build names them, with the
+// old folder's name of an exchange that was cut short; ours; other folders stay.
+void removeLeftNewFolders(const fs::path& out) {
+    const std::string prefix = "." + out.filename().string() + ".new-";
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        struct stat info;
+        if ((rest.size() != 6 && (rest.size() != 10 || rest.compare(6, 4, ".old") != 0)) ||
+            lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != geteuid())
+            continue;
+        runner::removeAll(entry.path().string());
+    }
+}
+
 fs::path normalised(const fs::path& out) {
     fs::path path = fs::absolute(out).lexically_normal();
     if (path.filename().empty()) path = path.parent_path();
@@ -87,6 +107,7 @@ PackageFolder::PackageFolder(const fs::path& out) : out_(normalised(out)) {
         close(lock_fd_);
         refuse(out_);
     }
+    removeLeftNewFolders(out_);
     std::string pattern =
         (out_.parent_path() / ("." + out_.filename().string() + ".new-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {

@@ -1,6 +1,7 @@
 // Where a build writes: the new package, built beside the output folder and put in its place
 // only when complete (PackageFolder), and a temporary folder for the runs. Both go with the
-// workspace unless the package was committed.
+// workspace unless the package was committed; what a build killed outright left of them, the
+// next build removes.
 #pragma once
 
 #include <filesystem>
@@ -37,6 +38,7 @@ public:
 private:
     PackageFolder output_;
     std::filesystem::path work_;
+    int lock_fd_ = -1;  // the temporary folder's lock, held while the build lives
 };
 
 }  // namespace package_build
