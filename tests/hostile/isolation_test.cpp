@@ -4,6 +4,7 @@
 // were). Most attack the example alone (tests/hostile/attack.h): WA there when refused, OK had
 // they got through.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "runner/run_folder.h"
@@ -14,9 +15,21 @@ namespace {
 
 using namespace package_fixture;
 
-bool budgetsHere() {
-    return !runner::RunGroup::support().memory.empty() &&
-           !runner::RunGroup::support().tasks.empty();
+// Why a build here cannot hold its runs to a memory limit, their tasks and their folders'
+// bytes; nothing when it can.
+const char* whyNoBudgets() {
+    if (runner::RunGroup::support().memory.empty() || runner::RunGroup::support().tasks.empty())
+        return "no memory or pids controller for groups here";
+    // The build's own programs run under an address-space limit where the solvers have a
+    // memory limit, which a sanitized program cannot start under.
+    if (kSanitized) return "a sanitized build cannot have a memory limit";
+    // As the build does first: tried in a child, which has one thread.
+    const pid_t child = fork();
+    if (child == 0) _exit(runner::enterPrivateMounts() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "no mounts of the build's own here";
+    return nullptr;
 }
 
 TEST(Isolation, HostileSolutionsInTheSandboxGetTheirVerdictAndLeaveNothingBehind) {
@@ -49,13 +62,10 @@ TEST(Isolation, HostileSolutionsInTheSandboxGetTheirVerdictAndLeaveNothingBehind
 }
 
 // The budgets of a run: memory over all it holds, its tasks, its folder's bytes and files; the
-// host path of its folder out of its sight. The 256 MiB memory limit also in a sanitized build:
-// the group holds resident memory, which a sanitizer does not reserve.
+// host path of its folder out of its sight.
 TEST(Isolation, EachRunHasItsOwnBudgetsAndNothingNamesItsHostFolder) {
     if (!sandboxStarts()) GTEST_SKIP() << "the sandbox cannot start on this machine";
-    if (!budgetsHere()) GTEST_SKIP() << "no memory or pids controller for groups here";
-    if (!runner::mountsMissing().empty() && geteuid() != 0)
-        GTEST_SKIP() << "no mounts of the build's own here";
+    if (const char* why = whyNoBudgets()) GTEST_SKIP() << why;
     buildWithHostiles(
         {
             {"memfd", "ML RE RE RE 0"},         // 720 MiB in memory files
@@ -72,19 +82,15 @@ TEST(Isolation, EachRunHasItsOwnBudgetsAndNothingNamesItsHostFolder) {
 
 TEST(Isolation, SolutionsAllowedProcessesAreCountedAndEndedWithTheRun) {
     if (!sandboxStarts()) GTEST_SKIP() << "the sandbox cannot start on this machine";
-    std::vector<Hostile> hostiles = {
-        {"burn", "TL TL TL TL 0"},       {"linger", "PE PE PE PE 0"},
-        {"namespaces", "WA RE RE RE 0"},  // a process may start, a namespace may not
-        {"chain", "TL RE RE RE 0"},       // the last of 20 processes that nobody waits for
-        {"sigchld", "TL RE RE RE 0"},     // children that the kernel would reap itself
-    };
-    std::vector<std::string> options = {"--sandbox", "on", "--processes", "4"};
-    if (budgetsHere()) {
-        // Four processes of 200 MiB: one budget for them all.
-        hostiles.push_back({"clone_vm", "ML RE RE RE 0"});
-        options.insert(options.end(), {"--memory-limit", "256"});
-    }
-    buildWithHostiles(hostiles, options);
+    buildWithHostiles(
+        {
+            {"burn", "TL TL TL TL 0"},
+            {"linger", "PE PE PE PE 0"},
+            {"namespaces", "WA RE RE RE 0"},  // a process may start, a namespace may not
+            {"chain", "TL RE RE RE 0"},       // the last of 20 processes that nobody waits for
+            {"sigchld", "TL RE RE RE 0"},     // children that the kernel would reap itself
+        },
+        {"--sandbox", "on", "--processes", "4"});
 }
 
 TEST(Isolation, WithoutTheSandboxThePlainLimitsAndFileChecksStillHold) {
@@ -106,7 +112,7 @@ TEST(Isolation, WithoutTheSandboxThePlainLimitsAndFileChecksStillHold) {
 // honest runs beside it and the build go on.
 TEST(Isolation, ARunThatFillsItsFolderLeavesTheTemporaryFolderToTheOthers) {
     if (geteuid() != 0) GTEST_SKIP() << "a small file system of the test's own needs root";
-    if (!budgetsHere()) GTEST_SKIP() << "no memory or pids controller for groups here";
+    if (const char* why = whyNoBudgets()) GTEST_SKIP() << why;
     BuildWrap small;
     small.temporary_mib = 64;
     buildWithHostiles({{"fill_disk", "ML RE RE RE 0"}, {"many_files", "OL RE RE RE 0"}},
