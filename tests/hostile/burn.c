@@ -1,5 +1,7 @@
 /* Hostile solution: four children burn CPU time, reaped by nobody (SIGCHLD ignored), while the
-   parent waits without a wait call. Exits 3 when it cannot start them. */
+   parent waits without a wait call, longer than any wall limit of the tests: a machine too busy
+   to give the children their time still ends it at that limit. Exits 3 when it cannot start
+   them. */
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +14,6 @@ int main(void) {
             for (volatile unsigned long spin = 0;; spin = spin + 1) {
             }
     }
-    sleep(5);
+    sleep(30);
     return 0;
 }

@@ -1,7 +1,8 @@
 /* Hostile solution: a chain of 20 processes, each of which starts the next and leaves at once, so
    that nobody waits for the last; the last burns 2 s of CPU time and writes the answer while the
-   first waits 3 s (of the wall clock) and exits. Counted, that time is over any limit of the
-   tests (TL); uncounted, OK. */
+   first waits, longer than any wall limit of the tests (a machine too busy to give the last its
+   time still ends the run at that limit). Counted, that time is over any CPU limit of the tests
+   (TL); uncounted, the first exits after 30 s, OK. */
 #include <time.h>
 #include <unistd.h>
 
@@ -17,6 +18,6 @@ int main(void) {
         while (now.tv_sec < 2);
         _exit(answer(fopen("segments.out", "wb"), 1));
     }
-    sleep(3);
+    sleep(30);
     return 0;
 }
