@@ -73,6 +73,19 @@ bool ofDeadBuild(const char* name, bool per_run) {
     return matched == (per_run ? 2 : 1) && pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// Ends what a dead build's run left in its group (a sandbox caught in its set-up when its build
+// was killed, say), then removes the group; a few tries while the processes exit.
+void endAndRemove(const std::string& group) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (rmdir(group.c_str()) == 0 || errno != EBUSY) return;
+        if (!writeText(group + "/cgroup.kill", "1")) {
+            std::istringstream list(readKernelFile(group + "/cgroup.procs"));
+            for (int pid; list >> pid;) kill(pid, SIGKILL);
+        }
+        backOff(attempt);
+    }
+}
+
 void removeEach(const std::string& parent, bool per_run) {
     DIR* folder = parent.empty() ? nullptr : opendir(parent.c_str());
     if (!folder) return;
@@ -81,17 +94,17 @@ void removeEach(const std::string& parent, bool per_run) {
         const std::string group = parent + "/" + entry->d_name;
         if (DIR* runs = per_run ? nullptr : opendir(group.c_str())) {
             while (dirent* run = readdir(runs))
-                if (run->d_name[0] != '.') rmdir((group + "/" + run->d_name).c_str());
+                if (run->d_type == DT_DIR && run->d_name[0] != '.')
+                    endAndRemove(group + "/" + run->d_name);
             closedir(runs);
         }
-        rmdir(group.c_str());
+        endAndRemove(group);
     }
     closedir(folder);
 }
 
 // Removes the groups that builds killed outright (SIGKILL) left behind: those named after a
-// process that no longer exists. A group that still holds a process is never removed (the
-// kernel refuses).
+// process that no longer exists, with whatever still runs in them.
 void removeStaleGroups(const GroupLayout& layout) {
     for (const std::string& parent : {layout.v1_cpuacct, layout.v1_memory, layout.v1_pids})
         removeEach(parent, true);

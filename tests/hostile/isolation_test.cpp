@@ -124,7 +124,11 @@ TEST(Isolation, ARunThatFillsItsFolderLeavesTheTemporaryFolderToTheOthers) {
 // a folder without permissions is removed; and the build says, once, what it goes without.
 TEST(Isolation, AnUnprivilegedBuildHoldsItsRunsAndSaysWhatItGoesWithout) {
     if (geteuid() != 0) GTEST_SKIP() << "the test changes to the user nobody, as root";
-    if (!sandboxStarts()) GTEST_SKIP() << "the sandbox cannot start on this machine";
+    // Its sandbox needs user namespaces for an unprivileged user.
+    const harness::Result sandbox = harness::run(
+        "/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "bwrap",
+                             "--unshare-all", "--ro-bind", "/", "/", "/bin/true"});
+    if (sandbox.status != 0) GTEST_SKIP() << "no sandbox for an unprivileged user: " << sandbox.err;
     BuildWrap nobody;
     nobody.as_nobody = true;
     const std::string said = buildWithHostiles(

@@ -465,6 +465,21 @@ TEST(PackageBuild, TheNextBuildRemovesWhatABuildKilledOutrightLeftAndOnlyThat) {
     after_build.insert("package");
     EXPECT_EQ(names(parent), after_build);
     EXPECT_EQ(processesNamed(hostileName("threads")), std::vector<std::string>{});
+    // Nor anything else of its runs, a sandbox in its set-up among them: none alive in its
+    // groups (a zombie is dead; the machine's first process reaps it when it will).
+    const std::string groups_of_killed = "package_build." + std::to_string(killed);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::optional<runner::ProcessStat> stat = runner::readProcessStat(std::stol(pid));
+        const std::string groups = harness::readFile(entry.path().string() + "/cgroup");
+        for (const char after : {'.', '/', '\n'})
+            if (stat && stat->state != 'Z' &&
+                groups.find(groups_of_killed + after) != std::string::npos)
+                left.push_back(pid + " " + stat->name);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{});
     close(held);
 }
 
