@@ -1,8 +1,8 @@
-// The bounds record of a validator: when the environment variable KORVEX_BOUNDS names a file,
-// registerValidation keeps, for every name of a range-checked strict read, how many values were
-// read, the smallest and the largest, the bounds they were checked against and whether a value
-// met its own read's lower or upper bound; the file receives it when the program ends, however
-// it ends. Without the variable nothing is kept and the reads cost one test more.
+// The bounds record of a validator: when its command line has --bounds=<file>,
+// registerValidation(argc, argv) keeps, for every name of a range-checked strict read, how many
+// values were read, the smallest and the largest, the bounds they were checked against and whether
+// a value met its own read's lower or upper bound; the file receives it when the program ends,
+// however it ends. Without the option nothing is kept and the reads cost one test more.
 //
 // The file, in text, one item per line, fields separated by one blank:
 //   korvex-bounds 1
@@ -26,8 +26,8 @@
 
 namespace korvex_internal {
 
-// The variable that names the file of the bounds record.
-inline const char* const kBoundsVariable = "KORVEX_BOUNDS";
+// The option that names the file of the bounds record.
+inline const char* const kBoundsOption = "--bounds=";
 
 // One name's values of one kind and the bounds they were checked against.
 template <typename T>
@@ -59,16 +59,14 @@ struct BoundsTally {
 
 class BoundsLog {
 public:
-    // Whether reads are recorded; a plain flag, the one test a read pays without the variable.
+    // Whether reads are recorded; a plain flag, the one test a read pays without the option.
     bool recording = false;
 
-    // Starts recording when KORVEX_BOUNDS names a file (set and not empty): a file left there
+    // Starts recording into the file at path (an empty one changes nothing): a file left there
     // from an earlier run is removed at once, so a program that dies without exiting leaves
     // none, and the record is written at exit. A second call changes nothing.
-    void startFromEnvironment() {
-        if (recording) return;
-        const char* const path = std::getenv(kBoundsVariable);
-        if (path == nullptr || *path == '\0') return;
+    void start(const char* path) {
+        if (recording || *path == '\0') return;
         path_ = path;
         std::remove(path_.c_str());
         recording = true;

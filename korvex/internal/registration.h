@@ -68,13 +68,21 @@ inline void printHelp() {
 }  // namespace korvex_internal
 
 // Validator: binds inStream to standard input in strict mode. The command line is ignored.
-// With KORVEX_BOUNDS=<file> in the environment, the named range-checked reads are recorded and
-// written to that file at exit (bounds.h).
 inline void registerValidation() {
     korvex_internal::registered = true;
     inStream.open(stdin, testInput);
     inStream.strict = true;
-    korvex_internal::boundsLog.startFromEnvironment();
+}
+
+// The same, with the validator's options: --bounds=<file> has the named range-checked reads
+// recorded and written to that file at exit (bounds.h). Every other argument is ignored, since
+// contest tools pass validators flags of their own.
+inline void registerValidation(int argc, char* argv[]) {
+    registerValidation();
+    const size_t optionLength = std::strlen(korvex_internal::kBoundsOption);
+    for (int i = 1; i < argc; i++)
+        if (std::strncmp(argv[i], korvex_internal::kBoundsOption, optionLength) == 0)
+            korvex_internal::boundsLog.start(argv[i] + optionLength);
 }
 
 namespace korvex_internal {

@@ -176,7 +176,10 @@ std::vector<ReadBounds> parseBoundsFile(const std::string& bytes, const std::str
 
 std::vector<ReadBounds> readBoundsFile(const std::string& path) {
     const std::optional<std::string> bytes = runner::readFile(path);
-    if (!bytes) throw BoundsFileError(path + ": cannot be read (the validator wrote no record)");
+    if (!bytes)
+        throw BoundsFileError(path +
+                              ": cannot be read (the validator wrote no record: a korvex validator "
+                              "writes one where it registers with registerValidation(argc, argv))");
     return parseBoundsFile(*bytes, path);
 }
 

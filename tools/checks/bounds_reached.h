@@ -1,5 +1,5 @@
 // Check: which bounds of the validator's named reads the tests reach, for any validator built on
-// korvex. Run with KORVEX_BOUNDS=<file>, the validator writes per name the values it read and the
+// korvex. Run with --bounds=<file>, the validator writes per name the values it read and the
 // bounds it checked them against (docs/korvex.md, "Bounds the tests reach"); one such file per
 // test is read here, and every bound that no test reaches is a warning.
 #pragma once

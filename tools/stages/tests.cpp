@@ -149,9 +149,10 @@ void measureTests(std::vector<TestRecord>& tests, const Problem& problem,
 ProgramRun Validator::run(const fs::path& test, const fs::path& bounds) const {
     runner::Redirects streams;
     streams.stdin_path = test.string();
-    if (!bounds.empty()) streams.environment = {"KORVEX_BOUNDS=" + bounds.string()};
+    std::vector<std::string> command = {program_.string()};
+    if (!bounds.empty()) command.push_back("--bounds=" + bounds.string());
     ProgramRun run;
-    run.run = runner::runLimited({program_.string()}, folder_.string(), streams, limits_);
+    run.run = runner::runLimited(command, folder_.string(), streams, limits_);
     run.output = run.run.out + run.run.err;
     return run;
 }

@@ -35,7 +35,7 @@ public:
         : program_(std::move(program)), limits_(limits), folder_(std::move(folder)) {}
     const std::filesystem::path& program() const { return program_; }
     // A run on the test file, with what it printed (standard output, then error); with a
-    // bounds file, the validator is asked to record its named reads there (KORVEX_BOUNDS).
+    // bounds file, the validator is asked to record its named reads there (--bounds=<file>).
     ProgramRun run(const std::filesystem::path& test,
                    const std::filesystem::path& bounds = {}) const;
     // The same as the checks take it.

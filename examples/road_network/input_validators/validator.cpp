@@ -4,8 +4,8 @@
 
 #include "korvex.h"
 
-int main() {
-    registerValidation();
+int main(int argc, char* argv[]) {
+    registerValidation(argc, argv);
     const int n = inStream.readInt(2, 100000, "n");
     inStream.readSpace();
     const int m = inStream.readInt(0, 200000, "m");

@@ -1,9 +1,9 @@
 // The bounds record of a validator's named reads: what each kind of read records, bounds that
 // change from read to read, a read that fails, a verdict the program gives itself, names that
 // need escaping, an unwritable file; and, for every case, the same verdict and output bytes with
-// and without the variable, and no file without it.
+// and without the option, and no file without it; registerValidation() without arguments ignores
+// the option.
 #include <dirent.h>
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -35,10 +35,9 @@ std::vector<std::string> entriesOf(const std::string& folder) {
     return names;
 }
 
-// Runs a case on both drivers, once with KORVEX_BOUNDS naming a file and once without: the same
+// Runs a case on both drivers, once with --bounds naming a file and once without: the same
 // verdict and bytes on both streams, the record in the file with it, nothing written without.
 void checkBounds(const std::vector<BoundsCase>& cases) {
-    unsetenv("KORVEX_BOUNDS");  // "without" must mean without, whatever started the tests
     for (const BoundsCase& c : cases) {
         for (const char* driver : {"korvex_core_driver", "korvex_core_driver_single"}) {
             SCOPED_TRACE(std::string(c.title) + " / " + driver);
@@ -52,8 +51,9 @@ void checkBounds(const std::vector<BoundsCase>& cases) {
                 harness::writeFile(without + "/" + file.first, file.second);
             }
             const std::string record = with + "/bounds.txt";
-            const harness::Result recorded =
-                harness::run(program, args, c.input, with, {"KORVEX_BOUNDS=" + record});
+            std::vector<std::string> recordedArgs = args;
+            recordedArgs.push_back("--bounds=" + record);
+            const harness::Result recorded = harness::run(program, recordedArgs, c.input, with);
             const harness::Result plain = harness::run(program, args, c.input, without);
 
             EXPECT_EQ(recorded.out, c.out);
@@ -183,8 +183,8 @@ TEST(KorvexBounds, AFileThatCannotBeWrittenLeavesTheVerdict) {
     const std::string work = harness::makeTempDir();
     const std::string record = work + "/missing/bounds.txt";
     const std::string program = std::string(DRIVER_DIR) + "/korvex_core_driver";
-    const harness::Result r = harness::run(program, {"validation", "int-range", "1", "5", "n"},
-                                           "2\r\n", work, {"KORVEX_BOUNDS=" + record});
+    const harness::Result r = harness::run(
+        program, {"validation", "int-range", "1", "5", "n", "--bounds=" + record}, "2\r\n", work);
     EXPECT_EQ(r.out, "2\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "Can not write bounds file \"" + record + "\"\n");
@@ -196,10 +196,26 @@ TEST(KorvexBounds, AFileLeftFromAnEarlierRunIsReplaced) {
     const std::string record = work + "/bounds.txt";
     harness::writeFile(record, "korvex-bounds 1\nint stale 1 1 1 1 1 1 1 1 1\nend\n");
     const std::string program = std::string(DRIVER_DIR) + "/korvex_core_driver";
-    const harness::Result r =
-        harness::run(program, {"validation"}, "", work, {"KORVEX_BOUNDS=" + record});
+    const harness::Result r = harness::run(program, {"validation", "--bounds=" + record}, "", work);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(harness::readFile(record), "korvex-bounds 1\nend\n");
+}
+
+// A validator that registers without its command line (as the segments validator does) keeps
+// nothing, whatever its arguments, and neither does one given an empty file name.
+TEST(KorvexBounds, OnlyTheOptionOfRegistrationWithArgumentsRecords) {
+    const std::string program = std::string(DRIVER_DIR) + "/korvex_core_driver";
+    for (const std::vector<std::string>& ops : std::vector<std::vector<std::string>>{
+             {"validation-plain", "int-range", "1", "5", "n", "--bounds=bounds.txt"},
+             {"validation", "int-range", "1", "5", "n", "--bounds="},
+         }) {
+        SCOPED_TRACE(ops.front() + " " + ops.back());
+        const std::string work = harness::makeTempDir();
+        const harness::Result r = harness::run(program, ops, "2\r\n", work);
+        EXPECT_EQ(r.out, "2\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(entriesOf(work), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 //   refopen <path> <role>: the last handle closed behind the stream's back, <path> opened and
 //     bound (the C library mostly hands out the old address again; a sanitizer's does not)
 //   freopen <path> <role>: the last handle reopened on <path> by freopen (same address), bound
-//   strict | validation (registerValidation: standard input, strict, and the bounds record)
+//   strict | validation (registerValidation(argc, argv): standard input, strict, and the bounds
+//     record of a --bounds=<file> argument, which is no operation) | validation-plain
+//     (registerValidation(), which ignores the command line)
 //   result <path> | xml | reopen | close
 // Reads (on the stream in use):
 //   token | long | int | double | long-range|int-range|double-range <min> <max> <name>
@@ -55,7 +57,9 @@ int main(int argc, char* argv[]) {
     };
     while (i < argc) {
         std::string op = argv[i++];
-        if (op == "stdin") {
+        if (op.rfind("--bounds=", 0) == 0) {
+            // registerValidation's option, read by the library itself.
+        } else if (op == "stdin") {
             current->open(stdin, testInput);
         } else if (op == "file") {
             std::string path = arg(op);
@@ -84,6 +88,8 @@ int main(int argc, char* argv[]) {
         } else if (op == "strict") {
             current->strict = true;
         } else if (op == "validation") {
+            registerValidation(argc, argv);
+        } else if (op == "validation-plain") {
             registerValidation();
         } else if (op == "result") {
             resultFileName = arg(op);

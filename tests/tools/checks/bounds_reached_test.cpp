@@ -125,11 +125,16 @@ TEST(BoundsReached, AMissingFileIsTheTestsError) {
     EXPECT_THROW(readBoundsFile(path), BoundsFileError);
     const TestBounds bounds = testBounds(7, path);
     EXPECT_EQ(bounds.test, 7);
-    EXPECT_EQ(bounds.error, path + ": cannot be read (the validator wrote no record)");
+    EXPECT_EQ(bounds.error,
+              path +
+                  ": cannot be read (the validator wrote no record: a korvex validator writes one "
+                  "where it registers with registerValidation(argc, argv))");
     const CheckResult result = checkBoundsReached({bounds});
     EXPECT_EQ(whats(result.problems),
-              std::vector<std::string>{"test 7: " + path +
-                                       ": cannot be read (the validator wrote no record)"});
+              std::vector<std::string>{
+                  "test 7: " + path +
+                  ": cannot be read (the validator wrote no record: a korvex validator writes one "
+                  "where it registers with registerValidation(argc, argv))"});
     EXPECT_FALSE(result.passed());
 }
 
@@ -228,7 +233,7 @@ TEST(BoundsReached, ReportsEachNameAsARecord) {
     EXPECT_EQ(sectionOf(result).figures["names"], expected["names"]);
 }
 
-// The road-network validator, run with the variable as the package build runs it, on tests that
+// The road-network validator, run with the option as the package build runs it, on tests that
 // reach some of its bounds: what it writes is read back and checked.
 TEST(BoundsReached, ChecksWhatAValidatorWrites) {
     const std::vector<std::string> inputs = {
@@ -239,8 +244,8 @@ TEST(BoundsReached, ChecksWhatAValidatorWrites) {
     std::vector<TestBounds> tests;
     for (size_t i = 0; i < inputs.size(); ++i) {
         const std::string work = harness::makeTempDir();
-        const harness::Result run = harness::run(ROAD_VALIDATOR, {}, inputs[i], work,
-                                                 {"KORVEX_BOUNDS=" + work + "/bounds.txt"});
+        const harness::Result run =
+            harness::run(ROAD_VALIDATOR, {"--bounds=" + work + "/bounds.txt"}, inputs[i], work);
         ASSERT_EQ(run.status, 0) << run.out;
         tests.push_back(testBounds(int(i) + 1, work + "/bounds.txt"));
         ASSERT_EQ(tests.back().error, "");
