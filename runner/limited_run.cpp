@@ -68,9 +68,14 @@ ChildPlan planChild(const RunCommand& command, const std::string& cwd, const Red
     plan.filter = pipes.filter[0];
     plan.launcher = pipes.launcher[1];
     plan.join_files = group ? &group->joinFiles() : &no_group;
-    // The group's budget holds the memory where it can; the address space is the fallback.
+    // The group's budget holds the memory where it can; the address space is the fallback. Under
+    // that fallback the stack stays as inherited: the C library sizes every thread's stack by
+    // the stack limit, and threads of a stack as large as the address space could not start.
     Limits own = limits;
-    if (group && group->holdsMemory()) own.memory_bytes = 0;
+    if (group && group->holdsMemory())
+        own.memory_bytes = 0;
+    else if (own.memory_bytes > 0)
+        own.stack_bytes = 0;
     setChildLimits(plan, own);
     return plan;
 }

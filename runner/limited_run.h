@@ -19,6 +19,10 @@ struct Limits {
     // the address-space limit of each process.
     uint64_t memory_bytes = 0;
     uint64_t file_bytes = 0;  // 0 = no limit; largest file the process may write
+    // 0 = as this process has it. The stack's size, so that a deep recursion gets the same
+    // verdict whatever the stack limit of the shell that started the build; kept as inherited
+    // where the memory limit falls back to the address space.
+    uint64_t stack_bytes = 0;
 };
 
 // The threads a run may have besides its processes, where its group caps its tasks.

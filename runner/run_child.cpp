@@ -72,7 +72,7 @@ void setupFolder(const ChildPlan& plan) {
 
 void setupLimits(const ChildPlan& plan) {
     if (setrlimit(RLIMIT_CPU, &plan.cpu) != 0 || setrlimit(RLIMIT_AS, &plan.memory) != 0 ||
-        setrlimit(RLIMIT_FSIZE, &plan.file) != 0)
+        setrlimit(RLIMIT_FSIZE, &plan.file) != 0 || setrlimit(RLIMIT_STACK, &plan.stack) != 0)
         fail(kFailureFd, setLimits);
 }
 
@@ -96,6 +96,16 @@ rlimit atMostCurrent(int resource, rlimit wanted) {
     return wanted;
 }
 
+// The stack as asked for, even above the soft limit in force (the shell's `ulimit -s`), which
+// must not decide a verdict; never above the hard limit. 0 keeps the one in force.
+rlimit stackOf(uint64_t bytes) {
+    rlimit current{RLIM_INFINITY, RLIM_INFINITY};
+    getrlimit(RLIMIT_STACK, &current);
+    if (bytes == 0) return current;
+    const rlim_t size = std::min<rlim_t>(bytes, current.rlim_max);
+    return {size, size};
+}
+
 rlimit limitOf(uint64_t value) {
     return value > 0 ? rlimit{value, value} : rlimit{RLIM_INFINITY, RLIM_INFINITY};
 }
@@ -111,6 +121,7 @@ void setChildLimits(ChildPlan& plan, const Limits& limits) {
     plan.cpu = atMostCurrent(RLIMIT_CPU, plan.cpu);
     plan.memory = atMostCurrent(RLIMIT_AS, limitOf(limits.memory_bytes));
     plan.file = atMostCurrent(RLIMIT_FSIZE, limitOf(limits.file_bytes));
+    plan.stack = stackOf(limits.stack_bytes);
 }
 
 // The new process shares this one's memory until its exec or _exit and this thread waits

@@ -29,7 +29,7 @@ struct ChildPlan {
     int filter = -1;         // read end of the filter pipe, or -1
     int launcher = -1;       // write end of the launcher's report pipe, or -1
     const std::vector<std::string>* join_files = nullptr;  // the control group's, or none
-    rlimit cpu{}, memory{}, file{};
+    rlimit cpu{}, memory{}, file{}, stack{};
 };
 
 // The limits a run's process gets: the CPU limit as a backstop a second above the limit (the

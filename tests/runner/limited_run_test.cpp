@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -84,6 +85,28 @@ TEST(LimitedRun, EndsAndLimitsAsTheTableSays) {
             EXPECT_LT(run.cpu_seconds, c.limits.cpu_seconds + 0.3);
         }
     }
+}
+
+// A run's stack is as large as asked, above the soft limit the build was started with (a shell's
+// `ulimit -s` of 8 MiB), so that the same recursion gets the same verdict on every machine.
+TEST(LimitedRun, TheStackIsAsLargeAsAskedWhateverTheShellSet) {
+    const uint64_t mib = 1 << 20;
+    rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &before), 0);
+    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < 256 * mib)
+        GTEST_SKIP() << "the hard stack limit here is below 256 MiB";
+    rlimit shell = {8 * mib, before.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_STACK, &shell), 0);
+    Limits asked = {5, 10, 0};
+    asked.stack_bytes = 256 * mib;
+    const RunOutcome deep =
+        runLimited({RUN_TARGET, "recurse", "64"}, harness::makeTempDir(), Redirects{}, asked);
+    const RunOutcome inherited =
+        runLimited({RUN_TARGET, "recurse", "64"}, harness::makeTempDir(), Redirects{}, {5, 10, 0});
+    setrlimit(RLIMIT_STACK, &before);
+    EXPECT_EQ(deep.exit_code, 0) << deep.err;
+    EXPECT_EQ(deep.signal, 0);
+    EXPECT_NE(inherited.signal, 0) << "64 MiB of recursion within an 8 MiB stack";
 }
 
 TEST(LimitedRun, MeasuresTheProcessItsOwnCpuTimeAndPeakMemory) {

@@ -1,7 +1,7 @@
 // A program with known behaviour for the tests of runs under limits: it spins, sleeps, exits with
-// a code, aborts, allocates, writes a large file, copies standard input to standard output,
-// starts processes (children, grandchildren), holds memory (in processes, in a memory file), starts
-// threads, says who it runs as, or tries the calls a process filter refuses.
+// a code, aborts, allocates, recurses deeply, writes a large file, copies standard input to
+// standard output, starts processes (children, grandchildren), holds memory (in processes, in a
+// memory file), starts threads, says who it runs as, or tries the calls a process filter refuses.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -67,6 +67,13 @@ void tryCalls() {
     say("thread", 0);
 }
 
+// Recursion that holds about kib KiB of stack, each frame's bytes touched.
+int recurse(long kib) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(kib);
+    return kib <= 1 ? frame[0] : recurse(kib - 1) + frame[0];
+}
+
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     double value = argc > 2 ? std::atof(argv[2]) : 0;
@@ -79,6 +86,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "exit") return static_cast<int>(value);
+    if (mode == "recurse") return recurse(static_cast<long>(value) * 1024) == -1 ? 1 : 0;
     if (mode == "abort") std::abort();
     if (mode == "alloc") {
         // Touches every page, so that the memory counts as resident.

@@ -12,6 +12,8 @@ runner::Limits solverLimits(double cpu_seconds, uint64_t memory_mib, uint64_t ou
     limits.wall_seconds = wallSecondsFor(cpu_seconds);
     limits.memory_bytes = memory_mib << 20;
     limits.file_bytes = output_mib << 20;
+    // The stack may take the whole memory limit, as contest systems allow.
+    limits.stack_bytes = limits.memory_bytes;
     return limits;
 }
 
