@@ -8,6 +8,7 @@
 #include <set>
 
 #include "runner/read_file.h"
+#include "tools/checks/mutations.h"
 #include "tools/core/build_error.h"
 #include "tools/problem/problem.h"
 
@@ -796,16 +797,20 @@ private:
         if (const YAML::Node checks = root_["checks"]) {
             reader_.onlyKeys(checks, "checks",
                              {"mutations", "skip_mutations", "limits_reached", "size"});
-            if (checks["mutations"]) {
+            if (checks["mutations"])
                 problem_.checks.mutations = reader_.texts(checks["mutations"], "checks.mutations");
-                for (const std::string& set : problem_.checks.mutations)
-                    if (set != "text" && set != "segments")
-                        reader_.fail(checks["mutations"],
-                                     "checks.mutations: no rule set " + set + " (text, segments)");
-            }
             if (checks["skip_mutations"])
                 problem_.checks.skip_mutations =
                     reader_.texts(checks["skip_mutations"], "checks.skip_mutations");
+            // Every name against the check's own rules, before anything is built: the sets, then
+            // the rules of those sets to skip (none where no set is named: the check is off).
+            const std::vector<std::string>& sets = problem_.checks.mutations;
+            if (const std::optional<std::string> unknown = unknownMutationName({sets, {}}))
+                reader_.fail(checks["mutations"], "checks.mutations: " + *unknown);
+            if (const std::optional<std::string> unknown =
+                    sets.empty() ? std::nullopt
+                                 : unknownMutationName({sets, problem_.checks.skip_mutations}))
+                reader_.fail(checks["skip_mutations"], "checks.skip_mutations: " + *unknown);
             if (checks["limits_reached"]) {
                 problem_.checks.limits_reached =
                     reader_.text(checks["limits_reached"], "checks.limits_reached");

@@ -65,9 +65,8 @@ ReportSection mutationsSection(const Problem& problem, const std::vector<TestRec
     fs::create_directories(work);
     // Some 40 variants of each test, most read to the end.
     auto variants = [&tests](size_t t) { return 40 * validatorSeconds(tests[t].size); };
+    // The names were checked when problem.yaml was read.
     const MutationChoice rules{problem.checks.mutations, problem.checks.skip_mutations};
-    if (const std::optional<std::string> unknown = unknownMutationName(rules))
-        throw BuildError(problem.yaml.string() + ": checks: " + *unknown);
     return sectionOf(checkMutations(inputs, rules, work.string(), keptIn(workspace, "mutations"),
                                     validator.program().string(), validator.forChecks(), pool,
                                     variants));

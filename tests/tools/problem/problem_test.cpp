@@ -10,6 +10,7 @@
 
 #include "problem/test_plan.h"
 #include "tests/common/harness.h"
+#include "tools/checks/mutations.h"
 #include "tools/core/build_error.h"
 
 using namespace package_build;
@@ -270,6 +271,15 @@ TEST(Problem, DefectsNameTheFileTheLineAndWhatWasExpected) {
          "name: X\nprograms: {checker: output_validator/check.py}\n",
          {{"output_validator/check.py", ""}},
          ":2: programs.checker <folder>/output_validator/check.py is not a .c or .cpp file"},
+        {"an unknown rule set",
+         "name: X\nchecks: {mutations: [text, txt]}\n",
+         {},
+         ":2: checks.mutations: unknown rule set \"txt\" (expected one of: text, segments)"},
+        // A rule of a set the problem does not name: stopped before anything is built.
+        {"a rule to skip that the sets do not have",
+         "name: X\nchecks:\n  skip_mutations: [text_plus_sign, crlf_to_lf]\n",
+         {},
+         ":3: checks.skip_mutations: " + *unknownMutationName({{"text"}, {"crlf_to_lf"}})},
         {"broken YAML",
          "name: X\nlimits: {time_limit: 1\n",
          {},
