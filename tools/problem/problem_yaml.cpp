@@ -534,16 +534,16 @@ private:
             return found;
         };
         auto addFolder = [&](const fs::path& sub, const std::string& group) {
-            TestSource source;
-            for (const fs::path& file : inputsIn(sub)) {
+            const std::vector<fs::path> files = inputsIn(sub);
+            for (const fs::path& file : files) {
+                TestSource source;
                 source.kind = TestSource::Kind::file;
                 source.file = file;
                 source.first = source.last = problem_.testCount() + 1;
-                YAML::Node name(group);
-                addTest(testNameOf(file), file.string(), name);
+                addTest(testNameOf(file), file.string(), YAML::Node(group));
                 problem_.sources.push_back(source);
             }
-            if (!inputsIn(sub).empty()) default_groups_.push_back(group);
+            if (!files.empty()) default_groups_.push_back(group);
         };
         addFolder("data/sample", "sample");
         addFolder("data/secret", "secret");
