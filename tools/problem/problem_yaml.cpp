@@ -596,8 +596,8 @@ private:
         group.name = key.as<std::string>();
         if (!plainName(group.name) || group.name.find('.') != std::string::npos)
             reader_.fail(key, "a group's name is one word of letters, digits, _ and -");
-        for (const ProblemGroup& other : problem_.groups)
-            if (other.name == group.name) reader_.fail(key, "group " + group.name + " twice");
+        if (groupIndex(group.name) < problem_.groups.size())
+            reader_.fail(key, "group " + group.name + " twice");
         const std::string where = "group " + group.name;
         if (!settings.IsNull()) {
             reader_.onlyKeys(settings, where, {"points", "scoring", "require_pass"});
@@ -612,8 +612,7 @@ private:
             }
             if (const YAML::Node required = settings["require_pass"])
                 for (const std::string& name : reader_.texts(required, where + ": require_pass")) {
-                    size_t g = 0;
-                    while (g < problem_.groups.size() && problem_.groups[g].name != name) ++g;
+                    const size_t g = groupIndex(name);
                     if (g == problem_.groups.size())
                         reader_.fail(
                             required,
@@ -650,8 +649,7 @@ private:
             if (!node.IsScalar())
                 reader_.fail(node, where + " is in no group: give it group: NAME");
             const std::string name = node.Scalar();
-            size_t g = 0;
-            while (g < problem_.groups.size() && problem_.groups[g].name != name) ++g;
+            const size_t g = groupIndex(name);
             if (g == problem_.groups.size())
                 reader_.fail(node, where + ": no group named " + name +
                                        " (the groups: " + groupList() + ")");
@@ -682,6 +680,13 @@ private:
         if (points != 100)
             reader_.fail(where,
                          "the groups' points add up to " + std::to_string(points) + ", not 100");
+    }
+
+    // The index of the group read so far with that name; the groups' count when there is none.
+    size_t groupIndex(const std::string& name) const {
+        size_t g = 0;
+        while (g < problem_.groups.size() && problem_.groups[g].name != name) ++g;
+        return g;
     }
 
     // The groups read so far, "a, b, c", and whether one more is named so in problem.yaml.
