@@ -27,8 +27,6 @@ double runSeconds(const GroupExpectation& expected, double limit, long size) {
     return 0.01 + 2e-6 * static_cast<double>(size);
 }
 
-std::string nameOf(int test) { return "test " + std::to_string(test); }
-
 // The stage's state. Everything its tasks use lives here, longer than the pool, which may still
 // run them while a failure unwinds.
 class JudgingState {
@@ -107,7 +105,7 @@ private:
     fs::path outputOf(size_t item) const {
         const auto [s, test] = items_[item];
         if (isReference(item)) return workspace_.answer(test);
-        return runs_.folderOf(solvers_[s].solver, nameOf(test)) / "output";
+        return runs_.outputOf(solvers_[s].solver, testRunName(test));
     }
 
     // The reference answer of a test; the last one writes the exports at once, before its job
@@ -159,7 +157,7 @@ private:
         record = runs_.judge(solvers_[s].solver,
                              isReference(item) ? reference_runs_[test - 1] : item_runs_[item],
                              refusals_[item], workspace_.test(test), outputOf(item),
-                             workspace_.answer(test), nameOf(test), true);
+                             workspace_.answer(test), testRunName(test), true);
         record.test = test;
     }
 

@@ -127,9 +127,8 @@ ReportSection timeMarginsSection(const Problem& problem, const std::vector<Solve
     longer.cpu_seconds = kMarginFactor * time_limit;
     longer.wall_seconds = wallSecondsFor(longer.cpu_seconds);
     auto rerun = [&](const std::string& solver, int test) {
-        const RunRecord record =
-            runs.runAndJudge(solver, workspace.test(test), workspace.answer(test),
-                             "test " + std::to_string(test), true, &longer);
+        const RunRecord record = runs.runAndJudge(
+            solver, workspace.test(test), workspace.answer(test), testRunName(test), true, &longer);
         return record.verdict == Verdict::TL ? std::numeric_limits<double>::infinity()
                                              : record.cpu_seconds;
     };

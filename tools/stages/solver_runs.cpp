@@ -137,7 +137,7 @@ RunRecord SolverRuns::judge(const std::string& solver, const runner::RunOutcome&
 RunRecord SolverRuns::runAndJudge(const std::string& solver, const fs::path& test,
                                   const fs::path& answer, const std::string& name,
                                   bool with_exports, const runner::Limits* limits) {
-    const fs::path output = folderOf(solver, name) / "output";
+    const fs::path output = outputOf(solver, name);
     std::string refused;
     const runner::RunOutcome outcome = run(solver, test, output.parent_path(), output, &refused,
                                            limits ? *limits : solver_limits_);

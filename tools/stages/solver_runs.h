@@ -16,6 +16,10 @@
 
 namespace package_build {
 
+// The name of a run on a test of the package ("test 12"): it keeps the runs' folders apart
+// and names the test in a failure.
+inline std::string testRunName(int test) { return "test " + std::to_string(test); }
+
 class SolverRuns {
 public:
     // How solutions read and write: the problem's io, and the solution whose outputs are the
@@ -51,8 +55,12 @@ public:
                             const std::string& name,
                             runner::RunOutcome* reference_run = nullptr) const;
 
-    // The folder of one solver's run on the test called name ("test 12").
+    // The folder of one solver's run on the test called name ("test 12"), and where the run's
+    // output is taken to in it.
     std::filesystem::path folderOf(const std::string& solver, const std::string& name) const;
+    std::filesystem::path outputOf(const std::string& solver, const std::string& name) const {
+        return folderOf(solver, name) / "output";
+    }
 
     // The record of a finished run: its verdict when the run alone decides it (TL, RE), PE when
     // its output was refused, else the checker's on output; then, with exports, each exported
