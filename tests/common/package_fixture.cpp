@@ -145,15 +145,6 @@ void openTo(const std::string& folder, bool nobody_writes) {
                             fs::perm_options::add);
 }
 
-std::map<std::string, std::string> contents(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), folder).string()] =
-                harness::readFile(entry.path().string());
-    return files;
-}
-
 std::vector<std::string> processesNamed(const std::string& prefix) {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -212,8 +203,8 @@ std::string buildWithHostiles(const std::vector<Hostile>& hostiles,
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("as expected: "), std::string::npos) << result.out;
 
-    std::map<std::string, std::string> built = contents(parent + "/package"),
-                                       wanted = contents(parent + "/clean");
+    std::map<std::string, std::string> built = harness::filesBelow(parent + "/package"),
+                                       wanted = harness::filesBelow(parent + "/clean");
     for (const char* report : {"report.json", "report.html"}) {  // they hold the solvers
         built.erase(report);
         wanted.erase(report);

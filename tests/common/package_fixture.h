@@ -4,7 +4,6 @@
 // tests of the package build and of its isolation.
 #pragma once
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,9 +69,6 @@ harness::Result boundedBuild(const std::string& tmp, const std::vector<std::stri
 
 // Gives the folder to nobody, or makes it readable to all (and its files).
 void openTo(const std::string& folder, bool nobody_writes);
-
-// The names of the files in folder and below, sorted, each with its bytes.
-std::map<std::string, std::string> contents(const std::string& folder);
 
 // Live processes (not zombies) whose name starts with prefix.
 std::vector<std::string> processesNamed(const std::string& prefix);

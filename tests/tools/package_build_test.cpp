@@ -365,14 +365,14 @@ TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingE
         build({"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin",
                binWithChecker("exit 0"), "--source", source, "--out", out});
     ASSERT_EQ(first.status, 0) << first.err;
-    const std::map<std::string, std::string> previous = contents(out);
+    const std::map<std::string, std::string> previous = harness::filesBelow(out);
 
     // A checker that fails.
     harness::Result failed =
         build({"--manifest", writeManifest("solve_sweep_set OK OK OK OK 100\n"), "--bin",
                binWithChecker("exit 3"), "--source", source, "--out", out});
     EXPECT_EQ(failed.status, 2);
-    EXPECT_TRUE(contents(out) == previous);
+    EXPECT_TRUE(harness::filesBelow(out) == previous);
 
     // A second build of the same folder while one holds it.
     {
@@ -381,7 +381,7 @@ TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingE
         EXPECT_EQ(second.status, 2);
         EXPECT_EQ(second.err, "package_build: another package build is writing " + out + "\n");
     }
-    EXPECT_TRUE(contents(out) == previous);
+    EXPECT_TRUE(harness::filesBelow(out) == previous);
 
     // SIGINT while solutions that spin in four threads are judged.
     const std::string io = harness::makeTempDir();
@@ -405,7 +405,7 @@ TEST(PackageBuild, AnInterruptedOrFailedBuildLeavesThePreviousPackageAndNothingE
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     EXPECT_EQ(harness::readFile(io + "/stderr"),
               "package_build: interrupted by SIGINT; the previous package is unchanged\n");
-    EXPECT_TRUE(contents(out) == previous);
+    EXPECT_TRUE(harness::filesBelow(out) == previous);
     EXPECT_EQ(processesNamed(hostileName("threads")), std::vector<std::string>{});
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
     std::vector<std::string> beside;
