@@ -120,6 +120,10 @@ struct Problem {
 // "test 1", "tests 2-11": the tests of a group, as tables name it.
 std::string groupTitle(const ProblemGroup& group);
 
+// The bounds of a solver's limits, in problem.yaml and on the command line alike.
+inline constexpr double kLeastTimeLimit = 0.01, kMostTimeLimit = 1000;  // CPU seconds
+inline constexpr long kMostMemoryMib = 1 << 20;                         // 0 for none
+
 // What the command line may change of a problem.
 struct ProblemOverrides {
     std::optional<double> time_limit;

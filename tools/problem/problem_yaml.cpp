@@ -275,10 +275,11 @@ private:
         if (const YAML::Node limits = root_["limits"]) {
             reader_.onlyKeys(limits, "limits", {"time_limit", "memory", "output"});
             if (limits["time_limit"])
-                problem_.time_limit =
-                    reader_.number(limits["time_limit"], "limits.time_limit", 0.01, 1000);
+                problem_.time_limit = reader_.number(limits["time_limit"], "limits.time_limit",
+                                                     kLeastTimeLimit, kMostTimeLimit);
             if (limits["memory"])
-                problem_.memory_mib = reader_.whole(limits["memory"], "limits.memory", 0, 1 << 20);
+                problem_.memory_mib =
+                    reader_.whole(limits["memory"], "limits.memory", 0, kMostMemoryMib);
             if (limits["output"])
                 problem_.output_mib = reader_.whole(limits["output"], "limits.output", 1, 4096);
         }

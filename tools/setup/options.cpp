@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tools/core/build_error.h"
+#include "tools/problem/problem.h"
 
 namespace fs = std::filesystem;
 
@@ -116,10 +117,10 @@ Options parseOptions(int argc, char** argv) {
         else if (arg == "--korvex")
             options.korvex = value;
         else if (arg == "--time-limit")
-            options.time_limit = parseNumber(arg, value, 0.01, 1000);
+            options.time_limit = parseNumber(arg, value, kLeastTimeLimit, kMostTimeLimit);
         else if (arg == "--memory-limit")
             options.memory_mib =
-                parseWhole(arg, value, 0, 1 << 20, ": a whole number of MiB, 0 for none");
+                parseWhole(arg, value, 0, kMostMemoryMib, ": a whole number of MiB, 0 for none");
         else if (arg == "--jobs")
             // More runs than cores only starve each other into the wall-clock limit.
             options.jobs =
