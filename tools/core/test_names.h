@@ -2,6 +2,8 @@
 // contest systems and file listings sort them in test order.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +13,16 @@ inline std::string testStem(int test) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d", test);
     return name;
+}
+
+// A name that is a file name and nothing more: letters, digits, _, - and ., and no way out of
+// its folder ("." or ".."). Programs of --bin and the files of a run are named so.
+inline bool plainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
+                      c == '.';
+           });
 }
 
 // A name as one file name: a solution's "accepted/sol" as "accepted-sol", blanks as dashes.

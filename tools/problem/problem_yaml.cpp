@@ -10,6 +10,7 @@
 #include "runner/read_file.h"
 #include "tools/checks/mutations.h"
 #include "tools/core/build_error.h"
+#include "tools/core/test_names.h"
 #include "tools/problem/problem.h"
 
 namespace fs = std::filesystem;
@@ -52,15 +53,6 @@ const FolderRule kFolderRules[] = {
 
 bool isSourceFile(const fs::path& path) {
     return path.extension() == ".cpp" || path.extension() == ".c";
-}
-
-// A name that is a file name and nothing more: no folder, no way out of one.
-bool plainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           std::all_of(name.begin(), name.end(), [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
-                      c == '.';
-           });
 }
 
 class Reader {
@@ -204,7 +196,7 @@ private:
             reader_.onlyKeys(node, what, {"bin"});
             if (!node["bin"]) reader_.fail(node, what + " needs bin: NAME");
             source.bin = reader_.text(node["bin"], what + "'s bin");
-            if (!plainName(source.bin))
+            if (!plainFileName(source.bin))
                 reader_.fail(node["bin"], what + "'s bin must be a program's file name");
             return source;
         }
@@ -294,7 +286,7 @@ private:
         auto name = [&](const char* key, const char* standard, std::string& into) {
             if (!io[key]) return;
             into = reader_.text(io[key], std::string("io.") + key);
-            if (into != standard && !plainName(into))
+            if (into != standard && !plainFileName(into))
                 reader_.fail(io[key],
                              std::string("io.") + key + " must be " + standard + " or a file name");
         };
@@ -368,7 +360,8 @@ private:
             for (const auto& entry : builds) {
                 const std::string system = entry.first.as<std::string>();
                 const std::string name = reader_.text(entry.second, "programs.checker_builds");
-                if (!plainName(name)) reader_.fail(entry.second, "must be a program's file name");
+                if (!plainFileName(name))
+                    reader_.fail(entry.second, "must be a program's file name");
                 problem_.checker_builds[system] = name;
             }
         }
@@ -377,7 +370,8 @@ private:
                 reader_.fail(generators, "programs.generators must map names to programs");
             for (const auto& entry : generators) {
                 const std::string name = entry.first.as<std::string>();
-                if (!plainName(name)) reader_.fail(entry.first, "a generator's name is one word");
+                if (!plainFileName(name))
+                    reader_.fail(entry.first, "a generator's name is one word");
                 problem_.generators[name] =
                     program(entry.second, name, "programs.generators." + name);
             }
@@ -595,7 +589,7 @@ private:
     void readGroup(const YAML::Node& key, const YAML::Node& settings) {
         ProblemGroup group;
         group.name = key.as<std::string>();
-        if (!plainName(group.name) || group.name.find('.') != std::string::npos)
+        if (!plainFileName(group.name) || group.name.find('.') != std::string::npos)
             reader_.fail(key, "a group's name is one word of letters, digits, _ and -");
         if (groupIndex(group.name) < problem_.groups.size())
             reader_.fail(key, "group " + group.name + " twice");
@@ -734,7 +728,7 @@ private:
         }
         if (bin_solutions_)
             for (const SolverExpectation& row : given.solvers) {
-                if (!plainName(row.solver))
+                if (!plainFileName(row.solver))
                     reader_.fail(expected ? expected : root_,
                                  "expected: " + row.solver + " is not a program's file name");
                 problem_.solutions.push_back({row.solver, "", row.solver});

@@ -1,11 +1,11 @@
 #include "tools/setup/manifest.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sstream>
 
 #include "runner/read_file.h"
 #include "tools/core/build_error.h"
+#include "tools/core/test_names.h"
 
 namespace package_build {
 namespace {
@@ -153,11 +153,7 @@ Manifest parseManifest(const std::string& text, const std::vector<std::string>& 
                 rowOf(std::vector<std::string>(fields.begin() + 1, fields.end()), groups.size());
             solver.solver = fields[0];
             // The name is a program in the --bin folder, never a path to elsewhere.
-            bool plain = std::all_of(solver.solver.begin(), solver.solver.end(), [](char c) {
-                return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
-                       c == '.';
-            });
-            if (!plain || solver.solver.find_first_not_of('.') == std::string::npos)
+            if (!plainFileName(solver.solver))
                 throw ManifestError("solver name \"" + solver.solver +
                                     "\" is not a plain file name");
             for (const SolverExpectation& other : manifest.solvers)
