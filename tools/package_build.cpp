@@ -120,8 +120,9 @@ int main(int argc, char** argv) {
         SolverRuns runs(programs, {problem.io, problem.reference.name}, workspace.work(),
                         solver_limits, tool_limits, isolation);
         JudgingSteps steps;
+        std::string no_problem_package;  // why, where the exports hold none
         steps.write_exports = [&] {
-            return exportPackage(problem, programs, workspace, solver_limits);
+            return exportPackage(problem, programs, workspace, solver_limits, &no_problem_package);
         };
         steps.check_tests = [&](TaskPool& pool) {
             return checkTests(problem, report.tests, bounds, validator, workspace, pool);
@@ -134,8 +135,8 @@ int main(int argc, char** argv) {
         for (ReportSection& section :
              checkRuns(problem, report.solvers, run_checks, runs, validator, workspace, progress))
             report.sections.push_back(std::move(section));
-        report.sections.push_back(
-            exportsSection(problem, workspace, *judging.exports, report.solvers));
+        report.sections.push_back(exportsSection(problem, workspace, *judging.exports,
+                                                 no_problem_package, report.solvers));
         report.settings = settingsOf(problem, options, solver_limits, isolation, started);
 
         writeReport(workspace, report);

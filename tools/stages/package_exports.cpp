@@ -23,8 +23,8 @@ std::vector<package_export::PackageFile> packageFilesOf(const Problem& problem,
     return files;
 }
 
-}  // namespace
-
+// The problem package export's settings, where the problem can have one; else nothing, and
+// *why_not says why.
 std::optional<package_export::ProblemPackageSettings> problemPackageOf(
     const Problem& problem, const Programs& programs, const Workspace& workspace,
     const runner::Limits& solver_limits, std::string* why_not) {
@@ -74,9 +74,12 @@ std::optional<package_export::ProblemPackageSettings> problemPackageOf(
     return settings;
 }
 
+}  // namespace
+
 package_export::Exports exportPackage(const Problem& problem, const Programs& programs,
                                       const Workspace& workspace,
-                                      const runner::Limits& solver_limits) {
+                                      const runner::Limits& solver_limits,
+                                      std::string* no_problem_package) {
     package_export::ExportSettings settings;
     settings.tests_dir = workspace.tests();
     settings.tests = problem.testCount();
@@ -97,9 +100,8 @@ package_export::Exports exportPackage(const Problem& problem, const Programs& pr
     settings.valuer = problem.valuer ? programs.of("valuer") : programs.of("group_valuer");
     settings.statement = problem.statement;
     settings.limits = solver_limits;
-    std::string why_not;
     settings.problem_package =
-        problemPackageOf(problem, programs, workspace, solver_limits, &why_not);
+        problemPackageOf(problem, programs, workspace, solver_limits, no_problem_package);
     if (settings.problem_package)
         settings.checker_problem_package = programs.of("checker_problem_package");
     try {
@@ -111,6 +113,7 @@ package_export::Exports exportPackage(const Problem& problem, const Programs& pr
 
 ReportSection exportsSection(const Problem& problem, const Workspace& workspace,
                              const package_export::Exports& exports,
+                             const std::string& no_problem_package,
                              const std::vector<SolverResult>& solvers) {
     // Named where they will be once the package is in place.
     ExportFolders folders{workspace.shown(exports.ejudge).string(),
@@ -118,13 +121,10 @@ ReportSection exportsSection(const Problem& problem, const Workspace& workspace,
                           workspace.shown(exports.cms).string()};
     if (!fs::exists(problem.statement))
         folders.note = "; CMS has no statement.pdf: " + problem.statement.string() + " is missing";
-    if (!exports.problem_package.empty()) {
+    if (!exports.problem_package.empty())
         folders.problem_package = workspace.shown(exports.problem_package).string();
-    } else {
-        std::string why_not;
-        problemPackageOf(problem, Programs{}, workspace, {}, &why_not);
-        folders.note += "; no problem package: " + why_not;
-    }
+    else
+        folders.note += "; no problem package: " + no_problem_package;
     return exportsSection(folders, solvers);
 }
 

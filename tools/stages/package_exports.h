@@ -14,21 +14,18 @@ namespace package_build {
 
 // Writes <new package>/ejudge and <new package>/cms/<short name> from the workspace's tests and
 // answers, the problem's settings, its exported programs and its statement, with the solvers'
-// limits.
+// limits; and the problem package where the problem can have one, else *no_problem_package
+// says why.
 package_export::Exports exportPackage(const Problem& problem, const Programs& programs,
                                       const Workspace& workspace,
-                                      const runner::Limits& solver_limits);
+                                      const runner::Limits& solver_limits,
+                                      std::string* no_problem_package);
 
-// The problem package export's settings, where the problem can have one; else nothing, and
-// *why_not says why.
-std::optional<package_export::ProblemPackageSettings> problemPackageOf(
-    const Problem& problem, const Programs& programs, const Workspace& workspace,
-    const runner::Limits& solver_limits, std::string* why_not);
-
-// The report's section on the exports: their folders and whether they score every solver as
-// the valuer does.
+// The report's section on the exports: their folders (and why there is no problem package, where
+// there is none) and whether they score every solver as the valuer does.
 ReportSection exportsSection(const Problem& problem, const Workspace& workspace,
                              const package_export::Exports& exports,
+                             const std::string& no_problem_package,
                              const std::vector<SolverResult>& solvers);
 
 }  // namespace package_build
