@@ -23,7 +23,6 @@ public:
 
     // The program's path; BuildError when the build has no program of that name.
     const std::filesystem::path& of(const std::string& name) const;
-    bool has(const std::string& name) const { return paths_.count(name) > 0; }
     void add(const std::string& name, const std::filesystem::path& path) { paths_[name] = path; }
 
 private:

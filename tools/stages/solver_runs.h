@@ -35,7 +35,6 @@ public:
     const Programs& programs() const { return programs_; }
     const runner::Limits& solverLimits() const { return solver_limits_; }
     const runner::Limits& toolLimits() const { return tool_limits_; }
-    const runner::Isolation& isolation() const { return isolation_; }
     const std::filesystem::path& work() const { return work_; }
     const std::string& reference() const { return files_.reference; }
 
