@@ -4,10 +4,10 @@
 
 namespace package_build {
 
-void Progress::start(const std::string& stage, size_t total) {
+void Progress::start(const std::string& stage) {
     std::lock_guard<std::mutex> lock(mutex_);
     stage_ = stage;
-    total_ = total;
+    total_ = 0;
     done_ = 0;
     show();
 }

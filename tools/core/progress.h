@@ -10,17 +10,17 @@ namespace package_build {
 class Progress {
 public:
     explicit Progress(bool enabled) : enabled_(enabled) {}
-    void start(const std::string& stage, size_t total);
-    void add(size_t items);  // more items in the stage; safe from any thread
-    void tick();             // one more item done; safe from any thread
-    void finish();           // clears the line
+    void start(const std::string& stage);  // no items yet
+    void add(size_t items);                // more items in the stage; safe from any thread
+    void tick();                           // one more item done; safe from any thread
+    void finish();                         // clears the line
 
     // A stage's progress from here to the end of the scope, however the scope ends: the items
     // come with the tasks that a TaskPool with this progress takes.
     class Stage {
     public:
         Stage(Progress& progress, const std::string& name) : progress_(progress) {
-            progress_.start(name, 0);
+            progress_.start(name);
         }
         ~Stage() { progress_.finish(); }
         Stage(const Stage&) = delete;
