@@ -49,6 +49,22 @@ void TaskPool::forEach(size_t count, Body body, Cost cost) {
     wait(submit(count, std::move(body), std::move(cost)));
 }
 
+void TaskPool::forEachInOrder(size_t count, const Body& body, Cost cost) {
+    std::vector<std::exception_ptr> failures(count);
+    forEach(
+        count,
+        [&](size_t item) {
+            try {
+                body(item);
+            } catch (...) {
+                failures[item] = std::current_exception();
+            }
+        },
+        std::move(cost));
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
 void TaskPool::fail(std::exception_ptr error) {
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -40,6 +40,9 @@ public:
     void wait(const std::shared_ptr<Batch>& batch);
     // submit, then wait.
     void forEach(size_t count, Body body, Cost cost);
+    // forEach, where an item that throws does not fail the pool: every item runs, then the
+    // failure of the first failing item in item order is thrown, whichever ended first.
+    void forEachInOrder(size_t count, const Body& body, Cost cost);
 
     // Fails the pool with error (unless it failed already): queued tasks are dropped, and every
     // wait throws the first failure. A task that throws fails the pool the same way.

@@ -1,7 +1,6 @@
 #include "tools/stages/compile.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "runner/limited_run.h"
 #include "tools/core/build_error.h"
@@ -73,36 +72,26 @@ void compilePrograms(const CompileTable& table, const std::vector<CompileJob>& j
                      Progress& progress) {
     if (jobs.empty()) return;
     fs::create_directories(folder);
-    std::vector<std::exception_ptr> failures(jobs.size());
-    {
-        Progress::Stage stage(progress, "compiling");
-        TaskPool pool(std::max(1, std::min(threads, static_cast<int>(jobs.size()))), &progress);
-        pool.forEach(
-            jobs.size(),
-            [&](size_t j) {
-                try {
-                    const CompileJob& job = jobs[j];
-                    const std::string command = compileCommand(table, job, include);
-                    runner::Limits limits;
-                    limits.cpu_seconds = 300;
-                    limits.wall_seconds = 600;
-                    limits.file_bytes = uint64_t{1} << 30;
-                    const runner::RunOutcome run = runner::runLimited(
-                        {"/bin/sh", "-c", command}, folder.string(), runner::Redirects{}, limits);
-                    if (!run.endedWell() || !fs::exists(job.binary))
-                        throw BuildError("cannot compile " + job.name + " (" +
-                                         job.sources.string() +
-                                         "): " + runner::describeEnd(run, "") + "\n" + command +
-                                         "\n" + compilerSaid(run));
-                } catch (...) {
-                    failures[j] = std::current_exception();
-                }
-            },
-            nullptr);
-    }
+    Progress::Stage stage(progress, "compiling");
+    TaskPool pool(std::max(1, std::min(threads, static_cast<int>(jobs.size()))), &progress);
     // The first failure in the order given, whichever ended first.
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    pool.forEachInOrder(
+        jobs.size(),
+        [&](size_t j) {
+            const CompileJob& job = jobs[j];
+            const std::string command = compileCommand(table, job, include);
+            runner::Limits limits;
+            limits.cpu_seconds = 300;
+            limits.wall_seconds = 600;
+            limits.file_bytes = uint64_t{1} << 30;
+            const runner::RunOutcome run = runner::runLimited(
+                {"/bin/sh", "-c", command}, folder.string(), runner::Redirects{}, limits);
+            if (!run.endedWell() || !fs::exists(job.binary))
+                throw BuildError("cannot compile " + job.name + " (" + job.sources.string() +
+                                 "): " + runner::describeEnd(run, "") + "\n" + command + "\n" +
+                                 compilerSaid(run));
+        },
+        nullptr);
 }
 
 }  // namespace package_build

@@ -1,7 +1,6 @@
 #include "tools/stages/tests.h"
 
 #include <algorithm>
-#include <exception>
 #include <fstream>
 #include <iterator>
 
@@ -89,33 +88,26 @@ std::vector<TestRecord> makeTests(const Problem& problem, const Programs& progra
         else
             items.push_back({&source, source.first});
     }
-    std::vector<std::exception_ptr> failures(items.size());
     {
         Progress::Stage stage(progress, "making tests");
         TaskPool pool(static_cast<int>(std::min<size_t>(jobs, items.size())), &progress);
-        pool.forEach(
+        // The first failure in plan order, whichever ended first.
+        pool.forEachInOrder(
             items.size(),
             [&](size_t i) {
                 const TestSource& source = *items[i].source;
-                try {
-                    switch (source.kind) {
-                    case TestSource::Kind::file: copyTest(problem, source, workspace); break;
-                    case TestSource::Kind::generate:
-                        generateTest(source, items[i].test, programs, limits, workspace);
-                        break;
-                    case TestSource::Kind::files:
-                        generateFiles(source, programs, limits, workspace);
-                        break;
-                    }
-                } catch (...) {
-                    failures[i] = std::current_exception();
+                switch (source.kind) {
+                case TestSource::Kind::file: copyTest(problem, source, workspace); break;
+                case TestSource::Kind::generate:
+                    generateTest(source, items[i].test, programs, limits, workspace);
+                    break;
+                case TestSource::Kind::files:
+                    generateFiles(source, programs, limits, workspace);
+                    break;
                 }
             },
             nullptr);
     }
-    // The first failure in plan order, whichever ended first.
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
     std::vector<TestRecord> tests;
     for (int test = 1; test <= problem.testCount(); ++test)
         tests.push_back(recordOf(problem, workspace, test));

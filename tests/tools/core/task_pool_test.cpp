@@ -61,6 +61,40 @@ TEST(TaskPool, ForEachPassesOnAnErrorFromOneOfSeveralJobs) {
     }
 }
 
+// Every item runs although some fail, and the failure of the first failing item comes back,
+// though a later one failed first; the pool goes on.
+TEST(TaskPool, ForEachInOrderRunsEveryItemAndThrowsTheFirstFailingItemsError) {
+    TaskPool pool(2);
+    std::atomic<bool> late_failed{false};
+    std::vector<std::atomic<int>> runs(50);
+    try {
+        pool.forEachInOrder(
+            runs.size(),
+            [&](size_t item) {
+                ++runs[item];
+                if (item == 40) {
+                    late_failed = true;
+                    throw std::runtime_error("item 40 failed");
+                }
+                if (item == 3) {
+                    // Fails only once item 40 has.
+                    const auto give_up =
+                        std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                    while (!late_failed && std::chrono::steady_clock::now() < give_up)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    throw std::runtime_error("item 3 failed");
+                }
+            },
+            nullptr);
+        ADD_FAILURE() << "the failure was lost";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "item 3 failed");
+    }
+    EXPECT_TRUE(late_failed);
+    for (size_t item = 0; item < runs.size(); ++item) EXPECT_EQ(runs[item], 1) << "item " << item;
+    EXPECT_FALSE(pool.failed());
+}
+
 // One job, held by a first task until everything else is queued: the rest then runs by cost,
 // largest first, across batches, and at equal cost in the order queued.
 TEST(TaskPool, TakesTheCostliestQueuedTaskFirst) {
