@@ -67,6 +67,9 @@ struct Io {
     bool standardOutput() const { return output == "stdout"; }
 };
 
+// A source file that the build compiles: C++ (.cpp) or C (.c), the compile table's languages.
+bool isSourceFile(const std::filesystem::path& path);
+
 struct CompileTable {
     std::map<std::string, std::string> commands;  // by extension: "cpp", "c"
     std::string static_flags = "-static";

@@ -51,10 +51,6 @@ const FolderRule kFolderRules[] = {
      {Verdict::WA, Verdict::PE, Verdict::TL, Verdict::RE}},
 };
 
-bool isSourceFile(const fs::path& path) {
-    return path.extension() == ".cpp" || path.extension() == ".c";
-}
-
 class Reader {
 public:
     explicit Reader(fs::path file) : file_(std::move(file)) {}
@@ -856,6 +852,10 @@ private:
 };
 
 }  // namespace
+
+bool isSourceFile(const fs::path& path) {
+    return path.extension() == ".cpp" || path.extension() == ".c";
+}
 
 std::string TestSource::command() const {
     std::string text = generator;

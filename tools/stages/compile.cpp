@@ -28,8 +28,7 @@ std::vector<fs::path> sourceFiles(const fs::path& sources) {
     if (!fs::is_directory(sources)) return {sources};
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(sources))
-        if (entry.path().extension() == ".cpp" || entry.path().extension() == ".c")
-            files.push_back(entry.path());
+        if (isSourceFile(entry.path())) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
