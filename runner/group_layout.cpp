@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sstream>
 #include <vector>
 
@@ -79,13 +78,6 @@ Place placeOf(const std::vector<Mount>& mounts, const std::string& own_path,
     return {};
 }
 
-bool writeText(const std::string& path, const std::string& text) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    return close(fd) == 0 && written;
-}
-
 // The v2 controllers the build's groups need, which groups below base can have: enabled in
 // base's subtree_control where base offers them (only the root of a hierarchy may, while it
 // holds processes).
@@ -95,7 +87,7 @@ std::vector<std::string> enable(const std::string& base, const std::vector<std::
     for (const std::string& controller : wanted) {
         if (!hasWord(offered, controller)) continue;
         if (!hasWord(readKernelFile(base + "/cgroup.subtree_control"), controller))
-            writeText(base + "/cgroup.subtree_control", "+" + controller);
+            writeKernelFile(base + "/cgroup.subtree_control", "+" + controller);
         if (hasWord(readKernelFile(base + "/cgroup.subtree_control"), controller))
             enabled.push_back(controller);
     }

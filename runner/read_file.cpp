@@ -97,4 +97,11 @@ std::string readKernelFile(const std::string& path) {
     return text;
 }
 
+bool writeKernelFile(const std::string& path, const std::string& text) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return close(fd) == 0 && written;
+}
+
 }  // namespace runner

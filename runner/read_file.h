@@ -26,4 +26,8 @@ void copyFile(const std::string& from, const std::string& to);
 // alone: the process or group it describes may be gone meanwhile. Empty when it cannot be read.
 std::string readKernelFile(const std::string& path);
 
+// Writes text to a kernel file that exists (a control group's setting, a process's map) in one
+// write, as the kernel takes it; false when it could not be opened or took less.
+bool writeKernelFile(const std::string& path, const std::string& text);
+
 }  // namespace runner

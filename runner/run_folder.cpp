@@ -29,13 +29,6 @@ bool& private_mounts() {
     return entered;
 }
 
-bool writeText(const char* path, const std::string& text) {
-    const int fd = open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    return close(fd) == 0 && written;
-}
-
 // The mount points at path and below, deepest first, as this process sees them.
 std::vector<std::string> mountsBelow(const std::string& path) {
     std::vector<std::string> found;
@@ -104,11 +97,11 @@ bool enterPrivateMounts() {
             why = std::string("no user and mount namespace for the build: ") + std::strerror(errno);
             return false;
         }
-        if (!writeText("/proc/self/setgroups", "deny") ||
-            !writeText("/proc/self/uid_map",
-                       std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
-            !writeText("/proc/self/gid_map",
-                       std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+        if (!writeKernelFile("/proc/self/setgroups", "deny") ||
+            !writeKernelFile("/proc/self/uid_map",
+                             std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+            !writeKernelFile("/proc/self/gid_map",
+                             std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
             why = std::string("cannot map the build's user: ") + std::strerror(errno);
             return false;
         }

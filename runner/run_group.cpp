@@ -27,13 +27,6 @@ void backOff(int attempt) {
     std::this_thread::sleep_for(std::chrono::microseconds(50 << std::min(attempt, 7)));
 }
 
-bool writeText(const std::string& path, const std::string& text) {
-    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    return close(fd) == 0 && written;
-}
-
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // The number after key in a kernel file of "key value" lines; -1 when it is not there.
@@ -78,7 +71,7 @@ bool ofDeadBuild(const char* name, bool per_run) {
 void endAndRemove(const std::string& group) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (rmdir(group.c_str()) == 0 || errno != EBUSY) return;
-        if (!writeText(group + "/cgroup.kill", "1")) {
+        if (!writeKernelFile(group + "/cgroup.kill", "1")) {
             std::istringstream list(readKernelFile(group + "/cgroup.procs"));
             for (int pid; list >> pid;) kill(pid, SIGKILL);
         }
@@ -177,7 +170,7 @@ RunGroup::RunGroup(const GroupLayout& layout, const GroupBudget& budget) {
         return true;
     };
     auto set = [&](const std::string& file, const std::string& value) {
-        made = made && writeText(file, value);
+        made = made && writeKernelFile(file, value);
     };
     const std::string memory = std::to_string(budget.memory_bytes);
     const std::string tasks = std::to_string(budget.max_tasks);
@@ -281,7 +274,7 @@ void RunGroup::killAll() {
         std::vector<int> pids = processes();
         if (pids.empty()) return;
         // cgroup.kill ends them all at once, new ones included.
-        if (kill_file_.empty() || !writeText(kill_file_, "1"))
+        if (kill_file_.empty() || !writeKernelFile(kill_file_, "1"))
             for (int pid : pids) kill(pid, SIGKILL);
         backOff(attempt);
     }
