@@ -34,10 +34,12 @@ int tasksOf(const Isolation& isolation) {
     return 1 + isolation.processes + isolation.threads + runHelpers(isolation);
 }
 
-// The run's own control group, where it asks for one and the machine has them.
+// The run's own control group, where it asks for one and the machine has them. One that could
+// not be made goes: it would count no CPU time, so that the watch would never see the limit.
 void makeGroup(const Isolation& isolation, const Limits& limits, std::optional<RunGroup>& group) {
-    if (isolation.group && RunGroup::supported())
-        group.emplace(GroupBudget{limits.memory_bytes, tasksOf(isolation)});
+    if (!isolation.group || !RunGroup::supported()) return;
+    group.emplace(GroupBudget{limits.memory_bytes, tasksOf(isolation)});
+    if (!group->active()) group.reset();
 }
 
 // Standard output's file, where the run writes it to one; -1 for the pipe, -2 when it cannot be
@@ -169,7 +171,7 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
         }
     }
     RunSetting setting;
-    setting.counted_cpu = group && group->active();
+    setting.counted_cpu = group.has_value();
     setting.user = user ? user->uid() : 0;
     // Without a group's cap, the count of the user's own processes caps the run's tasks.
     if (!(group && group->capsTasks())) setting.task_cap = tasksOf(isolation);
