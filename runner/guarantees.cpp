@@ -68,11 +68,9 @@ std::vector<Guarantee> guaranteesOf(const Isolation& isolation, const Limits& li
     add("signals", true,
         sandboxed ? "the launcher is the first process of the run's namespace"
                   : "no namespace: the solver is not a first process");
-    add("no_shared_locks", sandboxed,
-        sandboxed ? "the filter refuses flock, fcntl's locks and file watches" : no_sandbox);
-    add("cpu_affinity", sandboxed, sandboxed ? "the filter refuses sched_setaffinity" : no_sandbox);
-    add("no_namespaces", sandboxed,
-        sandboxed ? "the filter refuses every new namespace" : no_sandbox);
+    bySandbox("no_shared_locks", "the filter refuses flock, fcntl's locks and file watches");
+    bySandbox("cpu_affinity", "the filter refuses sched_setaffinity");
+    bySandbox("no_namespaces", "the filter refuses every new namespace");
     return all;
 }
 
