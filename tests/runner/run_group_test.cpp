@@ -99,7 +99,7 @@ TEST(RunGroup, TakesTheCpuTimeAndTheEndFromCgroupV2WhereTheMachineHasIt) {
 }
 
 TEST(RunGroup, CapsTheNumberOfTasks) {
-    if (!RunGroup::supported()) GTEST_SKIP() << "no control groups may be made here";
+    if (RunGroup::support().tasks.empty()) GTEST_SKIP() << "no pids controller for groups here";
     RunGroup one(GroupBudget{0, 1});
     EXPECT_EQ(runInGroup(one, {RUN_TARGET, "fork"}), 8);  // threads count as tasks too
     RunGroup two(GroupBudget{0, 2});
