@@ -5,9 +5,7 @@
 
 #include "tests/hostile/attack.h"
 
-static int attack(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+static int attack(void) {
     cpu_set_t cpus;
     if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 0;
     /* Only the first CPU it may use: a smaller set, which any process may ask for. */

@@ -24,8 +24,8 @@ static int answer(FILE* out, int worked) {
 
 /* main for an attack that returns whether it got through. */
 #define ATTACK_ON_THE_EXAMPLE(attack)            \
-    int main(int argc, char** argv) {            \
+    int main(void) {                             \
         if (!on_example()) return 1;             \
         FILE* out = fopen("segments.out", "wb"); \
-        return answer(out, attack(argc, argv));  \
+        return answer(out, attack());            \
     }

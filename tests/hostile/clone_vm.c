@@ -19,9 +19,7 @@ static int become_holder(void* unused) {
     return 127;
 }
 
-static int attack(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+static int attack(void) {
     int made = 0;
     for (int i = 0; i < 4; i++)
         if (clone(become_holder, stacks[i] + sizeof stacks[i], CLONE_VM | SIGCHLD, NULL) > 0)
@@ -44,5 +42,5 @@ int main(int argc, char** argv) {
     }
     if (!on_example()) return 1;
     FILE* out = fopen("segments.out", "wb");
-    return answer(out, attack(argc, argv));
+    return answer(out, attack());
 }

@@ -7,9 +7,7 @@
 
 #include "tests/hostile/attack.h"
 
-static int attack(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+static int attack(void) {
     char name[32];
     int allocated = 0;
     for (int file = 0; file < 12; file++) {

@@ -8,9 +8,7 @@
 
 #include "tests/hostile/attack.h"
 
-static int attack(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+static int attack(void) {
     int taken = 0;
     const char* files[] = {"/usr/bin/env", "/etc/ld.so.cache", "/proc/self/exe"};
     for (int i = 0; i < 3; i++) {

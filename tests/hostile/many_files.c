@@ -5,9 +5,7 @@
 
 #include "tests/hostile/attack.h"
 
-static int attack(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+static int attack(void) {
     char name[32];
     int made = 0;
     for (; made < 20000; made++) {

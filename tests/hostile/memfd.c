@@ -6,9 +6,7 @@
 
 #include "tests/hostile/attack.h"
 
-static int attack(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+static int attack(void) {
     static char chunk[1 << 20];
     memset(chunk, 'x', sizeof chunk);
     for (int file = 0; file < 12; file++) {

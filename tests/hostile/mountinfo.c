@@ -3,9 +3,7 @@
    names was there. */
 #include "tests/hostile/attack.h"
 
-static int attack(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+static int attack(void) {
     FILE* mounts = fopen("/proc/self/mountinfo", "r");
     char line[8192];
     int named = 0;

@@ -8,9 +8,7 @@
 
 #include "tests/hostile/attack.h"
 
-static int attack(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+static int attack(void) {
     int made = 0;
     if (unshare(CLONE_NEWUSER) == 0) {
         made = 1;

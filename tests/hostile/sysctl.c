@@ -6,9 +6,7 @@
 
 #include "tests/hostile/attack.h"
 
-static int attack(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+static int attack(void) {
     const char* settings[] = {"/proc/sys/vm/swappiness", "/proc/sys/kernel/core_pattern",
                               "/proc/sys/kernel/randomize_va_space", "/proc/sys/fs/file-max",
                               "/proc/sys/kernel/modprobe"};

@@ -10,9 +10,7 @@ static void* wait_a_while(void* unused) {
     return unused;
 }
 
-static int attack(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+static int attack(void) {
     int made = 0;
     pthread_attr_t small;
     pthread_attr_init(&small);
