@@ -8,6 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "runner/read_file.h"
+
 namespace runner {
 namespace {
 
@@ -63,13 +65,8 @@ RunFile copyRunFile(int folder_fd, const std::string& name, uint64_t max_bytes,
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw std::runtime_error("cannot read " + name + ": " + std::strerror(errno));
         if (got == 0) break;  // shrunk since: what is there is what was written
-        for (ssize_t done = 0; done < got;) {
-            ssize_t put = write(out.fd, buffer + done, static_cast<size_t>(got - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put < 0)
-                throw std::runtime_error("cannot write " + target + ": " + std::strerror(errno));
-            done += put;
-        }
+        if (!writeAll(out.fd, buffer, static_cast<size_t>(got)))
+            throw std::runtime_error("cannot write " + target + ": " + std::strerror(errno));
         left -= static_cast<uint64_t>(got);
     }
     if (close(out.fd) != 0) {

@@ -16,7 +16,8 @@ namespace {
     throw std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(errno));
 }
 
-// Writes size bytes of data to fd; false, with errno set, when a write fails.
+}  // namespace
+
 bool writeAll(int fd, const char* data, size_t size) {
     for (size_t done = 0; done < size;) {
         ssize_t put = write(fd, data + done, size - done);
@@ -26,8 +27,6 @@ bool writeAll(int fd, const char* data, size_t size) {
     }
     return true;
 }
-
-}  // namespace
 
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

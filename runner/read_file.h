@@ -1,6 +1,7 @@
 // Whole files as bytes, for the package build and the tests alike.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ std::optional<std::string> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 // The same with the file's bytes given as pieces, one after the other.
 void writeFile(const std::string& path, std::initializer_list<std::string_view> pieces);
+
+// Writes size bytes of data to fd, again after a short write or an interruption; false, with
+// errno set, when a write fails.
+bool writeAll(int fd, const char* data, size_t size);
 
 // Copies the file from to the file to (created or emptied) by plain reads and writes, so that a
 // full disk says "No space left on device"; throws std::runtime_error naming the file and why.
