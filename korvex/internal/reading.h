@@ -316,19 +316,24 @@ inline double doubleError(double expected, double result) {
 
 namespace korvex_internal {
 
+// The message of a read value that breaks a rule: "<named> [name=<name>] equals to <value>,
+// <fault>", or without a name "<plain> <value> <fault>".
+inline std::string valueFault(const std::string& named, const std::string& plain,
+                              const std::string& value, const std::string& paramName,
+                              const std::string& fault) {
+    if (!paramName.empty())
+        return named + " [name=" + paramName + "] equals to " + value + ", " + fault;
+    return plain + " " + value + " " + fault;
+}
+
 // The range message shared by the integer and the real reads.
 template <typename T>
 [[noreturn]] inline void quitOutOfRange(InStream& stream, const char* kind, T value, T minValue,
                                         T maxValue, const std::string& paramName) {
-    std::string range = "[" + numberText(minValue) + ", " + numberText(maxValue) + "]";
-    if (!paramName.empty())
-        korvex_internal::refuseInput(stream, _presentation_error,
-                                     std::string(kind) + " parameter [name=" + paramName +
-                                         "] equals to " + numberText(value) +
-                                         ", violates the range " + range);
-    korvex_internal::refuseInput(
-        stream, _presentation_error,
-        std::string(kind) + " " + numberText(value) + " violates the range " + range);
+    const std::string range = "[" + numberText(minValue) + ", " + numberText(maxValue) + "]";
+    refuseInput(stream, _presentation_error,
+                valueFault(std::string(kind) + " parameter", kind, numberText(value), paramName,
+                           "violates the range " + range));
 }
 
 // Adds a value of a named strict read to the bounds record when one is kept (bounds.h); a read
@@ -355,11 +360,8 @@ inline std::string shortenText(const std::string& text) {
 inline std::string patternMismatch(const char* namedKind, const char* plainKind,
                                    const std::string& value, const std::string& ptrn,
                                    const std::string& paramName) {
-    const std::string tail = "\"" + shortenText(value) + "\"";
-    if (!paramName.empty())
-        return std::string(namedKind) + " [name=" + paramName + "] equals to " + tail +
-               ", doesn't correspond to pattern \"" + ptrn + "\"";
-    return std::string(plainKind) + " " + tail + " doesn't correspond to pattern \"" + ptrn + "\"";
+    return valueFault(namedKind, plainKind, "\"" + shortenText(value) + "\"", paramName,
+                      "doesn't correspond to pattern \"" + ptrn + "\"");
 }
 
 }  // namespace korvex_internal
@@ -498,13 +500,11 @@ inline double InStream::readReal(double minValue, double maxValue, int minDecima
                                                        minDecimals, maxDecimals);
     double value = 0;
     if (fault.empty() && !korvex_internal::realValue(token, value)) fault = "not a real number";
-    if (!fault.empty()) {
-        const std::string shown = korvex_internal::quotedToken(token);
-        refuse(_presentation_error, paramName.empty()
-                                        ? "Double " + shown + " violates the form: " + fault
-                                        : "Double parameter [name=" + paramName + "] equals to " +
-                                              shown + ", violates the form: " + fault);
-    }
+    if (!fault.empty())
+        refuse(_presentation_error,
+               korvex_internal::valueFault("Double parameter", "Double",
+                                           korvex_internal::quotedToken(token), paramName,
+                                           "violates the form: " + fault));
     if (value < minValue || value > maxValue)
         korvex_internal::quitOutOfRange(*this, "Double", value, minValue, maxValue, paramName);
     korvex_internal::noteBounds(*this, paramName, value, minValue, maxValue);
