@@ -175,6 +175,21 @@ inline const StreamRole unboundRole = testInput;
 inline const std::string unboundName;
 inline StreamHooks streamHooks = {&unboundRole, &unboundName, [] { return true; }, [] {}};
 
+// The words that open the line of a verdict: "ok ", "wrong answer ", "wrong output format "
+// (extra output too), "FAIL ", "partially correct (k) ". For outcomes from 0 on.
+inline std::string verdictText(Outcome outcome) {
+    static const char* const texts[] = {"ok ", "wrong answer ", "wrong output format ", "FAIL ",
+                                        "wrong output format "};
+    if (int(outcome) < int(_partially_correct)) return texts[outcome];
+    return "partially correct (" + std::to_string(int(outcome) - int(_partially_correct)) + ") ";
+}
+
+// The share of the whole that a partial outcome scores: its k / 100, at most 1.
+inline double partialFraction(Outcome outcome) {
+    const int pcScore = int(outcome) - int(_partially_correct);
+    return pcScore >= 100 ? 1 : pcScore / 100.0;
+}
+
 #ifdef PROBLEM_PACKAGE
 // Writes text into the named file of the feedback folder; false when it cannot, or before
 // registration has named the folder.
@@ -192,19 +207,13 @@ inline bool writeFeedback(const char* file, const std::string& text) {
 // by hand. A partial score is accepted with its fraction in score_multiplier.txt. A failure, a
 // feedback folder that cannot be written included, exits with 1.
 [[noreturn]] inline void exitAsOutputValidator(Outcome outcome, const std::string& message) {
-    const int pcScore = int(outcome) - int(_partially_correct);
-    static const char* const verdicts[] = {"ok ", "wrong answer ", "wrong output format ", "FAIL ",
-                                           "wrong output format "};
-    const std::string verdict = int(outcome) >= int(_partially_correct)
-                                    ? "partially correct (" + std::to_string(pcScore) + ") "
-                                    : verdicts[outcome];
     bool written = writeFeedback("judgemessage.txt", message + "\n");
     if (written && int(outcome) >= int(_partially_correct)) {
         char fraction[32];
-        std::snprintf(fraction, sizeof fraction, "%g\n", pcScore >= 100 ? 1 : pcScore / 100.0);
+        std::snprintf(fraction, sizeof fraction, "%g\n", partialFraction(outcome));
         written = writeFeedback("score_multiplier.txt", fraction);
     }
-    std::string line = verdict + message;
+    std::string line = verdictText(outcome) + message;
     if (!written && outcome != _fail) {
         outcome = _fail;
         line =
@@ -245,13 +254,12 @@ inline bool writeFeedback(const char* file, const std::string& text) {
 #ifdef PROBLEM_PACKAGE
     exitAsOutputValidator(outcome, message);
 #endif
-    int pcScore = int(outcome) - int(_partially_correct);
 #ifdef CMS
     // CMS reads the score, 0.0 to 1.0, from the first line of standard output and the message
     // from the first line of standard error; a failure is a non-zero exit, with no score.
     if (outcome != _fail) {
         double score = outcome == _accepted ? 1 : 0;
-        if (int(outcome) >= int(_partially_correct)) score = pcScore >= 100 ? 1 : pcScore / 100.0;
+        if (int(outcome) >= int(_partially_correct)) score = partialFraction(outcome);
         std::printf(score == int(score) ? "%.1f\n" : "%g\n", score);
     }
     // CMS takes no message that is not UTF-8 or that holds a control character, and then
@@ -273,19 +281,13 @@ inline bool writeFeedback(const char* file, const std::string& text) {
     streamHooks.closeAll();
     std::exit(outcome == _fail ? exitCodeOf(_fail) : 0);
 #endif
-    switch (outcome) {
-    case _accepted: consoleWrite(kColorGreen, "ok "); break;
-    case _wrong_answer: consoleWrite(kColorRed, "wrong answer "); break;
-    case _presentation_error: consoleWrite(kColorRed, "wrong output format "); break;
-    case _fail: consoleWrite(kColorRed, "FAIL "); break;
-    case _extra_output:
-        consoleWrite(kColorCyan, "wrong output format ");
-        outcome = _presentation_error;
-        break;
-    default:
-        consoleWrite(kColorYellow, "partially correct (" + std::to_string(pcScore) + ") ");
-        break;
-    }
+    int color = kColorRed;
+    if (outcome == _accepted) color = kColorGreen;
+    if (outcome == _extra_output) color = kColorCyan;
+    if (int(outcome) >= int(_partially_correct)) color = kColorYellow;
+    consoleWrite(color, verdictText(outcome));
+    // From here on extra output is a presentation error, in the result file and the exit code.
+    if (outcome == _extra_output) outcome = _presentation_error;
 
     if (!resultFileName.empty()) {
         bool written = false;
@@ -294,7 +296,8 @@ inline bool writeFeedback(const char* file, const std::string& text) {
                 std::fputs("<?xml version=\"1.0\" encoding=\"windows-1251\"?>", result);
                 if (int(outcome) >= int(_partially_correct))
                     std::fprintf(result, "<result outcome = \"%s\" pctype = \"%d\">",
-                                 outcomeNames[_partially_correct], pcScore);
+                                 outcomeNames[_partially_correct],
+                                 int(outcome) - int(_partially_correct));
                 else
                     std::fprintf(result, "<result outcome = \"%s\">", outcomeNames[outcome]);
                 writeXmlEscaped(result, message);
