@@ -1,6 +1,7 @@
 // InStream and its reads: tokens, integers and reals with one exact rule set, the range-checked
-// reads, the exact-layout and whole-line reads of validators, the pattern-checked reads; the
-// three global streams; and two helpers for comparing reals.
+// and fixed-form reads, the exact-layout and whole-line reads of validators, the pattern-checked
+// reads; the three global streams; two helpers for comparing reals; and CaseSum, a bound on a
+// sum over the cases of an input.
 #pragma once
 
 #include <algorithm>
