@@ -233,11 +233,52 @@ TEST(Graph, ConnectedGraphs) {
         EXPECT_TRUE(shape.simple);
         EXPECT_EQ(shape.components, 1);
         // The same from the same state.
+        const uint64_t after = rnd.seed;
         rnd.seed = kSeed;
         const Graph again = connectedGraph(row.n, row.m);
         for (size_t i = 0; i < g.edges.size(); ++i) {
             EXPECT_EQ(again.edges[i].u, g.edges[i].u);
             EXPECT_EQ(again.edges[i].v, g.edges[i].v);
+        }
+
+        // The documented draws: randomTree(n) first, its edges first; then the other edges as a
+        // model that makes those draws picks them.
+        rnd.seed = kSeed;
+        const Graph tree = randomTree(row.n);
+        std::vector<std::pair<int, int>> expected;
+        std::set<std::pair<int, int>> taken;
+        for (const Edge& e : tree.edges) {
+            expected.push_back({e.u, e.v});
+            taken.insert(std::minmax(e.u, e.v));
+        }
+        random_t model;
+        model.seed = rnd.seed;
+        const long long pairs = (long long)row.n * (row.n - 1) / 2, left = pairs - (row.n - 1);
+        const long long extra = row.m - (row.n - 1);
+        if (extra * 2 <= left) {
+            // Two draws per try for a pair, a pair already taken drawn again.
+            while (int(expected.size()) < row.m) {
+                const int u = model.next(1, row.n);
+                int v = model.next(1, row.n - 1);
+                if (v >= u) ++v;
+                if (taken.insert(std::minmax(u, v)).second) expected.push_back(std::minmax(u, v));
+            }
+        } else {
+            // One draw per edge from the pairs left, listed in increasing order.
+            std::vector<std::pair<int, int>> free;
+            for (int u = 1; u <= row.n; ++u)
+                for (int v = u + 1; v <= row.n; ++v)
+                    if (taken.count({u, v}) == 0) free.push_back({u, v});
+            for (long long i = 0; i < extra; ++i) {
+                std::swap(free[size_t(i)], free[size_t(model.next(i, left - 1))]);
+                expected.push_back(free[size_t(i)]);
+            }
+        }
+        EXPECT_EQ(model.seed, after);
+        ASSERT_EQ(g.edges.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(g.edges[i].u, expected[i].first) << "edge " << i + 1;
+            EXPECT_EQ(g.edges[i].v, expected[i].second) << "edge " << i + 1;
         }
     }
 }
