@@ -1,6 +1,7 @@
 #include "tools/exports/cms.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <regex>
 
@@ -56,7 +57,40 @@ bool isPythonSpace(uint32_t c) {
            c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// text as a YAML scalar: plain where that is safe, else in double quotes with its escapes.
+std::string yamlString(const std::string& text) {
+    if (plainYamlScalar(text)) return text;
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            quoted += escaped;
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
+    return quoted + "\"";
+}
+
 }  // namespace
+
+bool plainYamlScalar(const std::string& text) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (text.empty() || !letter(text[0]) || text.back() == ' ') return false;
+    for (char c : text)
+        if (!letter(c) && !(c >= '0' && c <= '9') &&
+            std::string(" _.,'()!?-").find(c) == std::string::npos)
+            return false;
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"y", "n", "yes", "no", "true", "false", "on", "off", "null"})
+        if (lower == word) return false;
+    return true;
+}
 
 std::optional<std::string> cmsMessageRefusal(const std::string& standard_error) {
     const std::optional<std::vector<uint32_t>> points = decodeUtf8(standard_error);
@@ -126,13 +160,14 @@ double groupMinScore(const std::vector<GroupMinGroup>& groups,
 std::string taskYaml(const CmsTask& task) {
     char time_limit[32];
     std::snprintf(time_limit, sizeof time_limit, "%g", task.time_limit);
-    std::string yaml = "name: " + task.name + "\n";
-    yaml += "title: " + task.title + "\n";
+    std::string yaml = "name: " + yamlString(task.name) + "\n";
+    yaml += "title: " + yamlString(task.title) + "\n";
     yaml += "n_input: " + std::to_string(task.tests) + "\n";
     yaml += std::string("time_limit: ") + time_limit + "\n";
     if (task.memory_mib) yaml += "memory_limit: " + std::to_string(task.memory_mib) + "\n";
-    yaml += "infile: " + (task.infile.empty() ? "\"\"" : task.infile) + "\n";
-    yaml += "outfile: " + (task.outfile.empty() ? "\"\"" : task.outfile) + "\n";
+    // Empty for standard input and output, which quotes keep a string.
+    yaml += "infile: " + yamlString(task.infile) + "\n";
+    yaml += "outfile: " + yamlString(task.outfile) + "\n";
     // The statement is written in English; without this line CMS files it as Italian.
     yaml += "primary_language: en\n";
     // Tokens are a contest's choice, not the problem's; naming the mode at all keeps CMS off

@@ -43,6 +43,11 @@ double groupMinScore(const std::vector<GroupMinGroup>& groups, const std::vector
 // or 7F to BF left in it. A refused message fails the evaluation, and no score is given.
 std::optional<std::string> cmsMessageRefusal(const std::string& standard_error);
 
+// Whether text may stand in YAML as a plain scalar that every reader takes for that very string.
+// CMS's loader reads YAML 1.1, which takes yes, on, null and every number for other types than
+// strings, and a colon or a hash can end the value; such text needs quotes.
+bool plainYamlScalar(const std::string& text);
+
 struct CmsTask {
     std::string name, title;
     int tests = 0;

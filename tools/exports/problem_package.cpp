@@ -92,7 +92,11 @@ std::string problemYaml(const ProblemPackageSettings& settings) {
     yaml << YAML::BeginMap;
     yaml << YAML::Key << "problem_format_version" << YAML::Value << "2025-09";
     if (scoring(settings)) yaml << YAML::Key << "type" << YAML::Value << "scoring";
-    yaml << YAML::Key << "name" << YAML::Value << settings.name;
+    // The emitter writes a name such as 2048 or Yes plain, which a YAML 1.1 reader takes for
+    // another type.
+    yaml << YAML::Key << "name" << YAML::Value;
+    if (!plainYamlScalar(settings.name)) yaml << YAML::DoubleQuoted;
+    yaml << settings.name;
     yaml << YAML::Key << "uuid" << YAML::Value
          << (settings.uuid.empty() ? problemUuid(settings.short_name) : settings.uuid);
     yaml << YAML::Key << "limits" << YAML::Value << YAML::BeginMap;

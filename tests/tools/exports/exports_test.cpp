@@ -167,6 +167,18 @@ TEST(Export, TaskYamlCarriesTheTaskAndReadsBackItsGroups) {
     EXPECT_EQ(unlimited["outfile"].as<std::string>(), "");
     EXPECT_EQ(unlimited["public_testcases"].as<std::string>(), "0,1,4");
 
+    // A title that YAML would read as something else, or not at all, is quoted; CMS's loader
+    // reads YAML 1.1, which takes Yes for true and 2048 for a number.
+    for (const std::string title : {"Roads: the return", "#1 Roads", "Yes", "2048", "a \"b\" \\c",
+                                    "tab\there", "null", "Road "}) {
+        task.title = title;
+        const YAML::Node titled = YAML::Load(taskYaml(task));
+        EXPECT_EQ(titled["title"].as<std::string>(), title);
+        EXPECT_EQ(titled["title"].Tag(), "!") << title;  // quoted: a string in any YAML
+        EXPECT_EQ(readGroupMin(taskYaml(task)), task.groups);
+    }
+    EXPECT_EQ(YAML::Load(taskYaml(task))["name"].Tag(), "?");  // "segments" stays plain
+
     for (const char* refused : {
              "name: x\n",                                                        // no groups
              "score_type: Sum\nscore_type_parameters:\n  - [5, \"^(001)$\"]\n",  // not GroupMin

@@ -134,6 +134,16 @@ TEST(ProblemPackage, WritesTheFormatsLayout) {
     EXPECT_EQ(large["score_aggregation"].as<std::string>(), "sum");
     EXPECT_EQ(large["require_pass"].as<std::vector<std::string>>(),
               std::vector<std::string>{"secret/1-small"});
+
+    // A name that a YAML 1.1 reader takes for a number or for true is quoted too.
+    for (const std::string name : {"2048", "Yes"}) {
+        ProblemPackageSettings named = sumProblem();
+        named.name = name;
+        const YAML::Node read = YAML::Load(
+            harness::readFile(writeProblemPackage(harness::makeTempDir(), named) / "problem.yaml"));
+        EXPECT_EQ(read["name"].as<std::string>(), name);
+        EXPECT_EQ(read["name"].Tag(), "!") << name;
+    }
 }
 
 TEST(ProblemPackage, SameBytesOnEveryWrite) {
