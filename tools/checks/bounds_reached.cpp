@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <utility>
@@ -190,6 +191,8 @@ TestBounds testBounds(int test, const std::string& path) {
         bounds.reads = readBoundsFile(path);
     } catch (const BoundsFileError& error) {
         bounds.error = error.what();
+        std::error_code ignored;
+        bounds.missing = !std::filesystem::exists(path, ignored);
     }
     return bounds;
 }

@@ -44,7 +44,8 @@ std::vector<ReadBounds> parseBoundsFile(const std::string& bytes, const std::str
 struct TestBounds {
     int test = 0;
     std::vector<ReadBounds> reads;
-    std::string error;  // why the file could not be read; empty when it was
+    std::string error;     // why the file could not be read; empty when it was
+    bool missing = false;  // there is no file at all: the validator writes none
 };
 // Reads the bounds file of a test, never throwing: a file that cannot be read is an error.
 TestBounds testBounds(int test, const std::string& path);

@@ -75,9 +75,8 @@ ReportSection mutationsSection(const Problem& problem, const std::vector<TestRec
 // The bounds of the validator's named reads that the tests reach.
 ReportSection boundsSection(const std::vector<TestBounds>& bounds) {
     // A validator not built on korvex writes no file at all: the check cannot be had.
-    const bool none = std::all_of(bounds.begin(), bounds.end(), [](const TestBounds& test) {
-        return !test.error.empty() && !fs::exists(test.error.substr(0, test.error.find(": ")));
-    });
+    const bool none = std::all_of(bounds.begin(), bounds.end(),
+                                  [](const TestBounds& test) { return test.missing; });
     if (bounds.empty() || none)
         return offSection("bounds_reached", "bounds reached",
                           "the validator recorded no reads: it is not built on korvex; "

@@ -125,6 +125,7 @@ TEST(BoundsReached, AMissingFileIsTheTestsError) {
     EXPECT_THROW(readBoundsFile(path), BoundsFileError);
     const TestBounds bounds = testBounds(7, path);
     EXPECT_EQ(bounds.test, 7);
+    EXPECT_TRUE(bounds.missing);
     EXPECT_EQ(bounds.error,
               path +
                   ": cannot be read (the validator wrote no record: a korvex validator writes one "
