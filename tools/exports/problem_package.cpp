@@ -16,6 +16,7 @@
 #include "tools/exports/cms.h"
 
 namespace fs = std::filesystem;
+using package_build::ProblemGroup;
 
 namespace package_export {
 namespace {
@@ -44,7 +45,7 @@ bool hasSample(const ProblemPackageSettings& settings) {
 
 bool scoring(const ProblemPackageSettings& settings) {
     return std::any_of(settings.groups.begin(), settings.groups.end(),
-                       [](const PackageGroup& group) { return group.points != 0; });
+                       [](const ProblemGroup& group) { return group.points != 0; });
 }
 
 // Where each group's tests go under data/: "sample", or "secret/<folder>". The format takes
@@ -113,11 +114,12 @@ std::string problemYaml(const ProblemPackageSettings& settings) {
 // test_group.yaml of a secret group of a scoring problem.
 std::string testGroupYaml(const ProblemPackageSettings& settings, size_t group,
                           const std::vector<std::string>& paths) {
-    const PackageGroup& g = settings.groups[group];
+    const ProblemGroup& g = settings.groups[group];
     YAML::Emitter yaml;
     yaml << YAML::BeginMap;
     yaml << YAML::Key << "max_score" << YAML::Value << g.points;
-    yaml << YAML::Key << "score_aggregation" << YAML::Value << (g.each ? "sum" : "pass-fail");
+    yaml << YAML::Key << "score_aggregation" << YAML::Value
+         << (g.scoring == ProblemGroup::Scoring::each ? "sum" : "pass-fail");
     if (!g.require_pass.empty()) {
         yaml << YAML::Key << "require_pass" << YAML::Value << YAML::Flow << YAML::BeginSeq;
         for (size_t required : g.require_pass) yaml << paths[required];
@@ -250,7 +252,7 @@ std::optional<std::string> problemPackageRefusal(const ProblemPackageSettings& s
                        "\" cannot be named so in the package";
     int next = 1;
     for (size_t g = 0; g < settings.groups.size(); ++g) {
-        const PackageGroup& group = settings.groups[g];
+        const ProblemGroup& group = settings.groups[g];
         if (group.first != next || group.last < group.first)
             return "group " + group.name + " does not hold the tests that follow the group before";
         next = group.last + 1;
@@ -258,7 +260,7 @@ std::optional<std::string> problemPackageRefusal(const ProblemPackageSettings& s
             return "the group name \"" + group.name + "\" cannot name a folder of the package";
         for (size_t required : group.require_pass) {
             if (required >= g) return "group " + group.name + " requires a group after it";
-            if (settings.groups[required].each)
+            if (settings.groups[required].scoring == ProblemGroup::Scoring::each)
                 return "group " + group.name + " requires group " + settings.groups[required].name +
                        ", which is scored test by test: the problem package format lets a group "
                        "require only groups scored all or nothing";
@@ -283,7 +285,7 @@ fs::path writeProblemPackage(const fs::path& out, const ProblemPackageSettings& 
         fs::create_directories(root / "data" / "secret");
         int total = 0;
         for (size_t g = 0; g < settings.groups.size(); ++g) {
-            const PackageGroup& group = settings.groups[g];
+            const ProblemGroup& group = settings.groups[g];
             const fs::path folder = root / "data" / paths[g];
             for (int test = group.first; test <= group.last; ++test) {
                 const std::string stem = package_build::testStem(test);

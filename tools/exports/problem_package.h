@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runner/limited_run.h"
+#include "tools/problem/problem.h"
 
 namespace package_export {
 
@@ -30,28 +31,20 @@ struct PackageSubmission {
     std::vector<PackageFile> files;
 };
 
-struct PackageGroup {
-    std::string name;
-    int first = 0, last = 0;  // its tests, numbered from 1, inclusive
-    int points = 0;
-    bool each = false;                 // an equal share of the points per test; else all or nothing
-    std::vector<size_t> require_pass;  // indices of earlier groups that must all pass first
-};
-
 struct ProblemPackageSettings {
     std::string name;        // the problem's title
     std::string short_name;  // the package folder's name is made from it, and so is the uuid
     std::string uuid;        // empty: made from short_name
     std::filesystem::path tests_dir;  // NNN.dat and NNN.ans, as the package build writes them
-    std::string input = "stdin", output = "stdout";  // or the files that solutions read, write
-    std::vector<PackageGroup> groups;                // in test order, together every test once
-    double time_limit = 1;                           // CPU seconds per test
-    uint64_t memory_mib = 0, output_mib = 0;         // 0: left to the system
-    std::filesystem::path korvex_header;             // the single-file korvex.h
-    std::vector<PackageFile> checker;                // the checker's sources
-    std::vector<PackageFile> validator;              // the validator's sources; empty: none
-    std::filesystem::path statement_pdf;             // the statement as a page; empty: none
-    std::vector<PackageSubmission> submissions;      // the reference solution, where it has one
+    std::string input = "stdin", output = "stdout";   // or the files that solutions read, write
+    std::vector<package_build::ProblemGroup> groups;  // in test order, together every test once
+    double time_limit = 1;                            // CPU seconds per test
+    uint64_t memory_mib = 0, output_mib = 0;          // 0: left to the system
+    std::filesystem::path korvex_header;              // the single-file korvex.h
+    std::vector<PackageFile> checker;                 // the checker's sources
+    std::vector<PackageFile> validator;               // the validator's sources; empty: none
+    std::filesystem::path statement_pdf;              // the statement as a page; empty: none
+    std::vector<PackageSubmission> submissions;       // the reference solution, where it has one
 };
 
 // Why the problem cannot be written in the format (a problem whose solutions read or write

@@ -46,10 +46,7 @@ std::optional<package_export::ProblemPackageSettings> problemPackageOf(
                        : "its checker is a program of --bin, without sources to put in the package";
         return std::nullopt;
     }
-    for (const ProblemGroup& group : problem.groups)
-        settings.groups.push_back({group.name, group.first, group.last, group.points,
-                                   group.scoring == ProblemGroup::Scoring::each,
-                                   group.require_pass});
+    settings.groups = problem.groups;
     settings.time_limit = solver_limits.cpu_seconds;
     settings.memory_mib = solver_limits.memory_bytes >> 20;
     settings.output_mib = solver_limits.file_bytes >> 20;

@@ -17,6 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace package_export;
+using package_build::ProblemGroup;
+const ProblemGroup::Scoring all = ProblemGroup::Scoring::all, each = ProblemGroup::Scoring::each;
 
 const fs::path kFixture = fs::path(SOURCE_DIR) / "tests/tools/exports/fixtures/sum";
 
@@ -38,9 +40,8 @@ ProblemPackageSettings sumProblem() {
     settings.name = "Sum: two integers";
     settings.short_name = "Sum";
     settings.tests_dir = tests;
-    settings.groups = {{"sample", 1, 1, 0, false, {}},
-                       {"small", 2, 3, 40, false, {}},
-                       {"large", 4, 5, 60, true, {1}}};
+    settings.groups = {
+        {"sample", 1, 1, 0, all, {}}, {"small", 2, 3, 40, all, {}}, {"large", 4, 5, 60, each, {1}}};
     settings.time_limit = 1;
     settings.memory_mib = 256;
     settings.korvex_header = KORVEX_SINGLE_HEADER;
@@ -173,7 +174,7 @@ TEST(ProblemPackage, FolderNameKeepsLowerCaseLettersAndDigits) {
 TEST(ProblemPackage, GroupsAndLimitsByTheFormatsRules) {
     struct Case {
         const char* name;
-        std::vector<PackageGroup> groups;
+        std::vector<ProblemGroup> groups;
         double time_limit;
         uint64_t memory_mib, output_mib;
         std::string yaml_tail;                           // problem.yaml from its type on
@@ -182,14 +183,14 @@ TEST(ProblemPackage, GroupsAndLimitsByTheFormatsRules) {
     const std::string uuid = "uuid: " + problemUuid("Sum") + "\n";
     const Case cases[] = {
         {"no points at all: a pass-fail problem, whose groups are plain folders",
-         {{"sample", 1, 1, 0, false, {}}, {"rest", 2, 5, 0, false, {}}},
+         {{"sample", 1, 1, 0, all, {}}, {"rest", 2, 5, 0, all, {}}},
          2,
          0,
          0,
          "name: \"Sum: two integers\"\n" + uuid + "limits:\n  time_limit: 2\n",
          {}},
         {"names in test order are kept; a gate on the sample; points that are not 100",
-         {{"g0", 1, 1, 0, false, {}}, {"g1", 2, 3, 20, false, {0}}, {"g2", 4, 5, 30, true, {1}}},
+         {{"g0", 1, 1, 0, all, {}}, {"g1", 2, 3, 20, all, {0}}, {"g2", 4, 5, 30, each, {1}}},
          0.5,
          64,
          16,
@@ -200,7 +201,7 @@ TEST(ProblemPackage, GroupsAndLimitsByTheFormatsRules) {
           {"data/secret/g2", "max_score: 30\nscore_aggregation: sum\nrequire_pass: [secret/g1]\n"},
           {"data/secret", "max_score: 50\n"}}},
         {"a first group with points is no sample",
-         {{"all", 1, 5, 100, true, {}}},
+         {{"all", 1, 5, 100, each, {}}},
          1,
          256,
          0,
@@ -225,7 +226,7 @@ TEST(ProblemPackage, GroupsAndLimitsByTheFormatsRules) {
         EXPECT_EQ(test_groups, c.test_groups) << c.name;
         // Every test is in the folder of its group, once.
         int tests = 0;
-        for (const PackageGroup& group : c.groups)
+        for (const ProblemGroup& group : c.groups)
             for (int test = group.first; test <= group.last; ++test, ++tests) {
                 const std::string folder =
                     &group == &c.groups[0] && c.groups.size() > 1 && group.points == 0
@@ -256,7 +257,7 @@ TEST(ProblemPackage, RefusesWhatTheFormatCannotHoldAndWritesNothing) {
          "only"},
         {"a gate behind a group scored test by test",
          [](ProblemPackageSettings& s) {
-             s.groups = {{"a", 1, 2, 50, true, {}}, {"b", 3, 5, 50, false, {0}}};
+             s.groups = {{"a", 1, 2, 50, each, {}}, {"b", 3, 5, 50, all, {0}}};
          },
          "group b requires group a, which is scored test by test: the problem package format "
          "lets a group require only groups scored all or nothing"},
