@@ -600,6 +600,28 @@ TEST(PackageBuild, BuildsAProblemFolderFromItsSources) {
     EXPECT_EQ(first.at("package_accepted"), true) << first.dump();
 }
 
+// A finding's command reproduces it after the build: it names the validator where the package
+// keeps it, not where the build compiled it. An input without a line counts among those judged.
+TEST(PackageBuild, AFindingOfAProblemFolderNamesTheProgramsThePackageKeeps) {
+    const std::string folder = harness::makeTempDir() + "/sum";
+    std::filesystem::copy(std::string(SOURCE_DIR) + "/tests/tools/fixtures/sum", folder,
+                          std::filesystem::copy_options::recursive);
+    harness::writeFile(folder + "/data/invalid_input/stray.in", "0 1\r\n");
+    const std::string out = harness::makeTempDir() + "/package";
+    const harness::Result result =
+        harness::run(harness::bin("package_build"), {folder, "--out", out, "--memory-limit", "0"});
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_NE(result.out.find("2 of 3 invalid tests rejected with the expected line"),
+              std::string::npos)
+        << result.out;
+    const package_build::Json report =
+        package_build::Json::parse(harness::readFile(out + "/report.json"));
+    const std::string command =
+        report.at("invalid_tests").at("problems").at(0).at("reproduce").get<std::string>();
+    EXPECT_EQ(command, out + "/programs/validator < " + folder + "/data/invalid_input/stray.in");
+    EXPECT_TRUE(harness::fileExists(out + "/programs/validator"));
+}
+
 TEST(PackageBuild, ACompileErrorStopsTheBuildWithTheCompilersMessage) {
     const std::string folder = harness::makeTempDir() + "/sum";
     std::filesystem::copy(std::string(SOURCE_DIR) + "/tests/tools/fixtures/sum", folder,

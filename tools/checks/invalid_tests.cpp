@@ -162,7 +162,7 @@ CheckResult checkInvalidTests(const std::string& folder, const std::string& vali
         result.problems.push_back({unlisted[u] + " has no expected line in " + kIndex +
                                        "; the validator says " + quotedLine(got[cases.size() + u]),
                                    feedCommand(validator, folder + "/" + unlisted[u])});
-    result.summary = std::to_string(as_expected) + " of " + std::to_string(cases.size()) +
+    result.summary = std::to_string(as_expected) + " of " + std::to_string(judged) +
                      " invalid tests rejected with the expected line";
     result.details = {{"cases", records}};
     return result;

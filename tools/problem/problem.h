@@ -40,7 +40,8 @@ struct TestSource {
     // How many of its tests the stress check makes anew with further seeds: all of a generator
     // run's (-1) unless the plan says fewer; none of a file's.
     int stress = 0;
-    std::string command() const;  // "gen 10 20" as the plan writes it
+    std::string command() const;             // "gen 10 20" as the plan writes it
+    std::string commandFor(int test) const;  // the run that makes test: "gen 10 20 3" counted
     // The arguments of the run that makes test (its place appended when counted).
     std::vector<std::string> argsFor(int test) const;
 };

@@ -863,6 +863,12 @@ std::string TestSource::command() const {
     return text;
 }
 
+std::string TestSource::commandFor(int test) const {
+    std::string text = generator;
+    for (const std::string& arg : argsFor(test)) text += " " + arg;
+    return text;
+}
+
 std::vector<std::string> TestSource::argsFor(int test) const {
     std::vector<std::string> run = args;
     if (counted) run.push_back(std::to_string(test - first + 1));

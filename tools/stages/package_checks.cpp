@@ -39,15 +39,15 @@ KeepFolder keptIn(const Workspace& workspace, const std::string& name) {
 }
 
 ReportSection invalidTestsSection(const Problem& problem, const Validator& validator,
-                                  TaskPool& pool) {
+                                  const Workspace& workspace, TaskPool& pool) {
     if (!fs::is_directory(problem.invalid_inputs))
         return offSection(
             "invalid_tests", "invalid tests",
             "the problem has no folder of invalid inputs, " + problem.invalid_inputs.string());
     try {
-        return sectionOf(checkInvalidTests(problem.invalid_inputs.string(),
-                                           validator.program().string(), validator.forChecks(),
-                                           pool, [](size_t) { return validatorSeconds(0); }));
+        return sectionOf(checkInvalidTests(
+            problem.invalid_inputs.string(), workspace.shown(validator.program()).string(),
+            validator.forChecks(), pool, [](size_t) { return validatorSeconds(0); }));
     } catch (const IndexError& error) {
         throw BuildError(error.what());
     }
@@ -68,19 +68,21 @@ ReportSection mutationsSection(const Problem& problem, const std::vector<TestRec
     // The names were checked when problem.yaml was read.
     const MutationChoice rules{problem.checks.mutations, problem.checks.skip_mutations};
     return sectionOf(checkMutations(inputs, rules, work.string(), keptIn(workspace, "mutations"),
-                                    validator.program().string(), validator.forChecks(), pool,
-                                    variants));
+                                    workspace.shown(validator.program()).string(),
+                                    validator.forChecks(), pool, variants));
 }
 
 // The bounds of the validator's named reads that the tests reach.
 ReportSection boundsSection(const std::vector<TestBounds>& bounds) {
-    // A validator not built on korvex writes no file at all: the check cannot be had.
+    // A validator that writes no file at all (not built on korvex, or registered without its
+    // command line): the check cannot be had.
     const bool none = std::all_of(bounds.begin(), bounds.end(),
                                   [](const TestBounds& test) { return test.missing; });
     if (bounds.empty() || none)
         return offSection("bounds_reached", "bounds reached",
-                          "the validator recorded no reads: it is not built on korvex; "
-                          "checks.limits_reached: none says so");
+                          "the validator wrote no record of its reads: a korvex validator writes "
+                          "one where it registers with registerValidation(argc, argv); for "
+                          "any other, checks.limits_reached: none");
     return sectionOf(checkBoundsReached(bounds));
 }
 
@@ -189,7 +191,8 @@ std::vector<ReportSection> checkTests(const Problem& problem, const std::vector<
     std::vector<ReportSection> sections(3);
     // Each check on a thread of its own, so that all of them hand their tasks to the pool at once.
     std::thread threads[] = {
-        pool.alongside([&] { sections[0] = invalidTestsSection(problem, validator, pool); }),
+        pool.alongside(
+            [&] { sections[0] = invalidTestsSection(problem, validator, workspace, pool); }),
         pool.alongside(
             [&] { sections[1] = mutationsSection(problem, tests, validator, workspace, pool); }),
         pool.alongside(

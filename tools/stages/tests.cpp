@@ -47,14 +47,14 @@ void generateTest(const TestSource& source, int test, const Programs& programs,
     const runner::RunOutcome run =
         runner::runLimited(argvOf(programs, source, test), folder.string(), streams, limits);
     if (!run.endedWell())
-        throw BuildError("test " + std::to_string(test) + ": " + source.command() +
+        throw BuildError("test " + std::to_string(test) + ": " + source.commandFor(test) +
                          " failed: " + runner::describeEnd(run, run.err));
 }
 
 // One generator run in a fresh folder, whose files are named by test number.
 void generateFiles(const TestSource& source, const Programs& programs, const runner::Limits& limits,
                    const Workspace& workspace) {
-    const std::string command = source.command();
+    const std::string command = source.commandFor(source.first);
     const fs::path folder = workspace.work() / ("generator-" + std::to_string(source.first));
     fs::create_directories(folder);
     const runner::RunOutcome run = runner::runLimited(argvOf(programs, source, source.first),

@@ -63,6 +63,7 @@ TEST(InvalidTests, ReportsEveryDefectOfTheFolder) {
                                         "stray.dat has no expected line in expected.txt; the "
                                         "validator says \"accepted\""}));
     EXPECT_EQ(result.problems.back().reproduce, feedCommand(kValidator, folder + "/stray.dat"));
+    EXPECT_EQ(result.summary, "2 of 5 invalid tests rejected with the expected line");
     const Json& cases = result.details.at("cases");
     ASSERT_EQ(cases.size(), 4u);
     EXPECT_EQ(cases.at(1),
