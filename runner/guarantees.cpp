@@ -51,12 +51,16 @@ std::vector<Guarantee> guaranteesOf(const Isolation& isolation, const Limits& li
         grouped     ? groups.cpu
         : sandboxed ? "the launcher reaps every process; ignoring SIGCHLD is refused"
                     : "children that the kernel reaps itself (SIGCHLD ignored) are not counted");
+    // Without a namespace the launcher holds what the program starts only while it lives, and a
+    // program of the launcher's own user can end it first.
     const bool launched = !isolation.launcher.empty();
-    add("nothing_outlives_the_run", grouped || launched,
+    add("nothing_outlives_the_run", grouped || sandboxed || (launched && own_user),
         grouped     ? groups.kill
         : sandboxed ? "the run's process namespace"
-        : launched  ? "the launcher, subreaper of every process the program starts"
-                    : "its process group alone");
+        : !launched ? "its process group alone"
+        : own_user  ? "the launcher, subreaper of every process the program starts"
+                    : "the launcher ends what the program starts, but the program runs as its "
+                      "user and may end it first");
     const bool disk = mountsMissing().empty();
     add("disk_budget", disk, disk ? "a file system of its own for every run" : mountsMissing());
     if (sandboxed)
@@ -68,7 +72,8 @@ std::vector<Guarantee> guaranteesOf(const Isolation& isolation, const Limits& li
     add("signals", true,
         sandboxed ? "the launcher is the first process of the run's namespace"
                   : "no namespace: the solver is not a first process");
-    bySandbox("no_shared_locks", "the filter refuses flock, fcntl's locks and file watches");
+    bySandbox("no_shared_locks",
+              "the filter refuses flock, fcntl's locks and leases, file watches and keyrings");
     bySandbox("cpu_affinity", "the filter refuses sched_setaffinity");
     bySandbox("no_namespaces", "the filter refuses every new namespace");
     return all;

@@ -22,8 +22,8 @@ constexpr unsigned long kNamespaceFlags[] = {CLONE_NEWNS,    CLONE_NEWUTS, CLONE
                                              CLONE_NEWCGROUP};
 
 // The lock commands of fcntl, record locks and open file description locks alike.
-constexpr int kLockCommands[] = {F_GETLK,     F_SETLK,     F_SETLKW,
-                                 F_OFD_GETLK, F_OFD_SETLK, F_OFD_SETLKW};
+constexpr int kLockCommands[] = {F_GETLK,     F_SETLK,      F_SETLKW,  F_OFD_GETLK,
+                                 F_OFD_SETLK, F_OFD_SETLKW, F_SETLEASE};
 
 class Filter {
 public:
@@ -92,6 +92,12 @@ std::string makeFilter(const FilterRules& rules) {
                           SCMP_A1(SCMP_CMP_EQ, static_cast<scmp_datum_t>(command)));
     filter.refuse(EPERM, "inotify_init");
     filter.refuse(EPERM, "inotify_init1");
+    filter.refuse(EPERM, "fanotify_init");
+    // The kernel's keyrings belong to a user, not to a run: runs of one user id (the build's,
+    // or a run user used again) would share what they keep there, even across builds.
+    filter.refuse(EPERM, "add_key");
+    filter.refuse(EPERM, "request_key");
+    filter.refuse(EPERM, "keyctl");
     filter.refuse(EPERM, "sched_setaffinity");
     if (!rules.may_fork) {
         filter.refuse(EAGAIN, "fork");

@@ -2,6 +2,8 @@
 // leaves it out of what it says is missing where the sandbox was turned off.
 #include "runner/guarantees.h"
 
+#include "runner/run_user.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -30,6 +32,22 @@ TEST(Guarantees, WhatTheSandboxAloneHoldsIsMarkedSoAndHeldByIt) {
             EXPECT_TRUE(guarantee.enforced);
         }
     }
+}
+
+// Without a namespace or a group, the launcher ends what a program leaves only where the program
+// cannot end the launcher first: under a user of its own.
+TEST(Guarantees, NothingOutlivesAPlainRunOnlyUnderAUserOfItsOwn) {
+    runner::Isolation plain;
+    plain.launcher = "/run_launcher";
+    auto outlives = [](const runner::Isolation& isolation) {
+        for (const runner::Guarantee& guarantee : runner::guaranteesOf(isolation, {}))
+            if (guarantee.name == std::string("nothing_outlives_the_run")) return guarantee;
+        return runner::Guarantee{};
+    };
+    EXPECT_FALSE(outlives(plain).enforced) << outlives(plain).how;
+    runner::Isolation own = plain;
+    own.own_user = true;
+    EXPECT_EQ(outlives(own).enforced, runner::runUsersAvailable()) << outlives(own).how;
 }
 
 }  // namespace

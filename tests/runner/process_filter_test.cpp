@@ -20,14 +20,19 @@ std::string callsUnder(const runner::FilterRules& rules) {
 }
 
 TEST(ProcessFilter, RefusesWhatReachesBeyondTheRunAndNewProcessesWhereNoneMayStart) {
-    // Refused under every set of rules: namespaces, locks, watches, other CPUs.
+    // Refused under every set of rules: namespaces, locks and leases, watches, keyrings, other
+    // CPUs.
     const std::string always =
         "flock ENOLCK\n"
         "fcntl F_SETLK ENOLCK\n"
         "fcntl F_GETLK ENOLCK\n"
         "fcntl F_OFD_SETLK ENOLCK\n"
+        "fcntl F_SETLEASE ENOLCK\n"
         "fcntl F_GETFD ok\n"
         "inotify_init1 EPERM\n"
+        "fanotify_init EPERM\n"
+        "add_key EPERM\n"
+        "keyctl EPERM\n"
         "unshare EPERM\n"
         "setns EPERM\n"
         "sched_setaffinity EPERM\n";

@@ -6,7 +6,10 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <linux/keyctl.h>
+#include <sys/fanotify.h>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -41,8 +44,12 @@ void tryCalls() {
     say("fcntl F_SETLK", fcntl(file, F_SETLK, &lock));
     say("fcntl F_GETLK", fcntl(file, F_GETLK, &lock));
     say("fcntl F_OFD_SETLK", fcntl(file, F_OFD_SETLK, &lock));
+    say("fcntl F_SETLEASE", fcntl(file, F_SETLEASE, F_RDLCK));
     say("fcntl F_GETFD", fcntl(file, F_GETFD));
     say("inotify_init1", inotify_init1(IN_CLOEXEC));
+    say("fanotify_init", fanotify_init(FAN_CLASS_NOTIF, O_RDONLY));
+    say("add_key", syscall(SYS_add_key, "user", "run", "x", 1, KEY_SPEC_USER_KEYRING));
+    say("keyctl", syscall(SYS_keyctl, KEYCTL_GET_KEYRING_ID, KEY_SPEC_USER_KEYRING, 0));
     say("unshare", unshare(CLONE_NEWUSER));
     say("setns", setns(open("/proc/self/ns/uts", O_RDONLY | O_CLOEXEC), 0));
     cpu_set_t cpus;
