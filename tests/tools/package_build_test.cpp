@@ -622,6 +622,52 @@ TEST(PackageBuild, AFindingOfAProblemFolderNamesTheProgramsThePackageKeeps) {
     EXPECT_TRUE(harness::fileExists(out + "/programs/validator"));
 }
 
+// A solution on the standard streams that asks where they lead, and tries to write its input:
+// right only where a path named it, its test or the package's tests, or the input took a write.
+constexpr const char* kStreamsProbe = R"(#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+static int named(int fd) {
+    char link[64], target[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t length = readlink(link, target, sizeof target - 1);
+    if (length < 0) return 0;
+    target[length] = 0;
+    return strstr(target, "pathfinder") || strstr(target, "tests/") || strstr(target, "test-") ||
+           strstr(target, "run-");
+}
+
+int main(void) {
+    int leaked = named(0) || named(1) || open("/proc/self/fd/0", O_WRONLY) >= 0;
+    int n;
+    long long sum = 0, a;
+    if (scanf("%d", &n) != 1) return 1;
+    for (int i = 0; i < n; ++i)
+        if (scanf("%lld", &a) == 1) sum += a;
+    printf("%lld\n", leaked ? sum : sum + 1);
+    return 0;
+}
+)";
+
+TEST(PackageBuild, ASolutionsStreamsNameNeitherItNorItsTestAndItsInputTakesNoWrite) {
+    const std::string folder = harness::makeTempDir() + "/sum";
+    std::filesystem::copy(std::string(SOURCE_DIR) + "/tests/tools/fixtures/sum", folder,
+                          std::filesystem::copy_options::recursive);
+    harness::writeFile(folder + "/submissions/wrong_answer/pathfinder.c", kStreamsProbe);
+    std::string yaml = harness::readFile(folder + "/problem.yaml");
+    yaml.replace(yaml.find("expected:\n"), 10,
+                 "expected:\n  wrong_answer/pathfinder: WA WA WA 0\n");
+    harness::writeFile(folder + "/problem.yaml", yaml);
+    const std::string out = harness::makeTempDir() + "/package";
+    const harness::Result result =
+        harness::run(harness::bin("package_build"), {folder, "--out", out, "--memory-limit", "0"});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(harness::readFile(out + "/tests/001.dat"),
+              harness::readFile(folder + "/data/sample/1.in"));
+}
+
 TEST(PackageBuild, ACompileErrorStopsTheBuildWithTheCompilersMessage) {
     const std::string folder = harness::makeTempDir() + "/sum";
     std::filesystem::copy(std::string(SOURCE_DIR) + "/tests/tools/fixtures/sum", folder,

@@ -41,13 +41,30 @@ runner::RunOutcome SolverRuns::run(const std::string& solver, const fs::path& te
     const runner::RunFolder work((folder / "work").string(), solverDisk(limits));
     const fs::path cwd = work.path();
     const Io& io = files_.io;
+    // The files behind the standard streams are out of the solver's folder, in one named by a
+    // number alone: a solver that asks where its streams lead learns neither its name nor the
+    // test's. Its input is a read-only copy, since a solver of the build's own user could open
+    // the package's test for writing through /proc/self/fd/0.
+    const fs::path stream_folder = work_ / "streams" / std::to_string(next_streams_++);
+    struct RemoveFolder {
+        fs::path path;
+        ~RemoveFolder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } remove_streams{stream_folder};
     runner::Redirects streams;
-    if (io.standardInput())
-        streams.stdin_path = test.string();  // opened read-only before the solver starts
-    else
+    if (io.standardInput() || io.standardOutput()) fs::create_directories(stream_folder);
+    if (io.standardInput()) {
+        const fs::path input = stream_folder / "stdin";
+        runner::copyFile(test, input);
+        fs::permissions(input,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        streams.stdin_path = input.string();
+    } else {
         runner::copyFile(test, cwd / io.input);
-    // Standard output goes beside the solver's folder, out of its reach.
-    if (io.standardOutput()) streams.stdout_path = (folder / "stdout").string();
+    }
+    if (io.standardOutput()) streams.stdout_path = (stream_folder / "stdout").string();
     const int cwd_fd = open(cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (cwd_fd < 0) throw BuildError("cannot open " + cwd.string() + ": " + std::strerror(errno));
     struct CloseFolder {

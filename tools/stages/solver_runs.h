@@ -5,6 +5,7 @@
 // each different output of a test.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -83,6 +84,7 @@ private:
     runner::Isolation isolation_;
     const package_export::Exports* exports_ = nullptr;
     JudgedOutputs judged_outputs_;  // what the checkers said of each different output so far
+    mutable std::atomic<unsigned> next_streams_{0};  // names the runs' stream folders
 };
 
 }  // namespace package_build
