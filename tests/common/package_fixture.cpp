@@ -104,6 +104,30 @@ std::string binWithHostiles(const std::vector<std::string>& hostiles) {
     return bin;
 }
 
+namespace {
+
+// Copies for nobody of the build's own programs, and of every program a folder links to: the
+// build tree may lie in a folder that only its owner can enter (a clone in mktemp -d's).
+std::string reachableBuild() {
+    const std::string folder = harness::makeTempDir();
+    for (const char* name : {"package_build", "run_launcher"})
+        std::filesystem::copy_file(harness::bin(name), folder + "/" + name);
+    openTo(folder, false);
+    return folder + "/package_build";
+}
+
+void copyLinkedPrograms(const std::string& folder) {
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_symlink()) continue;
+        const fs::path target = fs::canonical(entry.path());
+        fs::remove(entry.path());
+        fs::copy_file(target, entry.path());
+    }
+}
+
+}  // namespace
+
 harness::Result boundedBuild(const std::string& tmp, const std::vector<std::string>& options,
                              const BuildWrap& wrap) {
     const std::string script =
@@ -114,8 +138,9 @@ harness::Result boundedBuild(const std::string& tmp, const std::vector<std::stri
         "exec \"$build\" --time-limit 0.5 --memory-limit " +
         (kSanitized ? "0" : "256") + " --jobs 4 \"$@\"";
     // The command, each wrap a program in front of it.
-    std::vector<std::string> command = {"/bin/sh", "-c", script,
-                                        "sh",      tmp,  harness::bin("package_build")};
+    const std::string package_build =
+        wrap.as_nobody ? reachableBuild() : harness::bin("package_build");
+    std::vector<std::string> command = {"/bin/sh", "-c", script, "sh", tmp, package_build};
     command.insert(command.end(), options.begin(), options.end());
     if (wrap.as_nobody)
         command.insert(command.begin(),
@@ -181,6 +206,7 @@ std::string buildWithHostiles(const std::vector<Hostile>& hostiles,
     const std::string clean_manifest = writeManifest("solve_sweep_set OK OK OK OK 100\n"),
                       manifest = writeManifest(rows);
     if (wrap.as_nobody) {
+        copyLinkedPrograms(bin);
         for (const std::string& folder :
              {bin, source, folderOf(clean_manifest), folderOf(manifest)})
             openTo(folder, false);
