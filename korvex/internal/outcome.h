@@ -43,6 +43,10 @@ inline bool xmlResult = false;
 // "untitled checker" until setName changes it.
 inline std::string checkerName = "untitled checker";
 
+// The library's own additions live in namespace korvex, so that a program may declare the same
+// names for itself; the core interface (verdicts, streams, rnd, pattern, registration) is global.
+namespace korvex {
+
 // Exit code of a failure. Compiled with the EJUDGE directive it is 6, the code by which
 // ejudge tells a failed check from a contestant's error; with PROBLEM_PACKAGE it is 1, one of
 // the codes that the problem package format's output validators use for a failure of their own.
@@ -61,16 +65,18 @@ inline constexpr int kFailExitCode = 3;
 // set by checker registration in the PROBLEM_PACKAGE build.
 inline std::string feedbackFolder;
 
+}  // namespace korvex
+
 // Exit code of an outcome: 0..4 for 0..4 (a failure as kFailExitCode), outcome - 5 for
 // partial outcomes, a failure's code for negative values. Pure; never fails.
 inline int exitCodeOf(Outcome outcome) {
     int value = int(outcome);
-    if (value < 0 || outcome == _fail) return kFailExitCode;
+    if (value < 0 || outcome == _fail) return korvex::kFailExitCode;
     if (value < int(_partially_correct)) return value;
     return value - int(_partially_correct);
 }
 
-namespace korvex_internal {
+namespace korvex::internal {
 
 // Console text attributes in the bit layout of the verdict colours.
 constexpr int kColorNormal = 0x07;
@@ -122,14 +128,14 @@ inline bool verdictsToStandardError = false;
 // in a generator.
 inline FILE* console() { return verdictsToStandardError ? stderr : stdout; }
 
-}  // namespace korvex_internal
+}  // namespace korvex::internal
 
 // Sets the colour of the console (standard output; standard error in a generator): an escape
 // sequence when it is a terminal, nothing otherwise. Failures are ignored.
 inline void setConsoleColor(int attribute) {
-    FILE* const console = korvex_internal::console();
+    FILE* const console = korvex::internal::console();
     if (!isatty(fileno(console))) return;
-    std::fputs(korvex_internal::ansiColorCode(attribute).c_str(), console);
+    std::fputs(korvex::internal::ansiColorCode(attribute).c_str(), console);
 }
 
 // Writes text verbatim (all its bytes, no line end) to the console in the given colour, then
@@ -137,8 +143,8 @@ inline void setConsoleColor(int attribute) {
 inline void consoleWrite(int attribute, const std::string& text) {
     if (!resultFileName.empty()) return;
     setConsoleColor(attribute);
-    std::fwrite(text.data(), 1, text.size(), korvex_internal::console());
-    setConsoleColor(korvex_internal::kColorNormal);
+    std::fwrite(text.data(), 1, text.size(), korvex::internal::console());
+    setConsoleColor(korvex::internal::kColorNormal);
 }
 
 // Writes text to file escaped for XML: & < > " as entities, bytes 0x00..0x1F as
@@ -159,7 +165,7 @@ inline void writeXmlEscaped(FILE* file, const std::string& text) {
 // fault and end as _fail, naming the stream.
 enum StreamRole { testInput = 0, contestantOutput = 1, juryAnswer = 2 };
 
-namespace korvex_internal {
+namespace korvex::internal {
 
 // What the verdict exit needs of the library's three streams, which stream.h defines on top of
 // this file: the free quit blames outStream by its role and name, accepted output must be
@@ -323,13 +329,13 @@ inline bool writeFeedback(const char* file, const std::string& text) {
     std::exit(exitCodeOf(outcome));
 }
 
-}  // namespace korvex_internal
+}  // namespace korvex::internal
 
 // Ends the program through outStream.quit(outcome, message).
 // Never returns.
 [[noreturn]] inline void quit(Outcome outcome, const std::string& message) {
-    using korvex_internal::streamHooks;
-    korvex_internal::finish(*streamHooks.outputRole, *streamHooks.outputName, outcome, message);
+    using korvex::internal::streamHooks;
+    korvex::internal::finish(*streamHooks.outputRole, *streamHooks.outputName, outcome, message);
 }
 // The same for a zero-terminated message.
 // Never returns.
@@ -343,7 +349,7 @@ inline bool writeFeedback(const char* file, const std::string& text) {
 inline void quitf(Outcome outcome, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = korvex_internal::formatBounded(format, args);
+    std::string text = korvex::internal::formatBounded(format, args);
     va_end(args);
     quit(outcome, text);
 }

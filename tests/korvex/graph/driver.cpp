@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace korvex;
+
 int main(int argc, char* argv[]) {
     if (argc < 3) return 64;
     const std::string scenario = argv[1];

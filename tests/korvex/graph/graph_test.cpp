@@ -15,6 +15,8 @@
 #include "tests/common/harness.h"
 #include "korvex.h"
 
+using namespace korvex;
+
 namespace {
 
 constexpr uint64_t kSeed = 0x96344BF00A53;  // rnd after a generator started without arguments

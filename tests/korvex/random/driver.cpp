@@ -8,6 +8,9 @@
 #include <bits/stdc++.h>
 #include <stdlib.h>
 
+using korvex::hasOption;
+using korvex::option;
+
 namespace {
 
 // Shows how registration bound the checker's streams and result file.

@@ -102,8 +102,8 @@ TEST(Random, InitialStateAndRegisterGen) {
     seeded.setSeed(named.argc(), named.argv());
     EXPECT_EQ(rnd.seed, seeded.seed);
     EXPECT_NE(rnd.seed, 0x96344BF00A53u);  // the state after no arguments
-    EXPECT_EQ(option<int>("n"), 5);
-    EXPECT_EQ(option<std::string>("shape"), "star");
+    EXPECT_EQ(korvex::option<int>("n"), 5);
+    EXPECT_EQ(korvex::option<std::string>("shape"), "star");
 }
 
 // next(n) against a plain 64-bit model of the rejection rule; most bounds leave a large
