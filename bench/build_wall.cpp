@@ -130,9 +130,9 @@ double makeTests(const std::string& bin, const fs::path& folder) {
     fs::create_directories(folder);
     double seconds = 0;
     for (const test_plan::Source& source : test_plan::kSources) {
-        if (!source.generator) continue;
-        std::vector<std::string> argv = {bin + "/generator"};
-        std::istringstream words(source.generator);
+        if (!source.program) continue;
+        std::vector<std::string> argv = {bin + "/" + source.program};
+        std::istringstream words(source.arguments);
         for (std::string word; words >> word;) argv.push_back(word);
         seconds += timed(argv, folder.string());
     }

@@ -4,8 +4,8 @@
 
 #include "valuer/test_set.h"
 
-// The package's groups, built from the problem's test plan (problem/test_plan.h), the gate open
-// once every group that is not gated has passed.
+// The package's groups, built from the problem's test plan (the groups of problem.yaml, made into
+// problem/test_plan.h at build time), the gate open once every group that is not gated has passed.
 TestSet packageTestSet();
 
 // Scores one submission: verdicts from in, the score to out without a line break. Returns the

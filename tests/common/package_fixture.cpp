@@ -26,8 +26,8 @@ const char* const kHeader = "solver group1 group2 group3 group4 score\n";
 std::string standInGenerator() {
     std::string script = "count=0\n";
     for (const test_plan::Source& source : test_plan::kSources)
-        if (source.generator)
-            script += "[ \"$1 $2 $3 $4\" = \"" + std::string(source.generator) +
+        if (source.program)
+            script += "[ \"$1 $2 $3 $4\" = \"" + std::string(source.arguments) +
                       "\" ] && count=" + std::to_string(source.last - source.first + 1) + "\n";
     return script +
            "test=$1\n"

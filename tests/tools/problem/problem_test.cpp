@@ -1,6 +1,5 @@
-// Problem folders read from their problem.yaml: the segments problem's own, which must agree
-// with the groups compiled into its valuer, a folder in the default layout, and every defect a
-// setter's folder can have, each named with its file and line.
+// Problem folders read from their problem.yaml: the segments problem's own, a folder in the
+// default layout, and every defect a setter's folder can have, each named with its file and line.
 #include "tools/problem/problem.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 #include <filesystem>
 #include <map>
 
-#include "problem/test_plan.h"
 #include "tests/common/harness.h"
 #include "tools/checks/mutations.h"
 #include "tools/core/build_error.h"
@@ -43,43 +41,12 @@ std::map<std::string, std::string> defaultLayout() {
             {"submissions/time_limit_exceeded/slow.cpp", ""}};
 }
 
-TEST(Problem, TheSegmentsProblemAgreesWithTheGroupsItsValuerHas) {
+TEST(Problem, TheSegmentsProblemIsReadFromItsFolder) {
     const Problem problem = loadProblem(std::string(SOURCE_DIR) + "/problem");
     EXPECT_EQ(problem.name, "Nested segments");
     EXPECT_EQ(problem.short_name, "segments");
     EXPECT_EQ(problem.io.input, "segments.in");
     EXPECT_EQ(problem.io.output, "segments.out");
-    ASSERT_EQ(problem.testCount(), test_plan::kTestCount);
-    ASSERT_EQ(problem.groups.size(), static_cast<size_t>(test_plan::kGroupCount));
-    for (size_t g = 0; g < problem.groups.size(); ++g) {
-        const test_plan::Group& compiled = test_plan::kGroups[g];
-        const ProblemGroup& read = problem.groups[g];
-        SCOPED_TRACE(read.name);
-        EXPECT_EQ(read.name, "group" + std::to_string(compiled.number));
-        EXPECT_EQ(read.first, compiled.first);
-        EXPECT_EQ(read.last, compiled.last);
-        EXPECT_EQ(read.points, compiled.points);
-        EXPECT_EQ(read.scoring == ProblemGroup::Scoring::each,
-                  compiled.scoring == test_plan::Scoring::perTest);
-        // The valuer's gate: every group worth points that is not gated must pass first.
-        std::vector<size_t> gate;
-        for (size_t other = 0; other < problem.groups.size(); ++other)
-            if (compiled.gated && !test_plan::kGroups[other].gated &&
-                test_plan::kGroups[other].points > 0)
-                gate.push_back(other);
-        EXPECT_EQ(read.require_pass, gate);
-    }
-    // The generator's runs where the plan has them, with the same arguments.
-    for (const test_plan::Source& compiled : test_plan::kSources)
-        for (int test = compiled.first; test <= compiled.last; ++test) {
-            const PlannedTest& read = problem.tests[test - 1];
-            EXPECT_EQ(read.source, compiled.generator
-                                       ? "generator " + std::string(compiled.generator)
-                                       : "tests/" +
-                                             std::string(3 - std::to_string(test).size(), '0') +
-                                             std::to_string(test) + ".dat")
-                << "test " << test;
-        }
     ASSERT_EQ(problem.expected.solvers.size(), 12u);
     EXPECT_EQ(problem.solutions.size(), 12u);
     EXPECT_EQ(problem.reference.bin, "solve_sweep_set");
