@@ -174,9 +174,10 @@ struct ProjectCompile {
 struct CompileRequest {
     std::filesystem::path program;  // a file or a folder of sources (absolute)
     Role role = Role::submission;
-    // The program's own folder, made where missing: its staged files and what the compile
-    // writes land here. Under a project compile table without include files, C and C++ compile
-    // in place and only the executable lands here, so several programs may share it.
+    // The program's own folder, new or emptied (a stale class would run), made where missing:
+    // its staged files and what the compile writes land here. Under a project compile table
+    // without include files, C and C++ compile in place and only the executable lands here, so
+    // several programs may share it.
     std::filesystem::path output_folder;
     std::filesystem::path binary;  // the executable to write; default output_folder/run
     // The problem's include/ folder: a submission gets include/default/ and then
