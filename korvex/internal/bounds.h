@@ -24,7 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 // The option that names the file of the bounds record.
 inline const char* const kBoundsOption = "--bounds=";
@@ -175,4 +175,4 @@ inline BoundsLog boundsLog;
 
 inline void BoundsLog::writeAtExit() { boundsLog.write(); }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal

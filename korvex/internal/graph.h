@@ -70,7 +70,9 @@ struct Graph {
     }
 };
 
-namespace internal {
+}  // namespace korvex
+
+namespace korvex_internal {
 
 inline void requireVertices(const char* call, int n) {
     if (n < 1) failWith(std::string(call) + ": n must be positive");
@@ -78,8 +80,8 @@ inline void requireVertices(const char* call, int n) {
 
 // A tree in which every vertex v >= 2 hangs from parentOf(v), a vertex below v.
 template <typename Parent>
-Graph treeOfParents(int n, Parent parentOf) {
-    Graph tree;
+korvex::Graph treeOfParents(int n, Parent parentOf) {
+    korvex::Graph tree;
     tree.n = n;
     tree.edges.reserve(size_t(n - 1));
     for (int v = 2; v <= n; ++v) tree.edges.push_back({parentOf(v), v, 0});
@@ -92,13 +94,15 @@ inline uint64_t pairKey(int u, int v) {
     return (uint64_t(uint32_t(u)) << 32) | uint32_t(v);
 }
 
-}  // namespace internal
+}  // namespace korvex_internal
+
+namespace korvex {
 
 // A tree drawn uniformly from all n^(n-2) trees on the vertices 1..n: the draws of
 // rnd.next(1, n) for each of the n - 2 entries of its Pruefer code (none for n <= 2). Its
 // edges are listed as the code is decoded, each with its smaller end first.
 inline Graph randomTree(int n) {
-    korvex::internal::requireVertices("randomTree(n)", n);
+    korvex_internal::requireVertices("randomTree(n)", n);
     Graph tree;
     tree.n = n;
     if (n == 1) return tree;
@@ -127,23 +131,23 @@ inline Graph randomTree(int n) {
 
 // The path 1 - 2 - ... - n. No draws.
 inline Graph pathTree(int n) {
-    korvex::internal::requireVertices("pathTree(n)", n);
-    return korvex::internal::treeOfParents(n, [](int v) { return v - 1; });
+    korvex_internal::requireVertices("pathTree(n)", n);
+    return korvex_internal::treeOfParents(n, [](int v) { return v - 1; });
 }
 
 // The star with centre 1. No draws.
 inline Graph starTree(int n) {
-    korvex::internal::requireVertices("starTree(n)", n);
-    return korvex::internal::treeOfParents(n, [](int) { return 1; });
+    korvex_internal::requireVertices("starTree(n)", n);
+    return korvex_internal::treeOfParents(n, [](int) { return 1; });
 }
 
 // A caterpillar: the path 1 - 2 - ... - spine, and every other vertex hanging from one of its
 // vertices, rnd.next(1, spine) for each in turn. 1 <= spine <= n, else the program ends as a
 // failure.
 inline Graph caterpillarTree(int n, int spine) {
-    korvex::internal::requireVertices("caterpillarTree(n, spine)", n);
+    korvex_internal::requireVertices("caterpillarTree(n, spine)", n);
     if (spine < 1 || spine > n) failWith("caterpillarTree(n, spine): spine must be in [1, n]");
-    return korvex::internal::treeOfParents(
+    return korvex_internal::treeOfParents(
         n, [spine](int v) { return v <= spine ? v - 1 : rnd.next(1, spine); });
 }
 
@@ -151,9 +155,9 @@ inline Graph caterpillarTree(int n, int spine) {
 // of the free child places of the vertices before it, each place equally likely: one
 // rnd.next(0, places - 1) per vertex.
 inline Graph binaryTree(int n) {
-    korvex::internal::requireVertices("binaryTree(n)", n);
+    korvex_internal::requireVertices("binaryTree(n)", n);
     std::vector<int> places = {1, 1};
-    return korvex::internal::treeOfParents(n, [&places](int v) {
+    return korvex_internal::treeOfParents(n, [&places](int v) {
         const size_t taken = size_t(rnd.next(0, int(places.size()) - 1));
         const int parent = places[taken];
         places[taken] = places.back();
@@ -167,19 +171,19 @@ inline Graph binaryTree(int n) {
 // rnd.next(1, min(k, v - 1)), so that no vertex lies deeper than k below the root. k = 1 makes
 // the star, k >= n a random recursive tree. k >= 1, else the program ends as a failure.
 inline Graph shallowTree(int n, int k) {
-    korvex::internal::requireVertices("shallowTree(n, k)", n);
+    korvex_internal::requireVertices("shallowTree(n, k)", n);
     if (k < 1) failWith("shallowTree(n, k): k must be positive");
-    return korvex::internal::treeOfParents(n,
-                                           [k](int v) { return rnd.next(1, std::min(k, v - 1)); });
+    return korvex_internal::treeOfParents(n,
+                                          [k](int v) { return rnd.next(1, std::min(k, v - 1)); });
 }
 
 // A deep tree: the parent of every vertex v >= 2 is one of the k vertices before it,
 // rnd.next(max(1, v - k), v - 1), so that the tree is at least (n - 1) / k deep. k = 1 makes
 // the path, k >= n a random recursive tree. k >= 1, else the program ends as a failure.
 inline Graph deepTree(int n, int k) {
-    korvex::internal::requireVertices("deepTree(n, k)", n);
+    korvex_internal::requireVertices("deepTree(n, k)", n);
     if (k < 1) failWith("deepTree(n, k): k must be positive");
-    return korvex::internal::treeOfParents(
+    return korvex_internal::treeOfParents(
         n, [k](int v) { return rnd.next(std::max(1, v - k), v - 1); });
 }
 
@@ -191,21 +195,21 @@ inline Graph deepTree(int n, int k) {
 // try, a pair already taken drawn again; else one rnd.next(i, pairs left - 1) per edge,
 // choosing from the pairs left in increasing order.
 inline Graph connectedGraph(int n, int m) {
-    korvex::internal::requireVertices("connectedGraph(n, m)", n);
+    korvex_internal::requireVertices("connectedGraph(n, m)", n);
     const long long pairs = (long long)n * (n - 1) / 2;
     if (m < n - 1 || m > pairs)
         failWith("connectedGraph(n, m): m must be in [n - 1, n (n - 1) / 2]");
     Graph graph = randomTree(n);
     graph.edges.reserve(size_t(m));
     std::unordered_set<uint64_t> taken;
-    for (const Edge& edge : graph.edges) taken.insert(korvex::internal::pairKey(edge.u, edge.v));
+    for (const Edge& edge : graph.edges) taken.insert(korvex_internal::pairKey(edge.u, edge.v));
     const long long extra = m - (n - 1), left = pairs - (n - 1);
     if (extra * 2 <= left) {
         while (int(graph.edges.size()) < m) {
             const int u = rnd.next(1, n);
             int v = rnd.next(1, n - 1);
             if (v >= u) ++v;
-            if (taken.insert(korvex::internal::pairKey(u, v)).second)
+            if (taken.insert(korvex_internal::pairKey(u, v)).second)
                 graph.edges.push_back({std::min(u, v), std::max(u, v), 0});
         }
         return graph;
@@ -215,7 +219,7 @@ inline Graph connectedGraph(int n, int m) {
     free.reserve(size_t(left));
     for (int u = 1; u <= n; ++u)
         for (int v = u + 1; v <= n; ++v)
-            if (taken.count(korvex::internal::pairKey(u, v)) == 0) free.push_back({u, v});
+            if (taken.count(korvex_internal::pairKey(u, v)) == 0) free.push_back({u, v});
     for (long long i = 0; i < extra; ++i) {
         const long long j = rnd.next(i, left - 1);
         std::swap(free[size_t(i)], free[size_t(j)]);
@@ -224,7 +228,9 @@ inline Graph connectedGraph(int n, int m) {
     return graph;
 }
 
-namespace internal {
+}  // namespace korvex
+
+namespace korvex_internal {
 
 // What keeps edges on the vertices 1..n from a simple graph: a vertex outside [1, n], a loop,
 // an edge given twice; and which edge closes a cycle, found with the components joined so far.
@@ -235,12 +241,12 @@ struct EdgeCheck {
 };
 
 // "edge 3 (1, 2)": an edge as messages show it, numbered from 1.
-inline std::string edgeText(size_t number, const Edge& edge) {
+inline std::string edgeText(size_t number, const korvex::Edge& edge) {
     return "edge " + std::to_string(number) + " (" + std::to_string(edge.u) + ", " +
            std::to_string(edge.v) + ")";
 }
 
-inline EdgeCheck checkEdges(int n, const std::vector<Edge>& edges) {
+inline EdgeCheck checkEdges(int n, const std::vector<korvex::Edge>& edges) {
     EdgeCheck check;
     std::vector<int> parent(size_t(n) + 1);
     std::iota(parent.begin(), parent.end(), 0);
@@ -251,7 +257,7 @@ inline EdgeCheck checkEdges(int n, const std::vector<Edge>& edges) {
     std::unordered_map<uint64_t, size_t> seen;
     seen.reserve(edges.size());
     for (size_t i = 0; i < edges.size(); ++i) {
-        const Edge& edge = edges[i];
+        const korvex::Edge& edge = edges[i];
         const auto fault = [&](const std::string& what) {
             check.fault = edgeText(i + 1, edge) + what;
             return check;
@@ -275,7 +281,9 @@ inline std::string edgesTitle(const char* kind, const std::string& name) {
     return name.empty() ? std::string(kind) : std::string(kind) + " [name=" + name + "]";
 }
 
-}  // namespace internal
+}  // namespace korvex_internal
+
+namespace korvex {
 
 // Checks that the edges form a tree on the vertices 1..n: n - 1 edges, every vertex in [1, n],
 // no loop, no edge twice, no cycle. Otherwise ends through stream.quit(_wrong_answer, ...),
@@ -284,17 +292,17 @@ inline std::string edgesTitle(const char* kind, const std::string& name) {
 // program as a failure.
 inline void ensureTree(int n, const std::vector<Edge>& edges, const std::string& name = "",
                        InStream& stream = inStream) {
-    korvex::internal::requireVertices("ensureTree(n, edges)", n);
-    const std::string title = korvex::internal::edgesTitle("Tree", name);
+    korvex_internal::requireVertices("ensureTree(n, edges)", n);
+    const std::string title = korvex_internal::edgesTitle("Tree", name);
     if (edges.size() != size_t(n - 1))
         stream.quit(_wrong_answer, title + " has " + std::to_string(edges.size()) +
                                        " edges, expected n - 1 = " + std::to_string(n - 1));
-    const korvex::internal::EdgeCheck check = korvex::internal::checkEdges(n, edges);
+    const korvex_internal::EdgeCheck check = korvex_internal::checkEdges(n, edges);
     if (!check.fault.empty()) stream.quit(_wrong_answer, title + ": " + check.fault);
     if (check.firstCycle != 0)
         stream.quit(_wrong_answer,
                     title + ": " +
-                        korvex::internal::edgeText(check.firstCycle, edges[check.firstCycle - 1]) +
+                        korvex_internal::edgeText(check.firstCycle, edges[check.firstCycle - 1]) +
                         " closes a cycle");
 }
 
@@ -304,9 +312,9 @@ inline void ensureTree(int n, const std::vector<Edge>& edges, const std::string&
 // the program as a failure.
 inline void ensureConnectedGraph(int n, const std::vector<Edge>& edges,
                                  const std::string& name = "", InStream& stream = inStream) {
-    korvex::internal::requireVertices("ensureConnectedGraph(n, edges)", n);
-    const std::string title = korvex::internal::edgesTitle("Graph", name);
-    const korvex::internal::EdgeCheck check = korvex::internal::checkEdges(n, edges);
+    korvex_internal::requireVertices("ensureConnectedGraph(n, edges)", n);
+    const std::string title = korvex_internal::edgesTitle("Graph", name);
+    const korvex_internal::EdgeCheck check = korvex_internal::checkEdges(n, edges);
     if (!check.fault.empty()) stream.quit(_wrong_answer, title + ": " + check.fault);
     if (check.firstUnreached != 0)
         stream.quit(_wrong_answer, title + " is not connected: vertex " +

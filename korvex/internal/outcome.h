@@ -61,11 +61,12 @@ inline constexpr int kFailExitCode = 1;
 inline constexpr int kFailExitCode = 3;
 #endif
 
-// The feedback folder of an output validator of the problem package format, ending in '/';
-// set by checker registration in the PROBLEM_PACKAGE build.
-inline std::string feedbackFolder;
-
 }  // namespace korvex
+
+// The feedback folder of an output validator of the problem package format, ending in '/';
+// set by checker registration in the PROBLEM_PACKAGE build. Global, unlike the other additions:
+// every build of a checker holds it, so its name is part of the bytes of checkers built before.
+inline std::string feedbackFolder;
 
 // Exit code of an outcome: 0..4 for 0..4 (a failure as kFailExitCode), outcome - 5 for
 // partial outcomes, a failure's code for negative values. Pure; never fails.
@@ -76,7 +77,7 @@ inline int exitCodeOf(Outcome outcome) {
     return value - int(_partially_correct);
 }
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 // Console text attributes in the bit layout of the verdict colours.
 constexpr int kColorNormal = 0x07;
@@ -128,14 +129,14 @@ inline bool verdictsToStandardError = false;
 // in a generator.
 inline FILE* console() { return verdictsToStandardError ? stderr : stdout; }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 // Sets the colour of the console (standard output; standard error in a generator): an escape
 // sequence when it is a terminal, nothing otherwise. Failures are ignored.
 inline void setConsoleColor(int attribute) {
-    FILE* const console = korvex::internal::console();
+    FILE* const console = korvex_internal::console();
     if (!isatty(fileno(console))) return;
-    std::fputs(korvex::internal::ansiColorCode(attribute).c_str(), console);
+    std::fputs(korvex_internal::ansiColorCode(attribute).c_str(), console);
 }
 
 // Writes text verbatim (all its bytes, no line end) to the console in the given colour, then
@@ -143,8 +144,8 @@ inline void setConsoleColor(int attribute) {
 inline void consoleWrite(int attribute, const std::string& text) {
     if (!resultFileName.empty()) return;
     setConsoleColor(attribute);
-    std::fwrite(text.data(), 1, text.size(), korvex::internal::console());
-    setConsoleColor(korvex::internal::kColorNormal);
+    std::fwrite(text.data(), 1, text.size(), korvex_internal::console());
+    setConsoleColor(korvex_internal::kColorNormal);
 }
 
 // Writes text to file escaped for XML: & < > " as entities, bytes 0x00..0x1F as
@@ -165,7 +166,7 @@ inline void writeXmlEscaped(FILE* file, const std::string& text) {
 // fault and end as _fail, naming the stream.
 enum StreamRole { testInput = 0, contestantOutput = 1, juryAnswer = 2 };
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 // What the verdict exit needs of the library's three streams, which stream.h defines on top of
 // this file: the free quit blames outStream by its role and name, accepted output must be
@@ -329,13 +330,13 @@ inline bool writeFeedback(const char* file, const std::string& text) {
     std::exit(exitCodeOf(outcome));
 }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 // Ends the program through outStream.quit(outcome, message).
 // Never returns.
 [[noreturn]] inline void quit(Outcome outcome, const std::string& message) {
-    using korvex::internal::streamHooks;
-    korvex::internal::finish(*streamHooks.outputRole, *streamHooks.outputName, outcome, message);
+    using korvex_internal::streamHooks;
+    korvex_internal::finish(*streamHooks.outputRole, *streamHooks.outputName, outcome, message);
 }
 // The same for a zero-terminated message.
 // Never returns.
@@ -349,7 +350,7 @@ inline bool writeFeedback(const char* file, const std::string& text) {
 inline void quitf(Outcome outcome, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = korvex::internal::formatBounded(format, args);
+    std::string text = korvex_internal::formatBounded(format, args);
     va_end(args);
     quit(outcome, text);
 }

@@ -25,13 +25,13 @@
 
 class pattern;
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 inline bool matchFrom(const pattern& node, const std::string& text, size_t pos);
 template <bool kTrack>
 bool walkFrom(const pattern& node, const std::string& text, size_t pos, size_t* furthest);
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 class pattern {
 public:
@@ -77,11 +77,11 @@ private:
     int32_t maxCount = 0;  // INT32_MAX: no upper bound
 
     template <bool kTrack>
-    friend bool korvex::internal::walkFrom(const pattern& node, const std::string& text, size_t pos,
-                                           size_t* furthest);
+    friend bool korvex_internal::walkFrom(const pattern& node, const std::string& text, size_t pos,
+                                          size_t* furthest);
 };
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 [[noreturn]] inline void failIllegalPattern(std::string_view text) {
     failWith("pattern: Illegal pattern (or part) \"" + std::string(text) + "\"");
@@ -294,9 +294,9 @@ inline bool matchFrom(const pattern& node, const std::string& text, size_t pos) 
     return walkFrom<false>(node, text, pos, nullptr);
 }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
-inline pattern::pattern(const std::string& text) { build(korvex::internal::withoutBlanks(text)); }
+inline pattern::pattern(const std::string& text) { build(korvex_internal::withoutBlanks(text)); }
 
 // Builds the tree depth first in text order, so that the first illegal part in that order is
 // the one reported. Parentheses are counted once over the whole text: every part starts at
@@ -304,7 +304,7 @@ inline pattern::pattern(const std::string& text) { build(korvex::internal::witho
 // alternative or of a group is balanced whenever the whole text is; only a rest of a
 // sequence can be unbalanced. Pending parts wait on an explicit list, not the call stack.
 inline void pattern::build(std::string_view all) {
-    using namespace korvex::internal;
+    using namespace korvex_internal;
     // depthAt[i]: parentheses open before byte i. Bars are listed by their depth, closing
     // parentheses by the depth just before them.
     std::vector<int64_t> depthAt(all.size() + 1, 0);
@@ -442,12 +442,12 @@ inline pattern::~pattern() {
 }
 
 inline bool pattern::matches(const std::string& text) const {
-    return korvex::internal::matchFrom(*this, text, 0);
+    return korvex_internal::matchFrom(*this, text, 0);
 }
 
 inline size_t pattern::firstMismatch(const std::string& text) const {
     size_t furthest = 0;
-    if (korvex::internal::walkFrom<true>(*this, text, 0, &furthest)) return std::string::npos;
+    if (korvex_internal::walkFrom<true>(*this, text, 0, &furthest)) return std::string::npos;
     return furthest;
 }
 
@@ -477,9 +477,9 @@ namespace korvex {
 // which takes "[[" and "A?". An illegal text ends the program, as pattern(text) does.
 inline std::vector<std::string> patternWarnings(const std::string& text) {
     std::vector<std::string> classes;
-    korvex::internal::classesWithRangeToBracket = &classes;
+    korvex_internal::classesWithRangeToBracket = &classes;
     const pattern built(text);
-    korvex::internal::classesWithRangeToBracket = nullptr;
+    korvex_internal::classesWithRangeToBracket = nullptr;
     std::vector<std::string> warnings;
     for (const std::string& found : classes)
         warnings.push_back("pattern \"" + text + "\": the class \"" + found +

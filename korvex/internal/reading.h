@@ -20,7 +20,7 @@
 // Reader of one input: the byte layer of stream.h (binding, bytes, line-end and end tests,
 // quit) and the reads of tokens, numbers, exact layout, lines and patterns. Every error ends
 // the program through this stream's quit.
-class InStream : public korvex::internal::ByteStream {
+class InStream : public korvex_internal::ByteStream {
 public:
     // --- Tokens and numbers ----------------------------------------------------
 
@@ -132,7 +132,7 @@ inline InStream outStream;
 // Unbound in validators and generators.
 inline InStream ansStream;
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 inline bool outputComplete() { return outStream.eofAfterBlanks(); }
 inline void closeStreams() {
@@ -144,7 +144,7 @@ inline void closeStreams() {
 inline const bool streamsHooked =
     (streamHooks = {&outStream.role, &outStream.name, outputComplete, closeStreams}, true);
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 // Decimal text of an integer as messages show it, with a minus sign when negative.
 // Never fails.
@@ -160,7 +160,7 @@ inline std::string numberText(double value) {
     return text;
 }
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 // Bytes of a token that a message quotes; a longer token is cut there.
 constexpr size_t kQuotedTokenBytes = 500;
@@ -173,7 +173,7 @@ inline std::string quotedToken(const std::string& token) {
            " bytes)";
 }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 // Converts a whole token to a 64-bit integer: optional minus, digits, no leading zero,
 // at most 20 characters. Fails through stream.quit with "Expected integer"/"Expected int64".
@@ -184,9 +184,9 @@ inline long long stringToLongLong(InStream& stream, const std::string& text) {
     if (n == 0) return 0;
 
     auto integerError = [&]() {
-        korvex::internal::refuseInput(
+        korvex_internal::refuseInput(
             stream, _presentation_error,
-            "Expected integer, but " + korvex::internal::quotedToken(text) + " found");
+            "Expected integer, but " + korvex_internal::quotedToken(text) + " found");
     };
     size_t first = 0;
     bool minus = false;
@@ -217,13 +217,13 @@ inline long long stringToLongLong(InStream& stream, const std::string& text) {
     // Twenty digits can wrap all the way around to a positive value: only a result
     // that prints back to the token is the token's value.
     if (n >= 19 && std::to_string(result) != text)
-        korvex::internal::refuseInput(
+        korvex_internal::refuseInput(
             stream, _presentation_error,
-            "Expected int64, but " + korvex::internal::quotedToken(text) + " found");
+            "Expected int64, but " + korvex_internal::quotedToken(text) + " found");
     return result;
 }
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -278,16 +278,16 @@ inline bool realValue(const std::string& text, double& value) {
     return end == text.c_str() + text.size();
 }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 // Converts a whole token to a real: an optional sign, decimal digits with an optional point and
 // at least one digit, an optional exponent. Fails through stream.quit with "Expected double".
 inline double stringToDouble(InStream& stream, const std::string& text) {
     double value = 0;
-    if (!korvex::internal::realParts(text).valid || !korvex::internal::realValue(text, value))
-        korvex::internal::refuseInput(
+    if (!korvex_internal::realParts(text).valid || !korvex_internal::realValue(text, value))
+        korvex_internal::refuseInput(
             stream, _presentation_error,
-            "Expected double, but " + korvex::internal::quotedToken(text) + " found");
+            "Expected double, but " + korvex_internal::quotedToken(text) + " found");
     return value;
 }
 
@@ -315,7 +315,7 @@ inline double doubleError(double expected, double result) {
     return absolute;
 }
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 // The message of a read value that breaks a rule: "<named> [name=<name>] equals to <value>,
 // <fault>", or without a name "<plain> <value> <fault>".
@@ -365,15 +365,15 @@ inline std::string patternMismatch(const char* namedKind, const char* plainKind,
                       "doesn't correspond to pattern \"" + ptrn + "\"");
 }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 inline std::string InStream::readToken() {
-    using korvex::internal::isBlank;
-    using korvex::internal::kEndByte;
+    using korvex_internal::isBlank;
+    using korvex_internal::kEndByte;
     if (!strict) skipBlanks();
     markItem();
     char c = getChar();
-    if (c == kEndByte || c == korvex::internal::kCtrlZ)
+    if (c == kEndByte || c == korvex_internal::kCtrlZ)
         refuse(_presentation_error, "Unexpected end of file - token expected");
     if (isBlank(c)) refuse(_presentation_error, "Unexpected white-space - token expected");
     std::string token(1, c);
@@ -391,8 +391,8 @@ inline long long InStream::readLong(long long minValue, long long maxValue,
                                     const std::string& paramName) {
     long long value = readLong();
     if (value < minValue || value > maxValue)
-        korvex::internal::quitOutOfRange(*this, "Integer", value, minValue, maxValue, paramName);
-    korvex::internal::noteBounds(*this, paramName, value, minValue, maxValue);
+        korvex_internal::quitOutOfRange(*this, "Integer", value, minValue, maxValue, paramName);
+    korvex_internal::noteBounds(*this, paramName, value, minValue, maxValue);
     return value;
 }
 
@@ -411,7 +411,7 @@ inline bool InStream::readPlainInt(int& result) {
     uint64_t value = 0;
     while (p < end && p - first < 10 && static_cast<unsigned char>(bytes[p] - '0') < 10)
         value = value * 10 + uint64_t(bytes[p++] - '0');
-    if (p == first || p == end || !korvex::internal::isBlank(bytes[p])) return false;
+    if (p == first || p == end || !korvex_internal::isBlank(bytes[p])) return false;
     if (bytes[first] == '0' && (p - first > 1 || minus)) return false;
     const int64_t signedValue = minus ? -int64_t(value) : int64_t(value);
     if (signedValue < INT32_MIN || signedValue > INT32_MAX) return false;
@@ -432,15 +432,15 @@ inline int InStream::readInt() {
     long long value = stringToLongLong(*this, token);
     if (value < INT32_MIN || value > INT32_MAX)
         refuse(_presentation_error,
-               "Expected int32, but " + korvex::internal::quotedToken(token) + " found");
+               "Expected int32, but " + korvex_internal::quotedToken(token) + " found");
     return int(value);
 }
 
 inline int InStream::readInt(int minValue, int maxValue, const std::string& paramName) {
     int value = readInt();
     if (value < minValue || value > maxValue)
-        korvex::internal::quitOutOfRange(*this, "Integer", value, minValue, maxValue, paramName);
-    korvex::internal::noteBounds(*this, paramName, value, minValue, maxValue);
+        korvex_internal::quitOutOfRange(*this, "Integer", value, minValue, maxValue, paramName);
+    korvex_internal::noteBounds(*this, paramName, value, minValue, maxValue);
     return value;
 }
 
@@ -453,12 +453,12 @@ inline double InStream::readDouble() {
 inline double InStream::readDouble(double minValue, double maxValue, const std::string& paramName) {
     double value = readDouble();
     if (value < minValue || value > maxValue)
-        korvex::internal::quitOutOfRange(*this, "Double", value, minValue, maxValue, paramName);
-    korvex::internal::noteBounds(*this, paramName, value, minValue, maxValue);
+        korvex_internal::quitOutOfRange(*this, "Double", value, minValue, maxValue, paramName);
+    korvex_internal::noteBounds(*this, paramName, value, minValue, maxValue);
     return value;
 }
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 // What keeps a real's text from the form of readReal with these decimals; nothing when it has it.
 inline std::string realFormFault(const std::string& text, const RealParts& parts, int minDecimals,
@@ -486,7 +486,7 @@ inline std::string realFormFault(const std::string& text, const RealParts& parts
     return "";
 }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 inline double InStream::readReal(double minValue, double maxValue, int minDecimals, int maxDecimals,
                                  const std::string& paramName) {
@@ -497,18 +497,18 @@ inline double InStream::readReal(double minValue, double maxValue, int minDecima
     if (!strict && eofAfterBlanks())
         refuse(_presentation_error, "Unexpected end of file - double expected");
     const std::string token = readToken();
-    std::string fault = korvex::internal::realFormFault(token, korvex::internal::realParts(token),
-                                                        minDecimals, maxDecimals);
+    std::string fault = korvex_internal::realFormFault(token, korvex_internal::realParts(token),
+                                                       minDecimals, maxDecimals);
     double value = 0;
-    if (fault.empty() && !korvex::internal::realValue(token, value)) fault = "not a real number";
+    if (fault.empty() && !korvex_internal::realValue(token, value)) fault = "not a real number";
     if (!fault.empty())
         refuse(_presentation_error,
-               korvex::internal::valueFault("Double parameter", "Double",
-                                            korvex::internal::quotedToken(token), paramName,
-                                            "violates the form: " + fault));
+               korvex_internal::valueFault("Double parameter", "Double",
+                                           korvex_internal::quotedToken(token), paramName,
+                                           "violates the form: " + fault));
     if (value < minValue || value > maxValue)
-        korvex::internal::quitOutOfRange(*this, "Double", value, minValue, maxValue, paramName);
-    korvex::internal::noteBounds(*this, paramName, value, minValue, maxValue);
+        korvex_internal::quitOutOfRange(*this, "Double", value, minValue, maxValue, paramName);
+    korvex_internal::noteBounds(*this, paramName, value, minValue, maxValue);
     return value;
 }
 
@@ -516,7 +516,7 @@ inline char InStream::readChar(char expected) {
     char c = getChar();
     if (c == expected) return c;
     // The refused byte was consumed, unless it was the end.
-    mark_ = offset() - (c == korvex::internal::kEndByte ? 0 : 1);
+    mark_ = offset() - (c == korvex_internal::kEndByte ? 0 : 1);
     if (c == '\n' || c == '\r')
         refuse(_presentation_error, "Unexpected character #" + numberText(int(c)) + ", but '" +
                                         std::string(1, expected) + "' expected");
@@ -542,12 +542,12 @@ inline void InStream::readEof() {
 }
 
 inline std::string InStream::readLine() {
-    using korvex::internal::kEndByte;
+    using korvex_internal::kEndByte;
     if (file == nullptr) refuse(_presentation_error, "Expected line");
     markItem();
     std::string line;
     for (char c = peekChar();
-         c != '\n' && c != '\r' && c != korvex::internal::kCtrlZ && c != kEndByte; c = peekChar()) {
+         c != '\n' && c != '\r' && c != korvex_internal::kCtrlZ && c != kEndByte; c = peekChar()) {
         line += c;
         skipChar();
     }
@@ -561,7 +561,7 @@ inline std::string InStream::readLine() {
     return line;
 }
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 // For the failure position of a text that does not fit its pattern: what is at `at`, the
 // first byte no way through the pattern takes, or the end of the text.
@@ -576,7 +576,7 @@ inline std::string mismatchDetail(const std::string& text, size_t at, const char
     return std::string("byte ") + shown + " does not fit the pattern";
 }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 inline std::string InStream::readLine(const std::string& ptrn, const std::string& paramName) {
     const pattern shape(ptrn);
@@ -586,10 +586,10 @@ inline std::string InStream::readLine(const std::string& ptrn, const std::string
         // Reported at the first byte that does not fit, found again only now.
         const size_t at = shape.firstMismatch(line);
         mark_ = start + long(at);
-        korvex::internal::refuseInput(
+        korvex_internal::refuseInput(
             *this, _presentation_error,
-            korvex::internal::patternMismatch("Line", "Line", line, ptrn, paramName),
-            korvex::internal::mismatchDetail(line, at, "line"));
+            korvex_internal::patternMismatch("Line", "Line", line, ptrn, paramName),
+            korvex_internal::mismatchDetail(line, at, "line"));
     }
     return line;
 }
@@ -601,15 +601,15 @@ inline std::string InStream::readToken(const std::string& ptrn, const std::strin
         // readToken marked the token's start; the failure is reported at its first bad byte.
         const size_t at = shape.firstMismatch(token);
         mark_ += long(at);
-        korvex::internal::refuseInput(
+        korvex_internal::refuseInput(
             *this, _presentation_error,
-            korvex::internal::patternMismatch("Token parameter", "Token", token, ptrn, paramName),
-            korvex::internal::mismatchDetail(token, at, "token"));
+            korvex_internal::patternMismatch("Token parameter", "Token", token, ptrn, paramName),
+            korvex_internal::mismatchDetail(token, at, "token"));
     }
     return token;
 }
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 // count values read one by one with read(), separated as the stream's mode demands; a value
 // outside [minValue, maxValue] is reported with the name and its index.
@@ -633,18 +633,18 @@ std::vector<T> readValues(InStream& stream, int count, T minValue, T maxValue,
     return values;
 }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 inline std::vector<int> InStream::readInts(int count, int minValue, int maxValue,
                                            const std::string& paramName) {
-    return korvex::internal::readValues(*this, count, minValue, maxValue, paramName,
-                                        [this] { return readInt(); });
+    return korvex_internal::readValues(*this, count, minValue, maxValue, paramName,
+                                       [this] { return readInt(); });
 }
 
 inline std::vector<long long> InStream::readLongs(int count, long long minValue, long long maxValue,
                                                   const std::string& paramName) {
-    return korvex::internal::readValues(*this, count, minValue, maxValue, paramName,
-                                        [this] { return readLong(); });
+    return korvex_internal::readValues(*this, count, minValue, maxValue, paramName,
+                                       [this] { return readLong(); });
 }
 
 namespace korvex {

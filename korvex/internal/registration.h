@@ -42,7 +42,7 @@ inline const char* const latestFeatures[] = {
     "Added compatibility with EJUDGE (compile with EJUDGE directive)",
 };
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 inline const char* const version = "0.6.4";
 inline const char* const homePage = "https://korvex.example.org/";
@@ -65,11 +65,11 @@ inline void printHelp() {
     std::printf("    %s\n\n", checkerArguments);
 }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 // Validator: binds inStream to standard input in strict mode. The command line is ignored.
 inline void registerValidation() {
-    korvex::internal::registered = true;
+    korvex_internal::registered = true;
     inStream.open(stdin, testInput);
     inStream.strict = true;
 }
@@ -79,32 +79,32 @@ inline void registerValidation() {
 // contest tools pass validators flags of their own.
 inline void registerValidation(int argc, char* argv[]) {
     registerValidation();
-    const size_t optionLength = std::strlen(korvex::internal::kBoundsOption);
+    const size_t optionLength = std::strlen(korvex_internal::kBoundsOption);
     for (int i = 1; i < argc; i++)
-        if (std::strncmp(argv[i], korvex::internal::kBoundsOption, optionLength) == 0)
-            korvex::internal::boundsLog.start(argv[i] + optionLength);
+        if (std::strncmp(argv[i], korvex_internal::kBoundsOption, optionLength) == 0)
+            korvex_internal::boundsLog.start(argv[i] + optionLength);
 }
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 // The arguments after a generator's program name, kept by registerGen for its named options.
 inline std::vector<std::string> generatorArguments;
 inline bool generatorRegistered = false;
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 // Generator: seeds rnd from every argument after the program name (named options too) and keeps
 // the arguments for option() and hasOption(). Its verdicts go to standard error, since its
 // standard output is the test it writes.
 inline void registerGen(int argc, char* argv[]) {
-    korvex::internal::registered = true;
+    korvex_internal::registered = true;
     rnd.setSeed(argc, argv);
-    korvex::internal::generatorRegistered = true;
-    korvex::internal::verdictsToStandardError = true;
-    korvex::internal::generatorArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    korvex_internal::generatorRegistered = true;
+    korvex_internal::verdictsToStandardError = true;
+    korvex_internal::generatorArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 // The value of the named option in the generator's arguments: the text after "--name=", or the
 // empty text for "--name" alone; nothing when no argument names it. An option given twice, or
@@ -172,14 +172,14 @@ T optionAs(const std::string& name, const std::string& text) {
     }
 }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal
 
 namespace korvex {
 
 // Whether the generator's command line names the option: an argument "--name=value" or
 // "--name". Options are arguments like any other: they take part in the seed of rnd.
 inline bool hasOption(const std::string& name) {
-    return korvex::internal::optionValue(name).has_value();
+    return korvex_internal::optionValue(name).has_value();
 }
 
 // The value of the option "--name=value" read as T (an integer or floating type, bool, or
@@ -187,16 +187,16 @@ inline bool hasOption(const std::string& name) {
 // value that is not a T.
 template <typename T>
 T option(const std::string& name) {
-    const std::optional<std::string> value = korvex::internal::optionValue(name);
+    const std::optional<std::string> value = korvex_internal::optionValue(name);
     if (!value) failWith("Option --" + name + " is missing: pass --" + name + "=<value>");
-    return korvex::internal::optionAs<T>(name, *value);
+    return korvex_internal::optionAs<T>(name, *value);
 }
 
 // The same with a value for a missing option.
 template <typename T>
 T option(const std::string& name, const T& defaultValue) {
-    const std::optional<std::string> value = korvex::internal::optionValue(name);
-    return value ? korvex::internal::optionAs<T>(name, *value) : defaultValue;
+    const std::optional<std::string> value = korvex_internal::optionValue(name);
+    return value ? korvex_internal::optionAs<T>(name, *value) : defaultValue;
 }
 // A text for a missing option, without writing std::string.
 inline std::string option(const std::string& name, const char* defaultValue) {
@@ -210,9 +210,9 @@ inline std::string option(const std::string& name, const char* defaultValue) {
 // streams in lenient mode. The result file is set before the streams are opened, so a missing
 // output file is already reported into it.
 inline void registerChecker(int argc, char* argv[]) {
-    korvex::internal::registered = true;
+    korvex_internal::registered = true;
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        korvex::internal::printHelp();
+        korvex_internal::printHelp();
         std::exit(0);
     }
 #ifdef CMS
@@ -220,7 +220,7 @@ inline void registerChecker(int argc, char* argv[]) {
     // verdict from the standard streams alone.
     if (argc != 4)
         quit(_fail,
-             std::string(korvex::internal::usageHead) + "<input-file> <answer-file> <output-file>");
+             std::string(korvex_internal::usageHead) + "<input-file> <answer-file> <output-file>");
     inStream.open(argv[1], testInput);
     ansStream.open(argv[2], juryAnswer);
     outStream.open(argv[3], contestantOutput);
@@ -231,24 +231,24 @@ inline void registerChecker(int argc, char* argv[]) {
     // <feedback_dir> and the test's own arguments, which the checker does not use; the output
     // comes on standard input.
     if (argc < 4 || argv[3][0] == '\0')
-        quit(_fail, std::string(korvex::internal::usageHead) +
+        quit(_fail, std::string(korvex_internal::usageHead) +
                         "<input_file> <answer_file> <feedback_dir> [<arguments>] < <team_output>");
-    korvex::feedbackFolder = argv[3];
-    if (korvex::feedbackFolder.back() != '/') korvex::feedbackFolder += '/';
+    feedbackFolder = argv[3];
+    if (feedbackFolder.back() != '/') feedbackFolder += '/';
     inStream.open(argv[1], testInput);
     ansStream.open(argv[2], juryAnswer);
     outStream.open(stdin, contestantOutput);
     return;
 #endif
     if (argc < 4 || argc > 6)
-        quit(_fail, korvex::internal::usageMessage + "\nUse \"--help\" to get help information");
+        quit(_fail, korvex_internal::usageMessage + "\nUse \"--help\" to get help information");
     resultFileName.clear();
     xmlResult = false;
     if (argc == 6) {
         if (std::strcmp(argv[5], "-APPES") != 0 && std::strcmp(argv[5], "-appes") != 0) {
             // A result file left from an earlier run would still hold its verdict.
             std::remove(argv[4]);
-            quit(_fail, korvex::internal::usageMessage);
+            quit(_fail, korvex_internal::usageMessage);
         }
         xmlResult = true;
     }
@@ -261,7 +261,7 @@ inline void registerChecker(int argc, char* argv[]) {
 // Checker whose file names come from the program itself: count (3 to 5) names follow, as
 // const char*, in the order of the checker command line.
 inline void registerCheckerArgs(int count, ...) {
-    if (count < 3 || count > 5) quit(_fail, korvex::internal::usageMessage);
+    if (count < 3 || count > 5) quit(_fail, korvex_internal::usageMessage);
     std::vector<std::string> arguments(1);
     va_list args;
     va_start(args, count);
@@ -277,7 +277,7 @@ inline void setName(const char* format, ...) __attribute__((format(printf, 1, 2)
 inline void setName(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    checkerName = korvex::internal::formatBounded(format, args);
+    checkerName = korvex_internal::formatBounded(format, args);
     va_end(args);
 }
 
@@ -299,7 +299,7 @@ inline void ensuref(bool condition, const char* format, ...) {
     if (condition) return;
     va_list args;
     va_start(args, format);
-    const std::string message = korvex::internal::formatBounded(format, args);
+    const std::string message = korvex_internal::formatBounded(format, args);
     va_end(args);
     failWith(message);
 }

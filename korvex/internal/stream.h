@@ -17,7 +17,7 @@
 
 #include "outcome.h"
 
-namespace korvex::internal {
+namespace korvex_internal {
 
 // The value every read yields at the end of the input. A 0xFF byte in the data
 // looks the same and is treated as the end.
@@ -388,4 +388,4 @@ inline bool ByteStream::eolnAfterSpaces() {
     return atEoln();
 }
 
-}  // namespace korvex::internal
+}  // namespace korvex_internal

@@ -1,6 +1,6 @@
 // Compiled, not run, by the name tests: a checker that declares for itself every name the library
-// adds beyond its core (an Edge of its own above all) must compile, with the library's versions
-// still at hand under korvex::.
+// keeps in namespace korvex (an Edge of its own above all) must compile, with the library's
+// versions still at hand under korvex::.
 #include <string>
 #include <vector>
 
@@ -27,8 +27,6 @@ class CaseSum {};
 [[maybe_unused]] static bool hasOption = false;
 [[maybe_unused]] static std::vector<int> patternWarnings;
 [[maybe_unused]] static const int kFailExitCode = 7;
-[[maybe_unused]] static const char* feedbackFolder = "feedback";
-[[maybe_unused]] static int korvex_internal = 0;
 
 int main(int argc, char* argv[]) {
     registerChecker(argc, argv);

@@ -186,7 +186,7 @@ int main(int argc, char* argv[]) {
             show(numberText(stringToDouble(*current, arg(op))));
         } else if (op == "rest") {
             std::string rest;
-            for (char c = current->getChar(); c != korvex::internal::kEndByte;
+            for (char c = current->getChar(); c != korvex_internal::kEndByte;
                  c = current->getChar())
                 rest += c;
             showString(rest);

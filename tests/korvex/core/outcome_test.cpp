@@ -216,7 +216,7 @@ TEST(CoreQuit, FormattedMessageIsCutAtTheBuffer) {
 std::string formatted(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = korvex::internal::formatBounded(format, args);
+    std::string text = korvex_internal::formatBounded(format, args);
     va_end(args);
     return text;
 }
@@ -277,7 +277,7 @@ TEST(CoreColour, TerminalCodesByAttribute) {
     };
     for (Row row : {Row{0x0A, "\033[92m"}, Row{0x0C, "\033[91m"}, Row{0x0B, "\033[96m"},
                     Row{0x0E, "\033[93m"}, Row{0x07, "\033[0m"}}) {
-        EXPECT_EQ(korvex::internal::ansiColorCode(row.attribute), row.code) << row.attribute;
+        EXPECT_EQ(korvex_internal::ansiColorCode(row.attribute), row.code) << row.attribute;
     }
 }
 

@@ -190,7 +190,7 @@ TEST(Pattern, ReadsClasses) {
     for (const ClassCase& c : cases) {
         SCOPED_TRACE("class '" + c.text + "'");
         size_t pos = c.pos;
-        EXPECT_EQ(korvex::internal::parseCharClass(c.text, pos), c.bytes);
+        EXPECT_EQ(korvex_internal::parseCharClass(c.text, pos), c.bytes);
         EXPECT_EQ(pos, c.end);
     }
 }
@@ -223,7 +223,7 @@ TEST(Pattern, ReadsCounts) {
     for (const RepeatCase& c : cases) {
         SCOPED_TRACE("count '" + c.text + "'");
         size_t pos = c.pos;
-        EXPECT_EQ(korvex::internal::parseRepeat(c.text, pos),
+        EXPECT_EQ(korvex_internal::parseRepeat(c.text, pos),
                   std::make_pair(c.minCount, c.maxCount));
         EXPECT_EQ(pos, c.end);
     }
@@ -323,7 +323,7 @@ TEST(Pattern, ShortensLongTexts) {
     };
     for (const auto& [text, shown] : cases) {
         SCOPED_TRACE("length " + std::to_string(text.size()));
-        EXPECT_EQ(korvex::internal::shortenText(text), shown);
+        EXPECT_EQ(korvex_internal::shortenText(text), shown);
     }
 }
 

@@ -28,8 +28,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 // The whole help text for a checker of the given name.
 std::string helpText(const std::string& name) {
     std::string text = "KORVEX 0.6.4, ";
-    text += korvex::internal::homePage;
-    text += std::string(" ") + korvex::internal::credits + "\n";
+    text += korvex_internal::homePage;
+    text += std::string(" ") + korvex_internal::credits + "\n";
     text += "Checker name: \"" + name + "\"\n\nLatest features: \n";
     for (const char* feature : latestFeatures) text += std::string("*) ") + feature + "\n";
     text += "\nProgram must be run with the following arguments: \n";
