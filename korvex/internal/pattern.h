@@ -111,15 +111,22 @@ inline char takeEscaped(std::string_view text, size_t& pos) {
     return '\\';
 }
 
-// While patternWarnings builds a pattern: the bracketed classes that hold a range ending at an
-// unescaped ']', as their text from '[' to the ']' that closes them. Null at any other time.
-inline std::vector<std::string>* classesWithRangeToBracket = nullptr;
+// What patternWarnings warns of in a bracketed class, found while it builds the pattern.
+struct ClassFinding {
+    enum Kind {
+        rangeToBracket,  // a range that ends at an unescaped ']'
+        caretRange,      // a negated class whose caret starts a range: "[^-z]"
+    } kind;
+    std::string text;  // the class, from '[' to the ']' that closes it
+};
+// The findings of the pattern patternWarnings builds, in text order; null at any other time.
+inline std::vector<ClassFinding>* classFindings = nullptr;
 
 // Reads the class at pos (one byte, or a bracketed list) and advances pos past it. Returns
 // the bytes sorted by signed value, duplicates kept. Ends the program on an illegal class.
 inline std::string parseCharClass(std::string_view text, size_t& pos) {
     const size_t start = pos;
-    bool rangeToBracket = false;
+    bool rangeToBracket = false, caretRange = false;
     if (pos >= text.size()) failIllegalPattern(text);
     if (!isUnescapedChar(text, pos, '[')) {
         if (text[pos] == '\\') return std::string(1, takeEscaped(text, pos));
@@ -131,12 +138,15 @@ inline std::string parseCharClass(std::string_view text, size_t& pos) {
     std::string list;
     // The byte 0x00 marks "nothing pending", so a listed 0x00 is dropped.
     char pending = '\0';
+    // Whether the pending byte is the caret that negates the class.
+    bool caretPending = false;
     while (pos < text.size() && !isUnescapedChar(text, pos, ']')) {
         if (pending != '\0' && isUnescapedChar(text, pos, '-')) {
             // A minus before the very last byte of the text is a listed byte: "[a-]".
             if (pos + 2 == text.size()) {
                 list += pending;
                 pending = '-';
+                caretPending = false;
                 ++pos;
                 continue;
             }
@@ -144,6 +154,7 @@ inline std::string parseCharClass(std::string_view text, size_t& pos) {
             if (pos + 1 >= text.size()) failIllegalPattern(text);
             ++pos;
             rangeToBracket = rangeToBracket || isUnescapedChar(text, pos, ']');
+            caretRange = caretRange || caretPending;
             const char last = text[pos] == '\\' ? takeEscaped(text, pos) : text[pos++];
             if (lessSigned(last, pending)) failIllegalPattern(text);
             for (int value = static_cast<signed char>(pending);
@@ -153,13 +164,17 @@ inline std::string parseCharClass(std::string_view text, size_t& pos) {
             continue;
         }
         if (pending != '\0') list += pending;
+        caretPending = negated && pos == start + 1;
         pending = text[pos] == '\\' ? takeEscaped(text, pos) : text[pos++];
     }
     if (pending != '\0') list += pending;
     if (!isUnescapedChar(text, pos, ']')) failIllegalPattern(text);
     ++pos;
-    if (rangeToBracket && classesWithRangeToBracket != nullptr)
-        classesWithRangeToBracket->push_back(std::string(text.substr(start, pos - start)));
+    if (classFindings != nullptr) {
+        const std::string found(text.substr(start, pos - start));
+        if (caretRange) classFindings->push_back({ClassFinding::caretRange, found});
+        if (rangeToBracket) classFindings->push_back({ClassFinding::rangeToBracket, found});
+    }
     if (negated) {
         bool listed[256] = {};
         for (char c : list) listed[static_cast<unsigned char>(c)] = true;
@@ -472,19 +487,30 @@ inline std::string pattern::next(random_t& generator) const {
 namespace korvex {
 
 // Warnings about a legal pattern text that is likely not what its writer meant, one sentence
-// each; none for most texts. A minus before ']' is a range to ']' unless the ']' is the last
-// byte of its part, so "[+-]?[0-9]+" is one class from '+' to ']' and on to the next ']',
-// which takes "[[" and "A?". An illegal text ends the program, as pattern(text) does.
+// each, in the order of the classes; none for most texts. A minus before ']' is a range to ']'
+// unless the ']' is the last byte of its part, so "[+-]?[0-9]+" is one class from '+' to ']'
+// and on to the next ']', which takes "[[" and "A?". A minus right after the caret of a negated
+// class is a range from the caret, so "[^-z]" refuses '^' to 'z' and takes '-'. An illegal text
+// ends the program, as pattern(text) does.
 inline std::vector<std::string> patternWarnings(const std::string& text) {
-    std::vector<std::string> classes;
-    korvex_internal::classesWithRangeToBracket = &classes;
+    using korvex_internal::ClassFinding;
+    std::vector<ClassFinding> findings;
+    korvex_internal::classFindings = &findings;
     const pattern built(text);
-    korvex_internal::classesWithRangeToBracket = nullptr;
+    korvex_internal::classFindings = nullptr;
     std::vector<std::string> warnings;
-    for (const std::string& found : classes)
-        warnings.push_back("pattern \"" + text + "\": the class \"" + found +
-                           "\" holds a range that ends at ']' and goes on past it; a minus "
-                           "meant as a byte goes first in its class, as in \"[-+]\"");
+    for (const ClassFinding& found : findings) {
+        const std::string head = "pattern \"" + text + "\": the class \"" + found.text + "\" ";
+        if (found.kind == ClassFinding::rangeToBracket)
+            warnings.push_back(head +
+                               "holds a range that ends at ']' and goes on past it; a minus "
+                               "meant as a byte goes first in its class, as in \"[-+]\"");
+        else
+            warnings.push_back(head +
+                               "is negated and its caret starts a range: it leaves out every "
+                               "byte from '^' to the range's end (and never holds '^'); escape "
+                               "a minus meant as a byte, as in \"[^\\-z]\"");
+    }
     return warnings;
 }
 

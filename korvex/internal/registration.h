@@ -106,20 +106,28 @@ inline void registerGen(int argc, char* argv[]) {
 
 namespace korvex_internal {
 
-// The value of the named option in the generator's arguments: the text after "--name=", or the
-// empty text for "--name" alone; nothing when no argument names it. An option given twice, or
-// a call before registerGen, ends the program as a failure.
-inline std::optional<std::string> optionValue(const std::string& name) {
+// An option as the generator's arguments give it.
+struct OptionArgument {
+    std::string text;  // what follows "--name=", empty for "--name" alone
+    bool hasValue;     // false for "--name" alone, without '='
+};
+
+// The named option in the generator's arguments; nothing when no argument names it. An option
+// given twice, or a call before registerGen, ends the program as a failure.
+inline std::optional<OptionArgument> optionValue(const std::string& name) {
     if (!generatorRegistered)
         failWith("option(\"" + name + "\"): call registerGen(argc, argv) first");
-    std::optional<std::string> found;
+    std::optional<OptionArgument> found;
     for (const std::string& argument : generatorArguments) {
         if (argument.compare(0, 2, "--") != 0) continue;
         const size_t equals = argument.find('=');
         const size_t nameEnd = equals == std::string::npos ? argument.size() : equals;
         if (nameEnd - 2 != name.size() || argument.compare(2, name.size(), name) != 0) continue;
         if (found) failWith("Option --" + name + " is given more than once");
-        found = equals == std::string::npos ? "" : argument.substr(equals + 1);
+        if (equals == std::string::npos)
+            found = OptionArgument{"", false};
+        else
+            found = OptionArgument{argument.substr(equals + 1), true};
     }
     return found;
 }
@@ -129,11 +137,20 @@ inline std::optional<std::string> optionValue(const std::string& name) {
     failWith("Option --" + name + "=" + value + ": expected " + wanted);
 }
 
+// A number needs its value after '=': "--n" alone names the option and says what it takes.
+inline void requireValue(const std::string& name, const OptionArgument& argument,
+                         const std::string& wanted) {
+    if (!argument.hasValue)
+        failWith("Option --" + name + " is given without a value: pass --" + name + "=<value>, " +
+                 wanted);
+}
+
 // The text of an option read as T: an integer type (decimal digits with an optional sign, in
 // T's range), a floating type (a real as readDouble takes it), bool (true, false, 1, 0, or
-// nothing after the name for true) or std::string (as given).
+// nothing after the name for true) or std::string (as given, empty for the name alone).
 template <typename T>
-T optionAs(const std::string& name, const std::string& text) {
+T optionAs(const std::string& name, const OptionArgument& argument) {
+    const std::string& text = argument.text;
     if constexpr (std::is_same<T, std::string>::value) {
         return text;
     } else if constexpr (std::is_same<T, bool>::value) {
@@ -144,6 +161,7 @@ T optionAs(const std::string& name, const std::string& text) {
         const std::string range = "an integer in [" +
                                   std::to_string(std::numeric_limits<T>::min()) + ", " +
                                   std::to_string(std::numeric_limits<T>::max()) + "]";
+        requireValue(name, argument, range);
         size_t i = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
         const bool negative = i == 1 && text[0] == '-';
         if (i == text.size()) failOption(name, text, range);
@@ -162,6 +180,7 @@ T optionAs(const std::string& name, const std::string& text) {
         // Negated in the unsigned type, so that the minimum of T does not overflow.
         return static_cast<T>(static_cast<long long>(0ULL - magnitude));
     } else if constexpr (std::is_floating_point<T>::value) {
+        requireValue(name, argument, "a real number");
         double value = 0;
         if (!realParts(text).valid || !realValue(text, value))
             failOption(name, text, "a real number");
@@ -187,7 +206,7 @@ inline bool hasOption(const std::string& name) {
 // value that is not a T.
 template <typename T>
 T option(const std::string& name) {
-    const std::optional<std::string> value = korvex_internal::optionValue(name);
+    const std::optional<korvex_internal::OptionArgument> value = korvex_internal::optionValue(name);
     if (!value) failWith("Option --" + name + " is missing: pass --" + name + "=<value>");
     return korvex_internal::optionAs<T>(name, *value);
 }
@@ -195,7 +214,7 @@ T option(const std::string& name) {
 // The same with a value for a missing option.
 template <typename T>
 T option(const std::string& name, const T& defaultValue) {
-    const std::optional<std::string> value = korvex_internal::optionValue(name);
+    const std::optional<korvex_internal::OptionArgument> value = korvex_internal::optionValue(name);
     return value ? korvex_internal::optionAs<T>(name, *value) : defaultValue;
 }
 // A text for a missing option, without writing std::string.

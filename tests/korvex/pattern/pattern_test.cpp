@@ -590,4 +590,45 @@ TEST(Pattern, WarnsOfARangeToABracket) {
     EXPECT_TRUE(pattern("[-+]?[0-9]+").matches("-5"));
 }
 
+// A minus right after the caret of a negated class starts a range from the caret: "[^-z]" is no
+// class of "anything but '-' and 'z'" but leaves out '^' to 'z' and takes '-'.
+TEST(Pattern, WarnsOfACaretThatStartsARange) {
+    const auto caretWarning = [](const std::string& ptrn, const std::string& found) {
+        return "pattern \"" + ptrn + "\": the class \"" + found +
+               "\" is negated and its caret starts a range: it leaves out every byte from '^' to "
+               "the range's end (and never holds '^'); escape a minus meant as a byte, as in "
+               "\"[^\\-z]\"";
+    };
+    struct Row {
+        std::string ptrn;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Row> rows = {
+        {"[^-z]", {caretWarning("[^-z]", "[^-z]")}},
+        {"x[^-~]+", {caretWarning("x[^-~]+", "[^-~]")}},
+        // Both kinds, in the order of their classes.
+        {"[^-~]|[+-]]",
+         {caretWarning("[^-~]|[+-]]", "[^-~]"),
+          "pattern \"[^-~]|[+-]]\": the class \"[+-]]\" holds a range that ends at ']' and goes "
+          "on past it; a minus meant as a byte goes first in its class, as in \"[-+]\""}},
+        {"[^\\-z]", {}},
+        {"[^-]", {}},
+        {"[^a-z]", {}},
+        {"[^^-z]", {}},
+        {"[\\^-z]", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ptrn);
+        EXPECT_EQ(korvex::patternWarnings(row.ptrn), row.warnings);
+    }
+    // What the warning is about.
+    const std::vector<MatchCase> cases = {
+        {"[^-z]", "-", true},   {"[^-z]", "z", false},   {"[^-z]", "_", false},
+        {"[^-z]", "^", false},  {"[^\\-z]", "-", false}, {"[^\\-z]", "z", false},
+        {"[^\\-z]", "_", true}, {"[^\\-z]", "^", false},
+    };
+    for (const MatchCase& c : cases)
+        EXPECT_EQ(pattern(c.ptrn).matches(c.text), c.matches) << c.ptrn << " on " << c.text;
+}
+
 }  // namespace

@@ -207,7 +207,19 @@ TEST(Registration, GeneratorOptions) {
         {{"int", "n", "-", "--n=5", "--n=6"}, "", "FAIL Option --n is given more than once\n"},
         {{"int", "n", "-", "--n=5x"}, "", "FAIL Option --n=5x: " + intRange},
         {{"int", "n", "-", "--n="}, "", "FAIL Option --n=: " + intRange},
-        {{"int", "n", "-", "--n"}, "", "FAIL Option --n=: " + intRange},
+        // The name alone: no value to read, whatever the default.
+        {{"int", "n", "-", "--n"},
+         "",
+         "FAIL Option --n is given without a value: pass --n=<value>, an integer in "
+         "[-2147483648, 2147483647]\n"},
+        {{"long", "v", "7", "--v"},
+         "",
+         "FAIL Option --v is given without a value: pass --v=<value>, an integer in "
+         "[-9223372036854775808, 9223372036854775807]\n"},
+        {{"double", "p", "-", "--p"},
+         "",
+         "FAIL Option --p is given without a value: pass --p=<value>, a real number\n"},
+        {{"string", "shape", "path", "--shape"}, "[]\n", ""},
         {{"int", "n", "-", "--n=2147483648"}, "", "FAIL Option --n=2147483648: " + intRange},
         {{"int", "n", "-", "--n=1.5"}, "", "FAIL Option --n=1.5: " + intRange},
         {{"long", "v", "-", "--v=-9223372036854775808"}, "-9223372036854775808\n", ""},
