@@ -7,8 +7,8 @@
 // Every error ends the process through quit with a verdict and its exit code:
 // 0 accepted, 1 wrong answer, 2 presentation error, 3 fail, k for _pc(k).
 // These calls, the streams, the verdicts, rnd and pattern are global; what the library adds to
-// them (generator options, trees and graphs, case sums, pattern warnings) is in namespace
-// korvex, but for feedbackFolder; its internals are in korvex_internal.
+// them (generator options, trees and graphs, case sums, pattern warnings, line ends) is in
+// namespace korvex, but for feedbackFolder; its internals are in korvex_internal.
 // Every call, message and exit code, with examples: docs/korvex.md.
 #pragma once
 

@@ -83,14 +83,15 @@ public:
     // Reads the one blank between two items: readChar(' ').
     // Fails like readChar.
     void readSpace();
-    // Consumes a line end (strict: exactly CR LF; lenient: LF, CR LF, 0x1A or the end).
-    // Fails with "Expected EOLN".
+    // Consumes a line end (strict: exactly CR LF, or LF alone by korvex::setLineEnds; lenient:
+    // LF, CR LF, 0x1A or the end). Fails with "Expected EOLN".
     void readEoln();
     // Consumes the end of the input (or a 0x1A byte).
     // Fails with "Expected EOF" before any other byte.
     void readEof();
-    // Reads the rest of the line and its line end (strict: CR LF required; lenient:
-    // optional, a lone CR counts as one). Fails with "Expected line" without a file.
+    // Reads the rest of the line and its line end (strict: required, CR LF or LF alone by
+    // korvex::setLineEnds; lenient: optional, a lone CR counts as one). Fails with "Expected
+    // line" without a file.
     std::string readLine();
     // readLine() with the result dropped.
     // Fails like readLine.
@@ -530,7 +531,12 @@ inline void InStream::readSpace() { readChar(' '); }
 inline void InStream::readEoln() {
     if (!atEoln()) {
         markItem();
-        refuse(_presentation_error, "Expected EOLN");
+        // A CR LF line end where LF alone is due: the position line says why the CR is refused.
+        const bool crBeforeLf =
+            strict && korvex::lineEnds() == korvex::LineEnds::lf && peekChar() == '\r';
+        korvex_internal::refuseInput(
+            *this, _presentation_error, "Expected EOLN",
+            crBeforeLf ? "byte 0x0D (CR) where the line ends with LF alone" : "");
     }
 }
 

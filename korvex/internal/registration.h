@@ -74,15 +74,42 @@ inline void registerValidation() {
     inStream.strict = true;
 }
 
+namespace korvex_internal {
+
+// The option that chooses the line end of the strict reads.
+inline const char* const kLineEndsOption = "--line-ends";
+
+// Sets the line end of strict reads from the text after "--line-ends=": lf or crlf.
+inline void chooseLineEnds(const char* value) {
+    if (std::strcmp(value, "lf") == 0)
+        korvex::setLineEnds(korvex::LineEnds::lf);
+    else if (std::strcmp(value, "crlf") == 0)
+        korvex::setLineEnds(korvex::LineEnds::crlf);
+    else
+        failWith(std::string("Option ") + kLineEndsOption + "=" + value + ": expected lf or crlf");
+}
+
+}  // namespace korvex_internal
+
 // The same, with the validator's options: --bounds=<file> has the named range-checked reads
-// recorded and written to that file at exit (bounds.h). Every other argument is ignored, since
-// contest tools pass validators flags of their own.
+// recorded and written to that file at exit (bounds.h); --line-ends=lf has the strict reads take
+// LF alone as the line end, --line-ends=crlf (the default) CR LF. Every other argument is
+// ignored, since contest tools pass validators flags of their own.
 inline void registerValidation(int argc, char* argv[]) {
+    using namespace korvex_internal;
     registerValidation();
-    const size_t optionLength = std::strlen(korvex_internal::kBoundsOption);
-    for (int i = 1; i < argc; i++)
-        if (std::strncmp(argv[i], korvex_internal::kBoundsOption, optionLength) == 0)
-            korvex_internal::boundsLog.start(argv[i] + optionLength);
+    const size_t boundsLength = std::strlen(kBoundsOption);
+    const size_t lineEndsLength = std::strlen(kLineEndsOption);
+    for (int i = 1; i < argc; i++) {
+        if (std::strncmp(argv[i], kBoundsOption, boundsLength) == 0)
+            boundsLog.start(argv[i] + boundsLength);
+        if (std::strncmp(argv[i], kLineEndsOption, lineEndsLength) != 0) continue;
+        const char* const rest = argv[i] + lineEndsLength;
+        if (*rest == '=') chooseLineEnds(rest + 1);
+        if (*rest == '\0')
+            failWith(std::string("Option ") + kLineEndsOption + " is given without a value: pass " +
+                     kLineEndsOption + "=lf or " + kLineEndsOption + "=crlf");
+    }
 }
 
 namespace korvex_internal {

@@ -17,6 +17,34 @@
 
 #include "outcome.h"
 
+namespace korvex {
+
+// The line end of strict reads: CR LF, the default, or LF alone, as the tests of some contest
+// systems end their lines. Lenient reads take both, whatever is set.
+enum class LineEnds : unsigned char { crlf, lf };
+
+}  // namespace korvex
+
+namespace korvex_internal {
+
+// The line end of every strict stream (in practice the validator's inStream). A setting of the
+// library rather than a field of the stream, so that the streams stay as they were.
+inline korvex::LineEnds strictLineEnds = korvex::LineEnds::crlf;
+
+}  // namespace korvex_internal
+
+namespace korvex {
+
+// Chooses the line end of strict reads, for the reads that follow: LF alone, or CR LF (the
+// default). With LF alone a CR is no part of a line end, so a CR LF test fails its first line
+// end at the CR. Only the line-end test looks at it. registerValidation(argc, argv) calls it for
+// --line-ends=lf|crlf. Never fails.
+inline void setLineEnds(LineEnds ends) { korvex_internal::strictLineEnds = ends; }
+// The line end of strict reads now. Never fails.
+inline LineEnds lineEnds() { return korvex_internal::strictLineEnds; }
+
+}  // namespace korvex
+
 namespace korvex_internal {
 
 // The value every read yields at the end of the input. A 0xFF byte in the data
@@ -58,7 +86,7 @@ public:
     std::string name;             // file name, "stdin"/"stdout"/"stderr" or "untitled"
     StreamRole role = testInput;  // decides how errors are blamed
     Binding binding = Binding::closed;
-    bool strict = false;  // validation mode: nothing skipped, only CR LF ends a line
+    bool strict = false;  // validation mode: nothing skipped, one line end (korvex::setLineEnds)
 
     // --- Binding -------------------------------------------------------------
 
@@ -116,7 +144,8 @@ public:
     // a stream without file is at its end. Never fails.
     bool eofAfterBlanks();
     // True at a line end, which is consumed: lenient LF, CR LF, 0x1A or the end of input;
-    // strict only CR LF. Anything else (a lone CR and its follower too) stays unread.
+    // strict only CR LF, or only LF when korvex::setLineEnds chose LF alone. Anything else (a
+    // lone CR and its follower too) stays unread.
     bool atEoln();
     // Consumes blanks and tabs, then atEoln(); a stream without file answers true.
     // Never fails.
@@ -371,9 +400,11 @@ inline bool ByteStream::eofAfterBlanks() {
 
 inline bool ByteStream::atEoln() {
     if (!strict && file == nullptr) return true;
+    const bool lfAlone = strict && strictLineEnds == korvex::LineEnds::lf;
     char c = getChar();
-    if (!strict && (c == kEndByte || c == kCtrlZ || c == '\n')) return true;
-    if (c == '\r') {
+    if (!strict && (c == kEndByte || c == kCtrlZ)) return true;
+    if (c == '\n' && (!strict || lfAlone)) return true;
+    if (c == '\r' && !lfAlone) {
         char next = getChar();
         if (next == '\n') return true;
         ungetChar(next);

@@ -27,6 +27,9 @@ class CaseSum {};
 [[maybe_unused]] static bool hasOption = false;
 [[maybe_unused]] static std::vector<int> patternWarnings;
 [[maybe_unused]] static const int kFailExitCode = 7;
+enum LineEnds { lfOnly, crThenLf };
+[[maybe_unused]] static void setLineEnds(LineEnds) {}
+[[maybe_unused]] static LineEnds lineEnds() { return lfOnly; }
 
 int main(int argc, char* argv[]) {
     registerChecker(argc, argv);

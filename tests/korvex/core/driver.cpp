@@ -7,8 +7,9 @@
 //     bound (the C library mostly hands out the old address again; a sanitizer's does not)
 //   freopen <path> <role>: the last handle reopened on <path> by freopen (same address), bound
 //   strict | validation (registerValidation(argc, argv): standard input, strict, and the bounds
-//     record of a --bounds=<file> argument, which is no operation) | validation-plain
-//     (registerValidation(), which ignores the command line)
+//     record of a --bounds=<file> argument and the line end of a --line-ends=<lf|crlf> one,
+//     which are no operations) | validation-plain (registerValidation(), which ignores the
+//     command line) | lf | crlf (korvex::setLineEnds)
 //   result <path> | xml | reopen | close
 // Reads (on the stream in use):
 //   token | long | int | double | long-range|int-range|double-range <min> <max> <name>
@@ -57,8 +58,8 @@ int main(int argc, char* argv[]) {
     };
     while (i < argc) {
         std::string op = argv[i++];
-        if (op.rfind("--bounds=", 0) == 0) {
-            // registerValidation's option, read by the library itself.
+        if (op.rfind("--", 0) == 0) {
+            // registerValidation's options, read by the library itself.
         } else if (op == "stdin") {
             current->open(stdin, testInput);
         } else if (op == "file") {
@@ -91,6 +92,10 @@ int main(int argc, char* argv[]) {
             registerValidation(argc, argv);
         } else if (op == "validation-plain") {
             registerValidation();
+        } else if (op == "lf") {
+            korvex::setLineEnds(korvex::LineEnds::lf);
+        } else if (op == "crlf") {
+            korvex::setLineEnds(korvex::LineEnds::crlf);
         } else if (op == "result") {
             resultFileName = arg(op);
         } else if (op == "xml") {

@@ -670,4 +670,70 @@ TEST(CoreFailurePosition, AcrossBufferRefills) {
     }
 }
 
+// The line end of the strict reads: CR LF by default, LF alone with --line-ends=lf (or
+// korvex::setLineEnds). In LF mode a CR is no part of a line end: a CR LF test fails its first
+// line end at the CR, and the position line says why.
+TEST(CoreLineEnds, LfAloneOrCrLf) {
+    const auto lf = [](std::vector<std::string> ops) {
+        ops.insert(ops.begin(), {"validation", "--line-ends=lf"});
+        return ops;
+    };
+    const std::string crRefused = ": byte 0x0D (CR) where the line ends with LF alone\n";
+    const auto atCr = [&crRefused](long line, long column) {
+        std::string where = at(line, column);
+        return where.substr(0, where.size() - 1) + crRefused;
+    };
+    checkAll({
+        {"LF ends a line", "5 7\n", lf({"int", "space", "int", "eoln", "eof"}),
+         "5\nspace\n7\neoln\neof\n", 0},
+        {"whole lines", "abc\n\nd\n", lf({"line", "line", "line", "eof"}), "[abc]\n[]\n[d]\neof\n",
+         0},
+        {"a line of its pattern", "ab\n", lf({"line-pattern", "[ab]+", "eof"}), "[ab]\neof\n", 0},
+        {"the line-end test leaves CR LF as it is", "\r\n", lf({"ateoln", "rest"}),
+         "false\n[\r\n]\n", 0},
+        {"nor are the end and 0x1A line ends", "\x1A", lf({"ateoln", "eof", "ateoln"}),
+         "false\neof\nfalse\n", 0},
+        {"blanks then LF", " \t\nz", lf({"eolnspaces", "rest"}), "true\n[z]\n", 0},
+        failing("CR LF after a number: refused at the CR", "5\r\n", lf({"int", "eoln"}),
+                "5\n" + failStdin("Expected EOLN"), atCr(1, 2)),
+        failing("CR LF after a line", "a\nabc\r\n", lf({"line", "line"}),
+                "[a]\n" + failStdin("Expected EOLN"), atCr(2, 4)),
+        failing("a CR inside a line", "a\rb\n", lf({"line"}), failStdin("Expected EOLN"),
+                atCr(1, 2)),
+        failing("a pattern-checked line is refused at the CR, not by its pattern", "ab\r\n",
+                lf({"line-pattern", "[ab]+"}), failStdin("Expected EOLN"), atCr(1, 3)),
+        failing("no line end at all", "5", lf({"int", "eoln"}), "5\n" + failStdin("Expected EOLN"),
+                at(1, 2)),
+        // CR LF, the default, also by name; registration without arguments reads no option.
+        {"crlf by name",
+         "5\r\n",
+         {"validation", "--line-ends=crlf", "int", "eoln", "eof"},
+         "5\neoln\neof\n",
+         0},
+        failing("crlf by name refuses LF", "5\n", {"validation", "--line-ends=crlf", "int", "eoln"},
+                "5\n" + failStdin("Expected EOLN"), at(1, 2)),
+        failing("registerValidation() ignores the option", "5\n",
+                {"validation-plain", "--line-ends=lf", "int", "eoln"},
+                "5\n" + failStdin("Expected EOLN"), at(1, 2)),
+        // The call in code, also after the option; lenient streams take both line ends anyway.
+        {"setLineEnds", "5\n", strict({"lf", "int", "eoln", "eof"}), "5\neoln\neof\n", 0},
+        {"setLineEnds after the option", "5\r\n", lf({"crlf", "int", "eoln", "eof"}),
+         "5\neoln\neof\n", 0},
+        {"lenient with lf", "1\r\n2\n", lenient({"lf", "int", "eoln", "int", "eoln"}),
+         "1\neoln\n2\neoln\n", 0},
+        // A value the option does not know, or none.
+        {"unknown value",
+         "5\n",
+         {"validation", "--line-ends=cr"},
+         "FAIL Option --line-ends=cr: expected lf or crlf\n",
+         3},
+        {"no value",
+         "5\n",
+         {"validation", "--line-ends"},
+         "FAIL Option --line-ends is given without a value: pass --line-ends=lf or "
+         "--line-ends=crlf\n",
+         3},
+    });
+}
+
 }  // namespace
