@@ -1,10 +1,10 @@
 // The package build: makes the problem's tests, validates them, stores them with the reference
-// answers in a contest system's layout, judges every solver of the manifest on every test, scores
-// each with the valuer and compares everything with the manifest.
+// answers in a contest system's layout, judges every submission of the manifest on every test,
+// scores each with the valuer and compares everything with the manifest.
 //
-// Exit status: 0 when every solver got what the manifest expects, 1 when something differs,
+// Exit status: 0 when every submission got what the manifest expects, 1 when something differs,
 // 2 when the package could not be built (bad option or manifest, missing program, invalid test,
-// failing reference solver, checker or valuer).
+// failing reference submission, checker or valuer).
 
 #include <pthread.h>
 #include <signal.h>
@@ -87,6 +87,10 @@ int main(int argc, char** argv) {
     try {
         const auto started = std::chrono::steady_clock::now();
         const Options options = parseOptions(argc, argv);
+        if (options.help) {
+            std::fputs(usage(), stdout);
+            return 0;
+        }
         if (!options.new_problem.empty()) {
             writeNewProblem(options.new_problem);
             std::printf("a new problem folder in %s: build it with\n  %s %s\n",
@@ -102,11 +106,11 @@ int main(int argc, char** argv) {
         // Compiled into the package, where the reproducing commands of the findings name them.
         preparePrograms(programs, problem, workspace.package() / "programs", options.jobs,
                         progress);
-        const runner::Limits solver_limits =
-            solverLimits(problem.time_limit, problem.memory_mib, problem.output_mib);
+        const runner::Limits submission_limits =
+            submissionLimits(problem.time_limit, problem.memory_mib, problem.output_mib);
         const runner::Limits tool_limits = toolLimits(problem.memory_mib);
         const runner::Isolation isolation = chooseIsolation(
-            options.sandbox, options.processes, programs, workspace.work(), solver_limits);
+            options.sandbox, options.processes, programs, workspace.work(), submission_limits);
 
         Report report;
         report.groups = problem.groups;
@@ -117,12 +121,13 @@ int main(int argc, char** argv) {
             wantsBounds(problem) ? workspace.work() / "bounds" : std::filesystem::path());
         measureTests(report.tests, problem, workspace, bounds);
 
-        SolverRuns runs(programs, {problem.io, problem.reference.name}, workspace.work(),
-                        solver_limits, tool_limits, isolation);
+        SubmissionRuns runs(programs, {problem.io, problem.reference.name}, workspace.work(),
+                            submission_limits, tool_limits, isolation);
         JudgingSteps steps;
-        std::string no_problem_package;  // why, where the exports hold none
+        Refusal no_problem_package;  // why, where the exports hold none
         steps.write_exports = [&] {
-            return exportPackage(problem, programs, workspace, solver_limits, &no_problem_package);
+            return exportPackage(problem, programs, workspace, submission_limits,
+                                 &no_problem_package);
         };
         steps.check_tests = [&](TaskPool& pool) {
             return checkTests(problem, report.tests, bounds, validator, workspace, pool);
@@ -130,14 +135,14 @@ int main(int argc, char** argv) {
         Judging judging =
             judgePackage(problem, report.tests, workspace, runs, steps, options.jobs, progress);
         report.sections = std::move(judging.test_checks);
-        report.solvers = std::move(judging.solvers);
+        report.submissions = std::move(judging.submissions);
         const RunChecks run_checks{options.margin_reruns, options.stress_seeds, options.jobs};
-        for (ReportSection& section :
-             checkRuns(problem, report.solvers, run_checks, runs, validator, workspace, progress))
+        for (ReportSection& section : checkRuns(problem, report.submissions, run_checks, runs,
+                                                validator, workspace, progress))
             report.sections.push_back(std::move(section));
         report.sections.push_back(exportsSection(problem, workspace, *judging.exports,
-                                                 no_problem_package, report.solvers));
-        report.settings = settingsOf(problem, options, solver_limits, isolation, started);
+                                                 no_problem_package, report.submissions));
+        report.settings = settingsOf(problem, options, submission_limits, isolation, started);
 
         writeReport(workspace, report);
         if (caught_signal) throw runner::Cancelled();

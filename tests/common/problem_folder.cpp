@@ -49,8 +49,8 @@ std::vector<std::string> groupLines(const package_build::Problem& problem) {
 
 std::vector<std::string> expectedScores(const package_build::Problem& problem) {
     std::vector<std::string> lines;
-    for (const package_build::SolverExpectation& row : problem.expected.solvers)
-        lines.push_back(row.solver + " " + row.scoreText());
+    for (const package_build::SubmissionExpectation& row : problem.expected.submissions)
+        lines.push_back(row.name + " " + row.scoreText());
     return lines;
 }
 

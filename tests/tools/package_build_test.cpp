@@ -148,7 +148,7 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
         {"exit 0",
          0,
          {"as expected: 35 tests and answers in ", "check  invalid tests   ok ",
-          "check  stress          off ", "(CMS); both score all 1 solvers as the valuer"},
+          "check  stress          off ", "(CMS); both score all 1 submissions as the valuer"},
          true},
         {"echo 'wrong answer 1st numbers differ' >&2; exit 1",
          1,
@@ -159,7 +159,7 @@ TEST(PackageBuild, WritesTheContestLayoutAndComparesWithTheManifest) {
           // The exported checkers find every answer right: the exports score differently.
           "MISMATCH solve_sweep_set: the exports score 100 (ejudge) and 100 (CMS), the valuer 0; "
           "runs judged differently [1:WA/ejudge 0/CMS 1.0 2:WA/ejudge 0/CMS 1.0 ",
-          "(CMS); 1 solvers scored or judged differently (MISMATCH above)"},
+          "(CMS); 1 submissions scored or judged differently (MISMATCH above)"},
          false},
     };
     for (const Case& c : cases) {
@@ -311,7 +311,7 @@ TEST(PackageBuild, OnFailsClearlyWhenTheSandboxCannotStart) {
     EXPECT_EQ(result.status, 0) << result.err;
     // Then, once, what the runs go without: what the sandbox alone holds, among the rest.
     const std::string fallback =
-        "package_build: the sandbox cannot start (bwrap is not on PATH); solvers run under the "
+        "package_build: the sandbox cannot start (bwrap is not on PATH); submissions run under the "
         "plain limits only\npackage_build: not enforced here: ";
     EXPECT_EQ(result.err.compare(0, fallback.size(), fallback), 0) << result.err;
     EXPECT_NE(result.err.find("no_shared_locks (no sandbox)"), std::string::npos) << result.err;

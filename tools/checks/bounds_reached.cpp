@@ -149,18 +149,18 @@ std::string boundText(const BoundValue& value) {
     return text;
 }
 
-std::vector<ReadBounds> parseBoundsFile(const std::string& bytes, const std::string& shown) {
+std::vector<ReadBounds> parseBoundsFile(const std::string& bytes, const std::string& name) {
     std::vector<std::string> lines = split(bytes, '\n');
     // A complete file ends with a line end, after which split finds an empty piece.
     const bool ended = lines.size() >= 2 && lines.back().empty();
     if (ended) lines.pop_back();
     if (lines[0] != kHeader)
-        throw BoundsFileError(shown + ": line 1: expected \"" + kHeader +
+        throw BoundsFileError(name + ": line 1: expected \"" + kHeader +
                               "\", the first line of a bounds file");
     std::vector<ReadBounds> reads;
     std::map<std::pair<bool, std::string>, size_t> seen;
     for (size_t i = 1; i < lines.size(); ++i) {
-        const std::string where = shown + ": line " + std::to_string(i + 1);
+        const std::string where = name + ": line " + std::to_string(i + 1);
         if (lines[i] == kEnd) {
             if (i + 1 < lines.size()) throw BoundsFileError(where + ": nothing may follow \"end\"");
             if (!ended) break;
@@ -172,7 +172,7 @@ std::vector<ReadBounds> parseBoundsFile(const std::string& bytes, const std::str
                                   " is listed twice");
         reads.push_back(std::move(read));
     }
-    throw BoundsFileError(shown + ": incomplete: it does not end with the line \"end\"");
+    throw BoundsFileError(name + ": incomplete: it does not end with the line \"end\"");
 }
 
 std::vector<ReadBounds> readBoundsFile(const std::string& path) {

@@ -4,12 +4,12 @@
 // test is read here, and every bound that no test reaches is a warning.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "tools/checks/check_result.h"
+#include "tools/core/error.h"
 
 namespace package_build {
 
@@ -30,15 +30,15 @@ struct ReadBounds {
     bool upper_reached = false;              // and some its upper bound
 };
 
-struct BoundsFileError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct BoundsFileError : Error {
+    using Error::Error;
 };
 
 // The lines of the bounds file at path, in its order. A file that is missing, incomplete or not
 // of the format throws BoundsFileError: "<path>: line 3: <what was expected>".
 std::vector<ReadBounds> readBoundsFile(const std::string& path);
-// The same from a file's bytes; `shown` names the file in the errors.
-std::vector<ReadBounds> parseBoundsFile(const std::string& bytes, const std::string& shown);
+// The same from a file's bytes; name names the file in the errors.
+std::vector<ReadBounds> parseBoundsFile(const std::string& bytes, const std::string& name);
 
 // One test's bounds file, read.
 struct TestBounds {

@@ -16,15 +16,15 @@ namespace package_build {
 // Where a check keeps the files its findings name. The package is built beside --out and moved
 // there afterwards, so the findings name the files where they will then be.
 struct KeepFolder {
-    KeepFolder(const std::string& folder) : written(folder), shown(folder) {}
-    KeepFolder(const std::string& written, const std::string& shown)
-        : written(written), shown(shown) {}
-    std::string written;  // where the check writes them
-    std::string shown;    // the same folder as the findings name it
+    KeepFolder(const std::string& folder) : written(folder), final_path(folder) {}
+    KeepFolder(const std::string& written, const std::string& final_path)
+        : written(written), final_path(final_path) {}
+    std::string written;     // where the check writes them
+    std::string final_path;  // the same folder where the package will stand: the findings name it
 };
 
 struct CheckFinding {
-    std::string what;       // what failed, naming the test, rule, solver or bound
+    std::string what;       // what failed, naming the test, rule, submission or bound
     std::string reproduce;  // a command that shows it again; empty when there is none
 };
 

@@ -2,11 +2,11 @@
 // exactly the line that the folder's index expects.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tools/checks/check_result.h"
+#include "tools/core/error.h"
 
 namespace package_build {
 
@@ -15,8 +15,8 @@ struct InvalidCase {
     std::string expected;  // the validator's whole output line, without its line end
 };
 
-struct IndexError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct IndexError : Error {
+    using Error::Error;
 };
 
 // The index: '#' starts a comment line, blank lines are skipped; every other line is a file

@@ -434,7 +434,7 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const Mutati
                  chosen.rules[item.rule].of().description + "\"" +
                  placeWords(item.line, item.column) + ": " +
                  (item.must_accept ? "must be accepted, " : "must be rejected, ") + item.got,
-             feedCommand(validator, keep.shown + "/" + item.name)});
+             feedCommand(validator, keep.final_path + "/" + item.name)});
     }
     Json rules = Json::array();
     for (size_t rule = 0; rule < chosen.rules.size(); ++rule)

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool expectsWrongAnswers(const SolverExpectation& expected) {
+bool expectsWrongAnswers(const SubmissionExpectation& expected) {
     for (const GroupExpectation& group : expected.groups)
         if (group.allows(Verdict::WA)) return true;
     return false;
@@ -42,7 +42,8 @@ struct StressTest {
 struct GeneratorRun {
     int seed;
     size_t series;
-    std::string folder, error;
+    std::string folder;
+    Refusal error;
 };
 
 // Every series' tests of seeds 1 to seeds, each series in turn, made on the pool.
@@ -55,7 +56,7 @@ std::vector<GeneratorRun> generateSeeds(int seeds, const std::vector<StressSerie
             runs.push_back(
                 {seed, s,
                  work_dir + "/seed" + std::to_string(seed) + "-" + std::to_string(series[s].first),
-                 ""});
+                 std::nullopt});
     pool.forEach(
         runs.size(),
         [&](size_t i) {
@@ -73,9 +74,9 @@ std::vector<StressTest> testsOf(const std::vector<StressSeries>& series,
     std::vector<StressTest> tests;
     for (const GeneratorRun& run : runs) {
         const StressSeries& of = series[run.series];
-        if (!run.error.empty()) {
+        if (run.error) {
             const std::string command = of.command(of.first, run.seed);
-            result.problems.push_back({command + " failed: " + run.error, command});
+            result.problems.push_back({command + " failed: " + *run.error, command});
             continue;
         }
         for (int file = of.first; file <= of.last; ++file) {
@@ -96,67 +97,67 @@ std::vector<StressTest> testsOf(const std::vector<StressSeries>& series,
 // problem and is not used.
 void prepareTests(std::vector<StressTest>& tests, const StressHooks& hooks, TaskPool& pool,
                   CheckResult& result) {
-    std::vector<std::string> errors(tests.size());
+    std::vector<Refusal> errors(tests.size());
     pool.forEach(
         tests.size(),
         [&](size_t i) {
             StressTest& test = tests[i];
             if (!fs::exists(test.path))
                 errors[i] = "the file was not written";
-            else if (std::string why = hooks.validate(test.path); !why.empty())
-                errors[i] = "invalid: " + why;
-            else if (std::string why = hooks.answer(test.path, test.answer); !why.empty())
-                errors[i] = "the reference solver failed: " + why;
-            test.usable = errors[i].empty();
+            else if (const Refusal why = hooks.validate(test.path))
+                errors[i] = "invalid: " + *why;
+            else if (const Refusal why = hooks.answer(test.path, test.answer))
+                errors[i] = "the reference submission failed: " + *why;
+            test.usable = !errors[i];
         },
         nullptr);
     for (size_t i = 0; i < tests.size(); ++i)
-        if (!errors[i].empty())
-            result.problems.push_back({tests[i].command + ": " + errors[i], tests[i].command});
+        if (errors[i])
+            result.problems.push_back({tests[i].command + ": " + *errors[i], tests[i].command});
 }
 
 struct Judged {
-    size_t solver, test;
+    size_t submission, test;
     RunRecord record;
 };
 
-// Every solver on every usable test of a series whose group it is expected to pass, on the
-// pool; in solver order, then test order.
-std::vector<Judged> judgeSolvers(const std::vector<StressSeries>& series, const Manifest& manifest,
-                                 const std::vector<StressTest>& tests, const StressHooks& hooks,
-                                 TaskPool& pool) {
+// Every submission on every usable test of a series whose group it is expected to pass, on the
+// pool; in submission order, then test order.
+std::vector<Judged> judgeSubmissions(const std::vector<StressSeries>& series,
+                                     const Manifest& manifest, const std::vector<StressTest>& tests,
+                                     const StressHooks& hooks, TaskPool& pool) {
     std::vector<Judged> judged;
-    for (size_t s = 0; s < manifest.solvers.size(); ++s)
+    for (size_t s = 0; s < manifest.submissions.size(); ++s)
         for (size_t t = 0; t < tests.size(); ++t)
             if (tests[t].usable &&
-                manifest.solvers[s].groups[series[tests[t].series].group].required.count(
+                manifest.submissions[s].groups[series[tests[t].series].group].required.count(
                     Verdict::OK))
                 judged.push_back({s, t, {}});
     pool.forEach(
         judged.size(),
         [&](size_t i) {
             judged[i].record =
-                hooks.judge(manifest.solvers[judged[i].solver].solver, tests[judged[i].test].path,
-                            tests[judged[i].test].answer);
+                hooks.judge(manifest.submissions[judged[i].submission].name,
+                            tests[judged[i].test].path, tests[judged[i].test].answer);
         },
         nullptr);
     return judged;
 }
 
-// A solver's first failing test, copied into keep; a problem where the manifest does not allow
+// A submission's first failing test, copied into keep; a problem where the manifest does not allow
 // its verdict on the series' group. Returns the failure as the report records it.
-Json keepFailure(const StressSeries& series, const SolverExpectation& expected,
+Json keepFailure(const StressSeries& series, const SubmissionExpectation& expected,
                  const Judged& failed, const StressTest& test, const KeepFolder& keep,
                  CheckResult& result) {
     const GroupExpectation& cell = expected.groups[series.group];
-    const std::string name = "/" + fileNameOf(expected.solver) + "-seed" +
-                             std::to_string(test.seed) + "-" + std::to_string(test.file) + ".dat";
-    const std::string kept = keep.shown + name;
+    const std::string name = "/" + fileNameOf(expected.name) + "-seed" + std::to_string(test.seed) +
+                             "-" + std::to_string(test.file) + ".dat";
+    const std::string kept = keep.final_path + name;
     std::error_code ignored;
     fs::create_directories(keep.written, ignored);
     fs::copy_file(test.path, keep.written + name, fs::copy_options::overwrite_existing, ignored);
     const std::string what =
-        expected.solver + ": " + verdictName(failed.record.verdict) + " on " + test.command +
+        expected.name + ": " + verdictName(failed.record.verdict) + " on " + test.command +
         ", seed " + std::to_string(test.seed) +
         (failed.record.message.empty() ? "" : " (" + failed.record.message + ")") + "; kept as " +
         kept;
@@ -174,27 +175,28 @@ Json keepFailure(const StressSeries& series, const SolverExpectation& expected,
     };
 }
 
-// What the judged runs tell of each solver judged: a row each with its first failure, and how
+// What the judged runs tell of each submission judged: a row each with its first failure, and how
 // many of the faulty builds among them some test caught.
-struct SolverRows {
+struct SubmissionRows {
     Json rows = Json::array();
     size_t caught = 0, faulty = 0;
 };
 
-SolverRows solverRows(int seeds, const std::vector<StressSeries>& series, const Manifest& manifest,
-                      const std::vector<StressTest>& tests, const std::vector<Judged>& judged,
-                      const KeepFolder& keep, CheckResult& result) {
-    // The first test, in seed order, on which each solver did not get OK.
+SubmissionRows submissionRows(int seeds, const std::vector<StressSeries>& series,
+                              const Manifest& manifest, const std::vector<StressTest>& tests,
+                              const std::vector<Judged>& judged, const KeepFolder& keep,
+                              CheckResult& result) {
+    // The first test, in seed order, on which each submission did not get OK.
     std::map<size_t, const Judged*> first_failure;
     std::map<size_t, size_t> judged_count;
     for (const Judged& j : judged) {
-        ++judged_count[j.solver];
-        if (j.record.verdict != Verdict::OK && !first_failure.count(j.solver))
-            first_failure[j.solver] = &j;
+        ++judged_count[j.submission];
+        if (j.record.verdict != Verdict::OK && !first_failure.count(j.submission))
+            first_failure[j.submission] = &j;
     }
-    SolverRows rows;
+    SubmissionRows rows;
     for (const auto& [s, runs] : judged_count) {
-        const SolverExpectation& expected = manifest.solvers[s];
+        const SubmissionExpectation& expected = manifest.submissions[s];
         const bool faulty_build = expectsWrongAnswers(expected);
         rows.faulty += faulty_build;
         Json failure;  // null when every run passed
@@ -206,11 +208,13 @@ SolverRows solverRows(int seeds, const std::vector<StressSeries>& series, const 
         } else if (faulty_build) {
             // The stress tests are there to catch it: tests that do not are too weak.
             result.problems.push_back(
-                {expected.solver + " is a faulty build, but no stress test of " +
+                {expected.name + " is a faulty build, but no stress test of " +
                      std::to_string(seeds) + (seeds == 1 ? " seed" : " seeds") + " catches it",
                  ""});
         }
-        rows.rows.push_back(Json{{"solver", expected.solver},
+        // "solver" as report.json had it before, for what reads it so.
+        rows.rows.push_back(Json{{"solver", expected.name},
+                                 {"submission", expected.name},
                                  {"faulty", faulty_build},
                                  {"runs", runs},
                                  {"first_failure", failure}});
@@ -257,9 +261,13 @@ CheckResult checkStress(int seeds, const std::vector<StressSeries>& series,
     std::vector<StressTest> tests =
         testsOf(series, generateSeeds(seeds, series, hooks, work_dir, pool), result);
     prepareTests(tests, hooks, pool, result);
-    const std::vector<Judged> judged = judgeSolvers(series, manifest, tests, hooks, pool);
-    const SolverRows rows = solverRows(seeds, series, manifest, tests, judged, keep, result);
-    result.details = {{"seeds", seeds}, {"tests", tests.size()}, {"solvers", rows.rows}};
+    const std::vector<Judged> judged = judgeSubmissions(series, manifest, tests, hooks, pool);
+    const SubmissionRows rows =
+        submissionRows(seeds, series, manifest, tests, judged, keep, result);
+    result.details = {{"seeds", seeds},
+                      {"tests", tests.size()},
+                      {"solvers", rows.rows},
+                      {"submissions", rows.rows}};
     result.summary = std::to_string(tests.size()) + " new tests of " + std::to_string(seeds) +
                      (seeds == 1 ? " seed, " : " seeds, ") + std::to_string(judged.size()) +
                      " runs; " + std::to_string(rows.caught) + " of " +

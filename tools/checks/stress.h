@@ -1,10 +1,10 @@
 // Check (on request): new random tests from further generator seeds. A generator mixes every
 // argument into its seed, so one more argument S gives new tests of the same series while the
 // package's own runs stay as they are. Each test is validated, answered with the reference
-// solution, and every solution whose expected row has OK on the series' group is judged on it. A
-// verdict that the manifest does not allow there is a problem; a faulty build (one whose row
+// submission, and every submission whose expected row has OK on the series' group is judged on it.
+// A verdict that the manifest does not allow there is a problem; a faulty build (one whose row
 // expects WA somewhere) must be caught, and which seed first catches it is reported. The first
-// failing test of every solver is kept with the command that makes it.
+// failing test of every submission is kept with the command that makes it.
 #pragma once
 
 #include <functional>
@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "tools/checks/check_result.h"
+#include "tools/core/error.h"
 #include "tools/problem/problem.h"
-#include "tools/setup/manifest.h"
 #include "tools/report/report.h"
+#include "tools/setup/manifest.h"
 
 namespace package_build {
 
@@ -39,15 +40,15 @@ struct StressSeries {
 std::vector<StressSeries> stressSeriesOf(const Problem& problem);
 
 struct StressHooks {
-    // Each returns "" when all went well, otherwise why not.
+    // Each returns nothing when all went well, otherwise why not.
     // Makes the series' tests of seed in the empty folder, as files named by test number.
-    std::function<std::string(const StressSeries& series, int seed, const std::string& folder)>
+    std::function<Refusal(const StressSeries& series, int seed, const std::string& folder)>
         generate;
-    std::function<std::string(const std::string& test)> validate;
-    // Writes the reference solver's answer to a test.
-    std::function<std::string(const std::string& test, const std::string& answer)> answer;
-    // Runs a solver on a test and judges its output against the answer.
-    std::function<RunRecord(const std::string& solver, const std::string& test,
+    std::function<Refusal(const std::string& test)> validate;
+    // Writes the reference submission's answer to a test.
+    std::function<Refusal(const std::string& test, const std::string& answer)> answer;
+    // Runs a submission on a test and judges its output against the answer.
+    std::function<RunRecord(const std::string& submission, const std::string& test,
                             const std::string& answer)>
         judge;
 };

@@ -8,7 +8,7 @@ namespace {
 std::string seconds(double value) { return fixed(value, 2) + " s"; }
 
 // Expected to pass every test: OK and nothing else, in every group.
-bool expectedAccepted(const SolverExpectation& expected) {
+bool expectedAccepted(const SubmissionExpectation& expected) {
     return std::all_of(
         expected.groups.begin(), expected.groups.end(), [](const GroupExpectation& g) {
             return g.optional.empty() && g.required == std::set<Verdict>{Verdict::OK};
@@ -17,7 +17,7 @@ bool expectedAccepted(const SolverExpectation& expected) {
 
 }  // namespace
 
-CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double time_limit,
+CheckResult checkTimeMargins(const std::vector<SubmissionResult>& results, double time_limit,
                              const std::function<std::string(const std::string&, int)>& reproduce,
                              const std::function<double(const std::string&, int)>& rerun,
                              TaskPool* pool) {
@@ -26,40 +26,40 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
     result.title = "time margins";
     size_t checked = 0;
     const RunRecord* slowest = nullptr;
-    const SolverResult* slowest_solver = nullptr;
+    const SubmissionResult* slowest_submission = nullptr;
     struct Stopped {
-        const SolverResult* solver;
+        const SubmissionResult* submission;
         const RunRecord* run;
         int group;
         double rerun_seconds = 0;
     };
     std::vector<Stopped> stopped;
-    auto warn = [&](const SolverResult& solver, const RunRecord& run, int group,
+    auto warn = [&](const SubmissionResult& submission, const RunRecord& run, int group,
                     const std::string& took) {
-        result.warnings.push_back({"sensitive to the time limit: " + solver.expected->solver +
+        result.warnings.push_back({"sensitive to the time limit: " + submission.expected->name +
                                        " on test " + std::to_string(run.test) + " " + took +
                                        ", where the manifest fixes " + verdictName(run.verdict) +
                                        " for group " + std::to_string(group),
-                                   reproduce(solver.expected->solver, run.test)});
+                                   reproduce(submission.expected->name, run.test)});
     };
-    for (const SolverResult& solver : results) {
-        const std::vector<ProblemGroup>& groups = *solver.problem_groups;
-        const bool accepted = expectedAccepted(*solver.expected);
-        for (const RunRecord& run : solver.runs) {
+    for (const SubmissionResult& submission : results) {
+        const std::vector<ProblemGroup>& groups = *submission.problem_groups;
+        const bool accepted = expectedAccepted(*submission.expected);
+        for (const RunRecord& run : submission.runs) {
             if (accepted && (!slowest || run.cpu_seconds > slowest->cpu_seconds)) {
                 slowest = &run;
-                slowest_solver = &solver;
+                slowest_submission = &submission;
             }
             size_t g = 0;
             while (g < groups.size() && (run.test < groups[g].first || run.test > groups[g].last))
                 ++g;
-            if (g == groups.size() || !solver.expected->groups[g].optional.empty()) continue;
+            if (g == groups.size() || !submission.expected->groups[g].optional.empty()) continue;
             ++checked;
             // A run stopped at the limit says only that it needs more; how much more is unknown.
             if (run.verdict == Verdict::TL)
-                stopped.push_back({&solver, &run, static_cast<int>(g) + 1});
+                stopped.push_back({&submission, &run, static_cast<int>(g) + 1});
             else if (run.cpu_seconds * kMarginFactor > time_limit)
-                warn(solver, run, static_cast<int>(g) + 1,
+                warn(submission, run, static_cast<int>(g) + 1,
                      "took " + seconds(run.cpu_seconds) + " of the " + seconds(time_limit) +
                          " limit");
         }
@@ -70,13 +70,13 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
             stopped.size(),
             [&](size_t i) {
                 stopped[i].rerun_seconds =
-                    rerun(stopped[i].solver->expected->solver, stopped[i].run->test);
+                    rerun(stopped[i].submission->expected->name, stopped[i].run->test);
             },
             nullptr);
         for (const Stopped& s : stopped)
             if (s.rerun_seconds < kMarginFactor * time_limit) {
                 ++close_above;
-                warn(*s.solver, *s.run, s.group,
+                warn(*s.submission, *s.run, s.group,
                      "needs " + seconds(s.rerun_seconds) + ", less than three times the " +
                          seconds(time_limit) + " limit");
             }
@@ -97,13 +97,14 @@ CheckResult checkTimeMargins(const std::vector<SolverResult>& results, double ti
                           " stopped at the limit, time above it not measured)";
     if (slowest) {
         result.details["slowest_accepted"] = {
-            {"solver", slowest_solver->expected->solver},
+            {"solver", slowest_submission->expected->name},  // the key before "submission"
+            {"submission", slowest_submission->expected->name},
             {"test", slowest->test},
             {"cpu_seconds", rounded(slowest->cpu_seconds, 3)},
         };
         result.details["suggested_limit_seconds"] =
             rounded(slowest->cpu_seconds * kMarginFactor, 3);
-        result.summary += "; slowest accepted run " + slowest_solver->expected->solver +
+        result.summary += "; slowest accepted run " + slowest_submission->expected->name +
                           " on test " + std::to_string(slowest->test) + " " +
                           seconds(slowest->cpu_seconds) +
                           ", three times over it: " + seconds(slowest->cpu_seconds * kMarginFactor);

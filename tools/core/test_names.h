@@ -25,7 +25,7 @@ inline bool plainFileName(const std::string& name) {
            });
 }
 
-// A name as one file name: a solution's "accepted/sol" as "accepted-sol", blanks as dashes.
+// A name as one file name: a submission's "accepted/sol" as "accepted-sol", blanks as dashes.
 inline std::string fileNameOf(std::string name) {
     for (char& c : name)
         if (c == '/' || c == ' ' || c == ':') c = '-';

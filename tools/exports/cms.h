@@ -3,16 +3,16 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tools/core/error.h"
 #include "tools/problem/problem.h"
 
 namespace package_export {
 
-struct ExportError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct ExportError : package_build::Error {
+    using package_build::Error::Error;
 };
 
 // One GroupMin group: worth points times the smallest outcome of the test cases whose codename

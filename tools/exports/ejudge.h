@@ -22,8 +22,8 @@ EjudgeStatus valuerStatus(package_build::Verdict verdict);
 EjudgeStatus ejudgeStatus(std::optional<package_build::Verdict> run_verdict,
                           const runner::RunOutcome& checker);
 
-// The [problem] section for conf/serve.cfg of the problem named internal_name, whose solutions
-// read and write as io says, with the limits of the package build's solver runs (a memory limit
+// The [problem] section for conf/serve.cfg of the problem named internal_name, whose submissions
+// read and write as io says, with the limits of the package build's submission runs (a memory limit
 // of 0 leaves the memory lines out).
 std::string serveCfgProblem(const runner::Limits& limits, const std::string& internal_name,
                             const package_build::Io& io);

@@ -1,7 +1,7 @@
 // The package as the contest systems that can run it import it: package/ejudge/ (the problem
 // folder of an ejudge contest and its serve.cfg section) and package/cms/<short name>/ (a CMS
-// task folder), and each system's own judging of one solution, so that the package build can
-// show that both score every solution as the problem's own scoring does.
+// task folder), and each system's own judging of one submission, so that the package build can
+// show that both score every submission as the problem's own scoring does.
 #pragma once
 
 #include <filesystem>
@@ -31,7 +31,7 @@ struct ExportSettings {
     std::filesystem::path valuer;
     bool group_valuer = false;
     std::filesystem::path statement;  // the statement source; where it is missing, no PDF
-    runner::Limits limits;            // of the solver runs
+    runner::Limits limits;            // of the submission runs
     // The problem package export, where the problem has one (its statement becomes the PDF
     // written for CMS), and the checker built for its output-validator protocol.
     std::optional<ProblemPackageSettings> problem_package;
@@ -57,7 +57,7 @@ struct Exports {
 // when something cannot be made.
 Exports writeExports(const std::filesystem::path& out, const ExportSettings& settings);
 
-// One test of one solver as each system judges it.
+// One test of one submission as each system judges it.
 // Judges one run on the test input with its answer: run_verdict is what the run alone decided
 // (TL, RE) or nothing, when the exported checkers judge output. Scratch files go to folder.
 ExportJudgement judgeForExports(const Exports& exports, const std::filesystem::path& input,

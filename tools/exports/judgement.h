@@ -1,4 +1,4 @@
-// How ejudge and CMS judge one run of a solver, as the exports let them: ejudge's status, which
+// How ejudge and CMS judge one run of a submission, as the exports let them: ejudge's status, which
 // its valuer reads, and the CMS checker's outcome.
 #pragma once
 

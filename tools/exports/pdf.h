@@ -2,9 +2,10 @@
 // Courier fonts, which every reader has, so nothing is embedded.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tools/core/error.h"
 
 namespace package_export {
 
@@ -14,8 +15,8 @@ struct PdfLine {
     std::string text;  // printable ASCII; paragraphs are wrapped to the page width
 };
 
-struct PdfError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct PdfError : package_build::Error {
+    using package_build::Error::Error;
 };
 
 // An A4 page with the lines from the top; an empty paragraph is a gap of half a line. Throws

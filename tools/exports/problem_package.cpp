@@ -221,12 +221,12 @@ std::string problemUuid(const std::string& short_name) {
 
 std::optional<std::string> problemPackageRefusal(const ProblemPackageSettings& settings) {
     if (settings.output != "stdout")
-        return "solutions write " + settings.output +
-               ", and an output validator of the problem package format reads a solution's "
+        return "submissions write " + settings.output +
+               ", and an output validator of the problem package format reads a submission's "
                "standard output only";
     if (settings.input != "stdin")
-        return "solutions read " + settings.input +
-               ", and this export gives solutions their test on standard input only";
+        return "submissions read " + settings.input +
+               ", and this export gives submissions their test on standard input only";
     if (packageFolderName(settings.short_name).empty())
         return "the short name \"" + settings.short_name +
                "\" has no letter or digit to name the package folder";
@@ -248,7 +248,7 @@ std::optional<std::string> problemPackageRefusal(const ProblemPackageSettings& s
             if (!allowedName(submission.kind) ||
                 (submission.files.size() > 1 && !allowedName(submission.name)) ||
                 !allowedPath(file.name))
-                return "the solution's file \"" + submission.kind + "/" + file.name +
+                return "the submission's file \"" + submission.kind + "/" + file.name +
                        "\" cannot be named so in the package";
     int next = 1;
     for (size_t g = 0; g < settings.groups.size(); ++g) {

@@ -1,7 +1,7 @@
 // The export in the problem package format (2025-09), which DOMjudge and Kattis import:
 // package/problem_package/<name>/ with problem.yaml, the tests under data/, the checker's
 // sources as its output validator, the validator's as its input validator, the statement and
-// the reference solution; and the judging of one run by
+// the reference submission; and the judging of one run by
 // that format's output-validator protocol, so that the build can show that such a system judges
 // every run as the package does.
 #pragma once
@@ -19,15 +19,15 @@ namespace package_export {
 
 // A file of a program and the name it takes inside the program's folder of the package.
 struct PackageFile {
-    std::string name;  // "checker.cpp"; a path for a solution's file in a subfolder
+    std::string name;  // "checker.cpp"; a path for a submission's file in a subfolder
     std::filesystem::path from;
 };
 
-// A solution of the package: submissions/<kind>/ holds its file, or a folder <name>/ with its
+// A submission of the package: submissions/<kind>/ holds its file, or a folder <name>/ with its
 // files when it has several.
 struct PackageSubmission {
     std::string kind = "accepted";  // a folder of submissions/
-    std::string name;               // the solution's name, for a solution of several files
+    std::string name;               // the submission's name, for a submission of several files
     std::vector<PackageFile> files;
 };
 
@@ -36,7 +36,7 @@ struct ProblemPackageSettings {
     std::string short_name;  // the package folder's name is made from it, and so is the uuid
     std::string uuid;        // empty: made from short_name
     std::filesystem::path tests_dir;  // NNN.dat and NNN.ans, as the package build writes them
-    std::string input = "stdin", output = "stdout";   // or the files that solutions read, write
+    std::string input = "stdin", output = "stdout";   // or the files that submissions read, write
     std::vector<package_build::ProblemGroup> groups;  // in test order, together every test once
     double time_limit = 1;                            // CPU seconds per test
     uint64_t memory_mib = 0, output_mib = 0;          // 0: left to the system
@@ -44,10 +44,10 @@ struct ProblemPackageSettings {
     std::vector<PackageFile> checker;                 // the checker's sources
     std::vector<PackageFile> validator;               // the validator's sources; empty: none
     std::filesystem::path statement_pdf;              // the statement as a page; empty: none
-    std::vector<PackageSubmission> submissions;       // the reference solution, where it has one
+    std::vector<PackageSubmission> submissions;       // the reference submission, where it has one
 };
 
-// Why the problem cannot be written in the format (a problem whose solutions read or write
+// Why the problem cannot be written in the format (a problem whose submissions read or write
 // files, a gate behind a group scored test by test, ...), or nothing when it can.
 std::optional<std::string> problemPackageRefusal(const ProblemPackageSettings& settings);
 

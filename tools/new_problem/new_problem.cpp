@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "runner/read_file.h"
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 #include "tools/core/folder_in_place.h"
 #include "tools/new_problem/template_files.h"
 
@@ -14,14 +14,14 @@ namespace fs = std::filesystem;
 namespace package_build {
 
 void writeNewProblem(const fs::path& dir) {
-    if (dir.empty()) throw BuildError("--new needs the folder to write");
+    if (dir.empty()) throw Error("--new needs the folder to write");
     // "new/" and "new" are the same folder; its parent is where the folder is built.
     fs::path place = fs::absolute(dir).lexically_normal();
     if (!place.has_filename()) place = place.parent_path();
     std::error_code error;
     const fs::file_status status = fs::symlink_status(place, error);
     if (fs::exists(status) && (!fs::is_directory(status) || !fs::is_empty(place, error) || error))
-        throw BuildError(dir.string() + " exists and is not an empty folder: nothing written");
+        throw Error(dir.string() + " exists and is not an empty folder: nothing written");
     try {
         replaceFolder(place, [](const fs::path& folder) {
             try {
@@ -37,8 +37,7 @@ void writeNewProblem(const fs::path& dir) {
             }
         });
     } catch (const std::runtime_error& failure) {
-        throw BuildError("cannot write the new problem folder " + dir.string() + ": " +
-                         failure.what());
+        throw Error("cannot write the new problem folder " + dir.string() + ": " + failure.what());
     }
 }
 

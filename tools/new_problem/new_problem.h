@@ -7,7 +7,7 @@
 namespace package_build {
 
 // Writes the template problem into dir, which must be missing or an empty folder; anything
-// else is refused with a BuildError and left as it was. The folder is written beside dir and
+// else is refused with a Error and left as it was. The folder is written beside dir and
 // moved there complete, so a failure leaves nothing half-written.
 void writeNewProblem(const std::filesystem::path& dir);
 

@@ -1,5 +1,5 @@
 // A problem as the package build sees it, read from the problem.yaml of its folder: its
-// programs, how solutions read and write, the test plan, the groups and what every solution is
+// programs, how submissions read and write, the test plan, the groups and what every submission is
 // expected to get. Every stage of the build works from here.
 #pragma once
 
@@ -63,7 +63,7 @@ struct ProblemGroup {
 };
 
 struct Io {
-    std::string input = "stdin", output = "stdout";  // or file names in the solution's folder
+    std::string input = "stdin", output = "stdout";  // or file names in the submission's folder
     bool standardInput() const { return input == "stdin"; }
     bool standardOutput() const { return output == "stdout"; }
 };
@@ -102,13 +102,13 @@ struct Problem {
     std::map<std::string, std::string> checker_builds;  // a bin checker's exported builds
     std::optional<ProgramSource> valuer;
     std::map<std::string, ProgramSource> generators;
-    std::vector<ProgramSource> solutions;  // in name order, bin programs last in their order
+    std::vector<ProgramSource> submissions;  // in name order, bin programs last in their order
     CompileTable compile;
 
     std::vector<TestSource> sources;
     std::vector<PlannedTest> tests;  // test 1 first
     std::vector<ProblemGroup> groups;
-    Manifest expected;  // one row for every solution, in the solutions' order
+    Manifest expected;  // one row for every submission, in the submissions' order
 
     std::filesystem::path invalid_inputs;  // may be missing
     std::filesystem::path statement;       // may be missing: the exports then say so
@@ -118,13 +118,13 @@ struct Problem {
     int testCount() const { return static_cast<int>(tests.size()); }
     const ProblemGroup& groupOf(int test) const { return groups[tests.at(test - 1).group]; }
     size_t groupIndexOf(int test) const { return tests.at(test - 1).group; }
-    const ProgramSource* solution(const std::string& name) const;
+    const ProgramSource* submission(const std::string& name) const;
 };
 
 // "test 1", "tests 2-11": the tests of a group, as tables name it.
 std::string groupTitle(const ProblemGroup& group);
 
-// The bounds of a solver's limits, in problem.yaml and on the command line alike.
+// The bounds of a submission's limits, in problem.yaml and on the command line alike.
 inline constexpr double kLeastTimeLimit = 0.01, kMostTimeLimit = 1000;  // CPU seconds
 inline constexpr long kMostMemoryMib = 1 << 20;                         // 0 for none
 
@@ -135,7 +135,7 @@ struct ProblemOverrides {
     std::filesystem::path manifest;  // a manifest file in place of the folder's expected results
 };
 
-// Reads folder/problem.yaml and what it names. A defect of the folder throws BuildError naming
+// Reads folder/problem.yaml and what it names. A defect of the folder throws Error naming
 // the file, the line where there is one, and what was expected.
 Problem loadProblem(const std::filesystem::path& folder, const ProblemOverrides& overrides = {});
 

@@ -9,7 +9,7 @@
 
 #include "runner/read_file.h"
 #include "tools/checks/mutations.h"
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 #include "tools/core/test_names.h"
 #include "tools/problem/problem.h"
 
@@ -34,7 +34,7 @@ const std::set<std::string> kFormatMetadata = {"problem_format_version",
                                                "allow_file_writing",
                                                "constants"};
 
-// The kinds of submissions/ the build knows, and the rule a solution there has without a row of
+// The kinds of submissions/ the build knows, and the rule a submission there has without a row of
 // its own: every test gets one of `every`, and some test one of `some`.
 struct FolderRule {
     const char* folder;
@@ -57,11 +57,11 @@ public:
 
     [[noreturn]] void fail(const YAML::Node& node, const std::string& what) const {
         const YAML::Mark mark = node.Mark();
-        throw BuildError(file_.string() +
-                         (mark.line >= 0 ? ":" + std::to_string(mark.line + 1) : "") + ": " + what);
+        throw Error(file_.string() + (mark.line >= 0 ? ":" + std::to_string(mark.line + 1) : "") +
+                    ": " + what);
     }
     [[noreturn]] void fail(const std::string& what) const {
-        throw BuildError(file_.string() + ": " + what);
+        throw Error(file_.string() + ": " + what);
     }
 
     void onlyKeys(const YAML::Node& map, const std::string& where,
@@ -138,14 +138,14 @@ public:
 
     Problem read() {
         const std::optional<std::string> text = runner::readFile(problem_.yaml.string());
-        if (!text) throw BuildError("cannot read " + problem_.yaml.string());
+        if (!text) throw Error("cannot read " + problem_.yaml.string());
         try {
             root_ = YAML::Load(*text);
         } catch (const YAML::ParserException& error) {
-            throw BuildError(problem_.yaml.string() + ":" + std::to_string(error.mark.line + 1) +
-                             ": not YAML as the build reads it (" + error.msg +
-                             "): look at the brackets and the indentation of this line and the "
-                             "one before");
+            throw Error(problem_.yaml.string() + ":" + std::to_string(error.mark.line + 1) +
+                        ": not YAML as the build reads it (" + error.msg +
+                        "): look at the brackets and the indentation of this line and the "
+                        "one before");
         }
         if (!root_.IsMap()) reader_.fail(root_, "expected a map of keys");
         reader_.onlyKeys(
@@ -320,7 +320,7 @@ private:
             for (const fs::path& path : programsIn(kind.string())) {
                 const std::string name =
                     kind.filename().string() + "/" + path.filename().stem().string();
-                problem_.solutions.push_back({name, path, ""});
+                problem_.submissions.push_back({name, path, ""});
             }
         }
         if (const YAML::Node bin = root_["submissions"]) {
@@ -328,7 +328,7 @@ private:
                 reader_.fail(bin,
                              "submissions must be bin: the rows of expected name programs "
                              "of --bin");
-            bin_solutions_ = true;
+            bin_submissions_ = true;
         }
     }
 
@@ -386,21 +386,21 @@ private:
 
     void readReference() {
         if (const YAML::Node reference = reference_; reference && reference.IsMap()) {
-            // A program of its own, judged only where a solution is the same program.
+            // A program of its own, judged only where a submission is the same program.
             problem_.reference = program(reference, "", "programs.reference");
             problem_.reference.name = problem_.reference.bin;
         } else if (reference) {
             const std::string name = reader_.text(reference, "programs.reference");
-            const ProgramSource* found = problem_.solution(name);
-            if (!found) reader_.fail(reference, "programs.reference: no solution named " + name);
+            const ProgramSource* found = problem_.submission(name);
+            if (!found) reader_.fail(reference, "programs.reference: no submission named " + name);
             problem_.reference = *found;
         } else {
             const auto accepted = std::find_if(
-                problem_.solutions.begin(), problem_.solutions.end(),
+                problem_.submissions.begin(), problem_.submissions.end(),
                 [](const ProgramSource& s) { return s.name.rfind("accepted/", 0) == 0; });
-            if (accepted == problem_.solutions.end())
+            if (accepted == problem_.submissions.end())
                 reader_.fail(
-                    "no reference solution: submissions/accepted/ holds none and "
+                    "no reference submission: submissions/accepted/ holds none and "
                     "programs.reference names none");
             problem_.reference = *accepted;
         }
@@ -707,52 +707,52 @@ private:
             given = readManifest(folder() / inside(expected, "expected"), groupNames());
         } else if (expected) {
             if (!expected.IsMap())
-                reader_.fail(expected, "expected must map solutions to rows, or name a file");
+                reader_.fail(expected, "expected must map submissions to rows, or name a file");
             for (const auto& entry : expected) {
                 const std::string name = entry.first.as<std::string>();
-                if (!bin_solutions_ && !problem_.solution(name))
-                    reader_.fail(entry.first, "expected: no solution named " + name);
+                if (!bin_submissions_ && !problem_.submission(name))
+                    reader_.fail(entry.first, "expected: no submission named " + name);
                 try {
-                    SolverExpectation row = parseManifestRow(
+                    SubmissionExpectation row = parseManifestRow(
                         reader_.text(entry.second, "expected: " + name), problem_.groups.size());
-                    row.solver = name;
-                    given.solvers.push_back(row);
+                    row.name = name;
+                    given.submissions.push_back(row);
                 } catch (const ManifestError& error) {
                     reader_.fail(entry.second, "expected: " + name + ": " + error.what());
                 }
             }
         }
-        if (bin_solutions_)
-            for (const SolverExpectation& row : given.solvers) {
-                if (!plainFileName(row.solver))
+        if (bin_submissions_)
+            for (const SubmissionExpectation& row : given.submissions) {
+                if (!plainFileName(row.name))
                     reader_.fail(expected ? expected : root_,
-                                 "expected: " + row.solver + " is not a program's file name");
-                problem_.solutions.push_back({row.solver, "", row.solver});
+                                 "expected: " + row.name + " is not a program's file name");
+                problem_.submissions.push_back({row.name, "", row.name});
             }
         std::set<std::string> names;
-        for (const ProgramSource& solution : problem_.solutions)
-            if (!names.insert(solution.name).second)
-                reader_.fail("two solutions are named " + solution.name);
-        if (problem_.solutions.empty()) reader_.fail("no solutions: submissions/ holds none");
-        for (const SolverExpectation& row : given.solvers)
-            if (!problem_.solution(row.solver))
+        for (const ProgramSource& submission : problem_.submissions)
+            if (!names.insert(submission.name).second)
+                reader_.fail("two submissions are named " + submission.name);
+        if (problem_.submissions.empty()) reader_.fail("no submissions: submissions/ holds none");
+        for (const SubmissionExpectation& row : given.submissions)
+            if (!problem_.submission(row.name))
                 reader_.fail(expected ? expected : root_,
-                             "expected: no solution named " + row.solver);
-        for (const ProgramSource& solution : problem_.solutions) {
-            const auto row =
-                std::find_if(given.solvers.begin(), given.solvers.end(),
-                             [&](const SolverExpectation& r) { return r.solver == solution.name; });
-            problem_.expected.solvers.push_back(row != given.solvers.end() ? *row
-                                                                           : folderRule(solution));
+                             "expected: no submission named " + row.name);
+        for (const ProgramSource& submission : problem_.submissions) {
+            const auto row = std::find_if(
+                given.submissions.begin(), given.submissions.end(),
+                [&](const SubmissionExpectation& r) { return r.name == submission.name; });
+            problem_.expected.submissions.push_back(
+                row != given.submissions.end() ? *row : folderRule(submission));
         }
     }
 
-    SolverExpectation folderRule(const ProgramSource& solution) const {
-        const std::string kind = solution.name.substr(0, solution.name.find('/'));
+    SubmissionExpectation folderRule(const ProgramSource& submission) const {
+        const std::string kind = submission.name.substr(0, submission.name.find('/'));
         for (const FolderRule& rule : kFolderRules) {
-            if (solution.fromBin() || kind != rule.folder) continue;
-            SolverExpectation expected;
-            expected.solver = solution.name;
+            if (submission.fromBin() || kind != rule.folder) continue;
+            SubmissionExpectation expected;
+            expected.name = submission.name;
             for (size_t g = 0; g < problem_.groups.size(); ++g) {
                 GroupExpectation cell;
                 if (rule.some.empty())
@@ -769,8 +769,8 @@ private:
             return expected;
         }
         reader_.fail(
-            "expected: " + solution.name + " has no row, and " +
-            (solution.fromBin() ? std::string("a bin program") : "submissions/" + kind + "/") +
+            "expected: " + submission.name + " has no row, and " +
+            (submission.fromBin() ? std::string("a bin program") : "submissions/" + kind + "/") +
             " has no rule of its own: give it a row");
     }
 
@@ -826,7 +826,7 @@ private:
                 if (*problem_.exports.problem_package &&
                     !(problem_.io.standardInput() && problem_.io.standardOutput()))
                     reader_.fail(exports["problem_package"],
-                                 "exports.problem_package: the format's solutions read standard "
+                                 "exports.problem_package: the format's submissions read standard "
                                  "input and write standard output, and this problem's io does not");
             }
             if (const YAML::Node tests = exports["public_tests"]) {
@@ -846,8 +846,8 @@ private:
     Problem problem_;
     YAML::Node root_;
     std::vector<YAML::Node> test_groups_;      // the group each test names, by test
-    YAML::Node reference_;                     // programs.reference, read once the solutions are
-    bool bin_solutions_ = false;               // the rows of expected name programs of --bin
+    YAML::Node reference_;                     // programs.reference, read once the submissions are
+    bool bin_submissions_ = false;             // the rows of expected name programs of --bin
     std::vector<std::string> default_groups_;  // the default layout's folders, in order
 };
 
@@ -880,9 +880,9 @@ std::string groupTitle(const ProblemGroup& group) {
     return "tests " + std::to_string(group.first) + "-" + std::to_string(group.last);
 }
 
-const ProgramSource* Problem::solution(const std::string& name) const {
-    for (const ProgramSource& solution : solutions)
-        if (solution.name == name) return &solution;
+const ProgramSource* Problem::submission(const std::string& name) const {
+    for (const ProgramSource& submission : submissions)
+        if (submission.name == name) return &submission;
     return nullptr;
 }
 

@@ -1,4 +1,4 @@
-// A solution's score by the problem's groups, for a problem without a valuer of its own: the
+// A submission's score by the problem's groups, for a problem without a valuer of its own: the
 // groups' points, all or nothing or an equal share per passed test, each group counting only
 // once every group it requires has passed.
 #pragma once

@@ -75,7 +75,7 @@ void to_json(Json& json, const Settings& settings) {
         {"isolation", settings.isolation},
         {"control_groups", settings.control_groups},
     };
-    // Each guarantee of the solvers' runs, enforced or not, with by what or why not.
+    // Each guarantee of the submissions' runs, enforced or not, with by what or why not.
     Json guarantees = Json::object();
     for (const runner::Guarantee& guarantee : settings.guarantees)
         guarantees[guarantee.name] = {{"enforced", guarantee.enforced}, {"how", guarantee.how}};
@@ -113,7 +113,7 @@ void to_json(Json& json, const RunRecord& run) {
     json["package_message"] = run.exported->package_message;
 }
 
-void to_json(Json& json, const SolverResult& result) {
+void to_json(Json& json, const SubmissionResult& result) {
     Json groups = Json::array();
     for (size_t g = 0; g < result.groups.size(); ++g) {
         const GroupResult& group = result.groups[g];
@@ -127,7 +127,8 @@ void to_json(Json& json, const SolverResult& result) {
         });
     }
     json = {
-        {"solver", result.expected->solver},
+        {"solver", result.expected->name},
+        {"submission", result.expected->name},
         {"score", result.score},
         {"ejudge_score", exportScoreJson(result.ejudge_score)},
         {"cms_score", exportScoreJson(result.cms_score)},
@@ -166,21 +167,21 @@ bool RunRecord::exportsAgree() const {
            exported->cms == outcome && package_agrees;
 }
 
-bool SolverResult::exportsAgree() const {
+bool SubmissionResult::exportsAgree() const {
     return (!ejudge_score || *ejudge_score == score) && (!cms_score || *cms_score == score) &&
            std::all_of(runs.begin(), runs.end(),
                        [](const RunRecord& r) { return r.exportsAgree(); });
 }
 
-bool SolverResult::matches() const {
+bool SubmissionResult::matches() const {
     return score_matches && somewhere_matches && exportsAgree() &&
            std::all_of(groups.begin(), groups.end(),
                        [](const GroupResult& g) { return g.matches; });
 }
 
-SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord> runs, int score,
-                       const std::vector<ProblemGroup>& groups) {
-    SolverResult result;
+SubmissionResult summarize(const SubmissionExpectation& expected, std::vector<RunRecord> runs,
+                           int score, const std::vector<ProblemGroup>& groups) {
+    SubmissionResult result;
     result.expected = &expected;
     result.problem_groups = &groups;
     result.score = score;
@@ -203,13 +204,13 @@ SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord>
     return result;
 }
 
-std::vector<std::string> mismatches(const SolverResult& result) {
+std::vector<std::string> mismatches(const SubmissionResult& result) {
     std::vector<std::string> lines;
     const std::vector<ProblemGroup>& groups = *result.problem_groups;
     for (size_t g = 0; g < groups.size(); ++g) {
         const GroupResult& group = result.groups[g];
         if (group.matches) continue;
-        std::string line = result.expected->solver + ", group " + std::to_string(g + 1) + " (" +
+        std::string line = result.expected->name + ", group " + std::to_string(g + 1) + " (" +
                            groupTitle(groups[g]) + "): expected " +
                            result.expected->groups[g].text() + ", got " +
                            verdictSetText(group.seen);
@@ -221,14 +222,14 @@ std::vector<std::string> mismatches(const SolverResult& result) {
         lines.push_back(line + " [" + tests + "]");
     }
     if (!result.somewhere_matches)
-        lines.push_back(result.expected->solver + ": no test got " +
+        lines.push_back(result.expected->name + ": no test got " +
                         verdictSetText(result.expected->somewhere) +
                         ", as its folder demands of one at least");
     if (!result.score_matches)
-        lines.push_back(result.expected->solver + ": score " + std::to_string(result.score) +
+        lines.push_back(result.expected->name + ": score " + std::to_string(result.score) +
                         ", expected " + result.expected->scoreText());
     if (!result.exportsAgree()) {
-        std::string line = result.expected->solver + ": the exports score " +
+        std::string line = result.expected->name + ": the exports score " +
                            exportScoreText(result.ejudge_score) + " (ejudge) and " +
                            exportScoreText(result.cms_score) + " (CMS), the valuer " +
                            std::to_string(result.score);
@@ -249,16 +250,17 @@ std::vector<std::string> mismatches(const SolverResult& result) {
 }
 
 std::string formatTable(const std::vector<ProblemGroup>& groups,
-                        const std::vector<SolverResult>& results, double time_limit, bool colour) {
+                        const std::vector<SubmissionResult>& results, double time_limit,
+                        bool colour) {
     const size_t kGroupCount = groups.size();
-    std::vector<std::string> header = {"solver"};
+    std::vector<std::string> header = {"submission"};
     for (const ProblemGroup& group : groups) header.push_back(groupTitle(group));
     for (const char* title : {"MiB", "score", "ejudge", "CMS", "expected", "result"})
         header.push_back(title);
 
     std::vector<std::vector<std::string>> rows;
-    for (const SolverResult& result : results) {
-        std::vector<std::string> row = {result.expected->solver};
+    for (const SubmissionResult& result : results) {
+        std::vector<std::string> row = {result.expected->name};
         for (const GroupResult& group : result.groups) row.push_back(groupCell(group));
         row.push_back(std::to_string((result.peak_kib + 1023) / 1024));
         row.push_back(std::to_string(result.score));
@@ -279,7 +281,7 @@ std::string formatTable(const std::vector<ProblemGroup>& groups,
     text.erase(text.find_last_not_of(' ') + 1);
     text += "\n";
     for (size_t r = 0; r < rows.size(); ++r) {
-        const SolverResult& result = results[r];
+        const SubmissionResult& result = results[r];
         std::string line;
         for (size_t c = 0; c < header.size(); ++c) {
             const char* paint = nullptr;
@@ -301,34 +303,35 @@ std::string formatTable(const std::vector<ProblemGroup>& groups,
             "); * marks a group that differs from the manifest. ejudge, CMS: "
             "the score through each export's own rules, which must equal the valuer's.\n";
     std::vector<std::string> differences;
-    for (const SolverResult& result : results)
+    for (const SubmissionResult& result : results)
         for (const std::string& line : mismatches(result)) differences.push_back(line);
     for (const std::string& line : differences) text += "MISMATCH " + line + "\n";
     return text;
 }
 
 bool Report::asExpected() const {
-    return std::all_of(solvers.begin(), solvers.end(),
-                       [](const SolverResult& r) { return r.matches(); }) &&
+    return std::all_of(submissions.begin(), submissions.end(),
+                       [](const SubmissionResult& r) { return r.matches(); }) &&
            std::all_of(sections.begin(), sections.end(),
                        [](const ReportSection& s) { return s.ok; });
 }
 
 ReportSection exportsSection(const ExportFolders& folders,
-                             const std::vector<SolverResult>& solvers) {
+                             const std::vector<SubmissionResult>& submissions) {
     ReportSection section;
     section.name = "exports";
-    const size_t differing = std::count_if(solvers.begin(), solvers.end(),
-                                           [](const SolverResult& r) { return !r.exportsAgree(); });
+    const size_t differing =
+        std::count_if(submissions.begin(), submissions.end(),
+                      [](const SubmissionResult& r) { return !r.exportsAgree(); });
     section.ok = differing == 0;
     const bool package = !folders.problem_package.empty();
     section.summary =
         "exports: " + folders.ejudge + " (ejudge), " + folders.cms + " (CMS)" +
         (package ? ", " + folders.problem_package + " (problem package)" : "") + "; " +
         (section.ok ? std::string(package ? "all three judge" : "both score") + " all " +
-                          std::to_string(solvers.size()) + " solvers as the valuer"
+                          std::to_string(submissions.size()) + " submissions as the valuer"
                     : std::to_string(differing) +
-                          " solvers scored or judged differently (MISMATCH above)") +
+                          " submissions scored or judged differently (MISMATCH above)") +
         folders.note;
     section.figures = {
         {"ejudge", folders.ejudge},
@@ -351,7 +354,10 @@ std::string formatJson(const Report& report) {
                               {"last", report.groups[g].last},
                               {"points", report.groups[g].points}});
     json["tests"] = report.tests;
-    json["solvers"] = report.solvers;
+    // "solvers" and "solver" are the keys report.json had before: kept beside the new ones for
+    // what reads them.
+    json["solvers"] = report.submissions;
+    json["submissions"] = report.submissions;
     for (const ReportSection& section : report.sections) json[section.name] = section.figures;
     return withCodePoints(json).dump(2, ' ', true) + "\n";
 }

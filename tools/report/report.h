@@ -1,5 +1,5 @@
-// What the package build found: the tests, every run and each solver's results compared with the
-// manifest, written as a table for a person and as JSON for programs.
+// What the package build found: the tests, every run and each submission's results compared with
+// the manifest, written as a table for a person and as JSON for programs.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +36,8 @@ struct GroupResult {
     bool matches = false;
 };
 
-struct SolverResult {
-    const SolverExpectation* expected = nullptr;
+struct SubmissionResult {
+    const SubmissionExpectation* expected = nullptr;
     const std::vector<ProblemGroup>* problem_groups = nullptr;  // what groups holds, one each
     std::vector<RunRecord> runs;                                // one per test, in test order
     std::vector<GroupResult> groups;                            // one per test group
@@ -54,17 +54,18 @@ struct SolverResult {
 
 // Groups the runs (one per test, test 1 first) by the problem's groups and compares them with
 // the expectation; the result refers to both, which outlive it.
-SolverResult summarize(const SolverExpectation& expected, std::vector<RunRecord> runs, int score,
-                       const std::vector<ProblemGroup>& groups);
+SubmissionResult summarize(const SubmissionExpectation& expected, std::vector<RunRecord> runs,
+                           int score, const std::vector<ProblemGroup>& groups);
 
-// One line per difference from the manifest, naming solver, group and verdicts, and one line
+// One line per difference from the manifest, naming submission, group and verdicts, and one line
 // for scores or runs that the exports judge differently.
-std::vector<std::string> mismatches(const SolverResult& result);
+std::vector<std::string> mismatches(const SubmissionResult& result);
 
-// The table of solvers by groups: verdicts and slowest time per group, the score against the
-// expected one, and "ok" or "MISMATCH" per solver. colour adds ANSI colours for a terminal.
+// The table of submissions by groups: verdicts and slowest time per group, the score against the
+// expected one, and "ok" or "MISMATCH" per submission. colour adds ANSI colours for a terminal.
 std::string formatTable(const std::vector<ProblemGroup>& groups,
-                        const std::vector<SolverResult>& results, double time_limit, bool colour);
+                        const std::vector<SubmissionResult>& results, double time_limit,
+                        bool colour);
 
 struct TestRecord {
     int number = 0;
@@ -79,10 +80,11 @@ struct Settings {
     double time_limit = 1;
     uint64_t memory_limit_bytes = 0;
     int jobs = 1;
-    double wall_seconds = 0;         // the whole build
-    double runs_cpu_seconds = 0;     // every program it ran (solvers, checkers, validator...)
-    std::string isolation = "none";  // how solvers ran: "sandbox", or "none" (plain limits only)
-    bool control_groups = false;     // whether their process trees were control groups
+    double wall_seconds = 0;      // the whole build
+    double runs_cpu_seconds = 0;  // every program it ran (submissions, checkers, validator...)
+    std::string isolation =
+        "none";                   // how submissions ran: "sandbox", or "none" (plain limits only)
+    bool control_groups = false;  // whether their process trees were control groups
     std::vector<runner::Guarantee> guarantees;  // what their runs were held to, and by what
     bool enforced(const std::string& guarantee) const;
 };
@@ -91,7 +93,7 @@ struct Settings {
 // records have them; formatJson makes them text.
 using Json = nlohmann::ordered_json;
 
-// A part of the build with findings of its own beside the solvers' (a check of the package, an
+// A part of the build with findings of its own beside the submissions' (a check of the package, an
 // export): one line in the summary and one section of report.json.
 struct ReportSection {
     std::string name;                     // the section's key in report.json
@@ -110,31 +112,31 @@ struct ExportFolders {
     std::string note = {};  // what the exports lack, for the summary line; "" for nothing
 };
 
-// The report's section on the exports: their folders and whether they score every solver as
+// The report's section on the exports: their folders and whether they score every submission as
 // the valuer does.
 ReportSection exportsSection(const ExportFolders& folders,
-                             const std::vector<SolverResult>& solvers);
+                             const std::vector<SubmissionResult>& submissions);
 
 // Everything the build found, in one place: the table, report.json and any other view of the
 // build are written from here.
 struct Report {
     Settings settings;
-    std::vector<ProblemGroup> groups;   // the problem's, in order
-    std::vector<TestRecord> tests;      // in test order
-    std::vector<SolverResult> solvers;  // in manifest order
+    std::vector<ProblemGroup> groups;           // the problem's, in order
+    std::vector<TestRecord> tests;              // in test order
+    std::vector<SubmissionResult> submissions;  // in manifest order
     std::vector<ReportSection> sections;
-    bool asExpected() const;  // every solver and every section
+    bool asExpected() const;  // every submission and every section
 };
 
-// The machine-readable report: settings and tests, then every solver with its groups and runs,
+// The machine-readable report: settings and tests, then every submission with its groups and runs,
 // then the sections. Every byte of a string that is not ASCII is written as the character of its
-// value (\u00XX), since messages quote bytes of the solvers' files that need not be UTF-8.
+// value (\u00XX), since messages quote bytes of the submissions' files that need not be UTF-8.
 std::string formatJson(const Report& report);
 // The records as report.json holds them.
 void to_json(Json& json, const Settings& settings);
 void to_json(Json& json, const TestRecord& test);
 void to_json(Json& json, const RunRecord& run);
-void to_json(Json& json, const SolverResult& result);
+void to_json(Json& json, const SubmissionResult& result);
 
 std::string fixed(double value, int decimals);  // value with that many decimals, as printed
 // value as fixed prints it, for report.json: 7.5013 with 3 decimals is 7.501.

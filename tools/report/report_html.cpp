@@ -23,11 +23,11 @@ const VerdictStyle kVerdictStyles[] = {
     {Verdict::RE, "#3d3d3d", "#ffffff"},
 };
 
-// One colour and one marker shape per solver in the plot; seven colours and four shapes make
-// 28 distinct pairs, and solvers past the seventh also get dashed lines.
-const char* const kSolverColours[] = {"#0072b2", "#e69f00", "#009e73", "#d55e00",
-                                      "#cc79a7", "#56b4e9", "#000000"};
-const int kColourCount = sizeof kSolverColours / sizeof kSolverColours[0];
+// One colour and one marker shape per submission in the plot; seven colours and four shapes make
+// 28 distinct pairs, and submissions past the seventh also get dashed lines.
+const char* const kSubmissionColours[] = {"#0072b2", "#e69f00", "#009e73", "#d55e00",
+                                          "#cc79a7", "#56b4e9", "#000000"};
+const int kColourCount = sizeof kSubmissionColours / sizeof kSubmissionColours[0];
 
 const char* const kStyle = R"(
 body { font: 14px/1.4 system-ui, sans-serif; color: #1a1a1a; background: #fff;
@@ -56,8 +56,8 @@ td.mismatch { background: #fbe1cf; box-shadow: inset 0 0 0 2px #d55e00; font-wei
 td.mismatch small { display: block; font-weight: normal; }
 table.grid { table-layout: fixed; font-size: 11px; }
 table.grid th { padding: 1px 2px; text-align: center; font-weight: normal; color: #444; }
-table.grid th.solver { text-align: left; padding-right: 8px; font-weight: bold; color: #1a1a1a; }
-table.grid th.solver.mismatch { color: #a34400; }
+table.grid th.submission { text-align: left; padding-right: 8px; font-weight: bold; color: #1a1a1a; }
+table.grid th.submission.mismatch { color: #a34400; }
 table.grid th.group { border-bottom: 1px solid #999; }
 table.grid td { width: 25px; min-width: 25px; height: 24px; padding: 0; text-align: center;
                 font-weight: bold; position: relative; border: 1px solid #fff; }
@@ -95,7 +95,7 @@ std::string spaced(std::string name) {
     return name;
 }
 
-// The guarantees of the solvers' runs that this machine did not give, each with why.
+// The guarantees of the submissions' runs that this machine did not give, each with why.
 std::string notEnforced(const Settings& settings) {
     std::string missing;
     for (const runner::Guarantee& guarantee : settings.guarantees)
@@ -113,12 +113,12 @@ std::string runEnd(const RunRecord& run) {
 }
 
 // The hover text of a run, one fact per line; already escaped.
-std::string runTitle(const std::string& solver, const RunRecord& run, const TestRecord* test,
+std::string runTitle(const std::string& submission, const RunRecord& run, const TestRecord* test,
                      double time_limit) {
     bool checked =
         run.verdict == Verdict::OK || run.verdict == Verdict::WA || run.verdict == Verdict::PE;
     std::vector<std::string> lines = {
-        solver + ", test " + std::to_string(run.test) +
+        submission + ", test " + std::to_string(run.test) +
             (test ? " (" + test->size_label + " = " + std::to_string(test->size) + ")" : ""),
         std::string(verdictName(run.verdict)) + ": CPU " + fixed(run.cpu_seconds, 3) + " s of " +
             fixed(time_limit, 3) + " s",
@@ -136,7 +136,7 @@ std::string runTitle(const std::string& solver, const RunRecord& run, const Test
     return title;
 }
 
-void writeHead(Page& page, const Report& report, const std::vector<SolverResult>& results,
+void writeHead(Page& page, const Report& report, const std::vector<SubmissionResult>& results,
                bool all_match) {
     const Settings& settings = report.settings;
     page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -151,10 +151,10 @@ void writeHead(Page& page, const Report& report, const std::vector<SolverResult>
     page << "</style>\n</head>\n<body>\n<h1>Package report</h1>\n";
     page << "<p><span class=\"status "
          << (all_match ? "good\">as expected" : "bad\">NOT as expected") << "</span> "
-         << std::to_string(results.size()) << " solvers, " << std::to_string(report.tests.size())
-         << " tests</p>\n";
+         << std::to_string(results.size()) << " submissions, "
+         << std::to_string(report.tests.size()) << " tests</p>\n";
     std::vector<std::string> differences;
-    for (const SolverResult& result : results)
+    for (const SubmissionResult& result : results)
         for (const std::string& line : mismatches(result)) differences.push_back(line);
     if (!differences.empty()) {
         page << "<ul class=\"differences\">\n";
@@ -245,9 +245,10 @@ void writeJson(Page& page, const Json& value) {
     }
 }
 
-// The parts of the build beside the solvers (the package's checks, the exports): a row each with
-// its state and what it checked, then its figures from report.json, folded away unless it failed
-// or warns. A section's own title, status and summary, where its figures have them, name it best.
+// The parts of the build beside the submissions (the package's checks, the exports): a row each
+// with its state and what it checked, then its figures from report.json, folded away unless it
+// failed or warns. A section's own title, status and summary, where its figures have them, name it
+// best.
 void writeSections(Page& page, const std::vector<ReportSection>& sections) {
     if (sections.empty()) return;
     struct Shown {
@@ -292,18 +293,18 @@ void writeSections(Page& page, const std::vector<ReportSection>& sections) {
 }
 
 void writeSummary(Page& page, const std::vector<ProblemGroup>& groups,
-                  const std::vector<SolverResult>& results) {
-    page << "<h2>Solvers by test group</h2>\n<p class=\"note\">Each group: the verdicts of its "
+                  const std::vector<SubmissionResult>& results) {
+    page << "<h2>Submissions by test group</h2>\n<p class=\"note\">Each group: the verdicts of its "
             "tests and the slowest CPU time in seconds; a marked cell differs from the "
             "manifest. ejudge, CMS: the score through each export's own rules, which must equal "
-            "the valuer's.</p>\n<table class=\"rows summary\">\n<tr><th>solver</th>";
+            "the valuer's.</p>\n<table class=\"rows summary\">\n<tr><th>submission</th>";
     for (const ProblemGroup& group : groups)
         page << "<th>" << htmlText(groupTitle(group)) << "</th>";
     page << "<th class=\"num\">MiB</th><th class=\"num\">score</th><th class=\"num\">ejudge</th>"
             "<th class=\"num\">CMS</th><th>expected</th><th>result</th></tr>\n";
-    for (const SolverResult& result : results) {
-        page << "<tr" << attribute("data-solver", result.expected->solver) << "><th>"
-             << htmlText(result.expected->solver) << "</th>";
+    for (const SubmissionResult& result : results) {
+        page << "<tr" << attribute("data-submission", result.expected->name) << "><th>"
+             << htmlText(result.expected->name) << "</th>";
         for (size_t g = 0; g < groups.size(); ++g) {
             const GroupResult& group = result.groups[g];
             page << "<td" << (group.matches ? "" : " class=\"mismatch\"") << ">"
@@ -327,18 +328,19 @@ void writeSummary(Page& page, const std::vector<ProblemGroup>& groups,
 }
 
 void writeGrid(Page& page, const Settings& settings, const std::vector<ProblemGroup>& groups,
-               const std::vector<SolverResult>& results,
+               const std::vector<SubmissionResult>& results,
                const std::map<int, const TestRecord*>& tests) {
     page << "<h2>Every run</h2>\n<p class=\"note key\">";
     for (const VerdictStyle& style : kVerdictStyles)
         page << "<span class=\"" << verdictClass(style.verdict) << "\">"
              << verdictName(style.verdict) << "</span>";
-    page << "A row per solver, a column per test, grouped as the valuer scores them. The bar at "
-            "the foot of a cell is the run's CPU time against the limit ("
-         << fixed(settings.time_limit, 3)
-         << " s); a dashed frame marks a run that an export judged otherwise; point at a cell "
-            "for its time, memory, ending and messages.</p>\n"
-            "<table class=\"grid\">\n<tr><th></th>";
+    page
+        << "A row per submission, a column per test, grouped as the valuer scores them. The bar at "
+           "the foot of a cell is the run's CPU time against the limit ("
+        << fixed(settings.time_limit, 3)
+        << " s); a dashed frame marks a run that an export judged otherwise; point at a cell "
+           "for its time, memory, ending and messages.</p>\n"
+           "<table class=\"grid\">\n<tr><th></th>";
     for (size_t g = 0; g < groups.size(); ++g) {
         const ProblemGroup& group = groups[g];
         page << "<th class=\"group start\" colspan=\"" << std::to_string(group.tests()) << "\""
@@ -360,10 +362,10 @@ void writeGrid(Page& page, const Settings& settings, const std::vector<ProblemGr
         }
     }
     page << "</tr>\n";
-    for (const SolverResult& result : results) {
-        const std::string& solver = result.expected->solver;
-        page << "<tr" << attribute("data-solver", solver) << "><th class=\"solver"
-             << (result.matches() ? "" : " mismatch") << "\">" << htmlText(solver)
+    for (const SubmissionResult& result : results) {
+        const std::string& submission = result.expected->name;
+        page << "<tr" << attribute("data-submission", submission) << "><th class=\"submission"
+             << (result.matches() ? "" : " mismatch") << "\">" << htmlText(submission)
              << (result.matches() ? "" : " &#10007;") << "</th>";
         for (const RunRecord& run : result.runs) {
             bool start = std::any_of(groups.begin(), groups.end(),
@@ -373,7 +375,7 @@ void writeGrid(Page& page, const Settings& settings, const std::vector<ProblemGr
             page << "<td class=\"" << verdictClass(run.verdict) << (start ? " start" : "")
                  << (run.exportsAgree() ? "" : " disagree") << "\" data-test=\""
                  << std::to_string(run.test) << "\" title=\""
-                 << runTitle(solver, run, found == tests.end() ? nullptr : found->second,
+                 << runTitle(submission, run, found == tests.end() ? nullptr : found->second,
                              settings.time_limit)
                  << "\">" << verdictName(run.verdict) << "<i style=\"width: "
                  << std::to_string(std::lround(std::clamp(share, 0.0, 1.0) * 100))
@@ -393,7 +395,7 @@ const char* const kShapes[] = {
 };
 const int kShapeCount = sizeof kShapes / sizeof kShapes[0];
 
-// The start of a path element: a marker of a solver's shape centred on (x, y), filled or
+// The start of a path element: a marker of a submission's shape centred on (x, y), filled or
 // hollow. The caller closes the element, with a title or without.
 std::string marker(int shape, const std::string& x, const std::string& y, const char* colour,
                    bool hollow) {
@@ -414,7 +416,7 @@ std::string num(double value) { return fixed(value, 1); }
 
 // The plot's area and its log scales: n over whole decades, time from the decade below the
 // fastest run to well above the limit, so that the runs that reached it sit on a line of their
-// own. The legend beside the plot has a line per solver; the plot grows with it.
+// own. The legend beside the plot has a line per submission; the plot grows with it.
 struct PlotScales {
     double width = 1200, height = 520, left = 64, right = 960, top = 16, bottom = 470;
     int n_low = 0, n_high = 1;
@@ -430,7 +432,7 @@ struct PlotScales {
     }
 };
 
-PlotScales plotScales(double limit, const std::vector<SolverResult>& results,
+PlotScales plotScales(double limit, const std::vector<SubmissionResult>& results,
                       const std::map<int, const TestRecord*>& tests) {
     PlotScales scales;
     const double legend = 20 + 20 * static_cast<double>(results.size());
@@ -438,7 +440,7 @@ PlotScales plotScales(double limit, const std::vector<SolverResult>& results,
     scales.bottom = scales.height - 50;
     double fastest = limit, slowest = limit;
     bool any_n = false;
-    for (const SolverResult& result : results) {
+    for (const SubmissionResult& result : results) {
         for (const RunRecord& run : result.runs) {
             auto found = tests.find(run.test);
             if (found == tests.end()) continue;
@@ -488,7 +490,7 @@ void writeAxes(Page& page, const PlotScales& at, double limit) {
          << "\" text-anchor=\"end\">time limit " << fixed(limit, 3) << " s</text>\n";
 }
 
-// How the plot draws the s-th solver: its colour, marker shape and line.
+// How the plot draws the s-th submission: its colour, marker shape and line.
 struct SeriesStyle {
     const char* colour;
     int shape;
@@ -496,16 +498,16 @@ struct SeriesStyle {
 };
 
 SeriesStyle seriesStyle(size_t s) {
-    return {kSolverColours[s % kColourCount], static_cast<int>(s % kShapeCount),
+    return {kSubmissionColours[s % kColourCount], static_cast<int>(s % kShapeCount),
             s >= static_cast<size_t>(kColourCount) ? " stroke-dasharray=\"6 3\"" : ""};
 }
 
-// A solver's runs: a point each, at the limit and hollow for those that reached it, and a line
+// A submission's runs: a point each, at the limit and hollow for those that reached it, and a line
 // through its slowest run per n.
-void writeSeries(Page& page, const PlotScales& at, const SolverResult& result,
+void writeSeries(Page& page, const PlotScales& at, const SubmissionResult& result,
                  const SeriesStyle& style, double limit,
                  const std::map<int, const TestRecord*>& tests) {
-    const std::string& solver = result.expected->solver;
+    const std::string& submission = result.expected->name;
     std::map<long, double> slowest_at;  // n -> the slowest run's time, at the limit for TL
     std::string points;
     for (const RunRecord& run : result.runs) {
@@ -518,12 +520,12 @@ void writeSeries(Page& page, const PlotScales& at, const SolverResult& result,
         points +=
             marker(style.shape, num(at.x(n)), num(at.y(seconds)), style.colour, reached) +
             "><title>" +
-            htmlText(solver + ", test " + std::to_string(run.test) + ": " + at.size_label + " = " +
-                     std::to_string(n) + ", " + verdictName(run.verdict) + ", CPU " +
+            htmlText(submission + ", test " + std::to_string(run.test) + ": " + at.size_label +
+                     " = " + std::to_string(n) + ", " + verdictName(run.verdict) + ", CPU " +
                      fixed(run.cpu_seconds, 3) + " s" + (reached ? " (reached the limit)" : "")) +
             "</title></path>\n";
     }
-    page << "<g class=\"series\"" << attribute("data-solver", solver) << ">\n";
+    page << "<g class=\"series\"" << attribute("data-submission", submission) << ">\n";
     if (slowest_at.size() > 1) {
         page << "<polyline fill=\"none\" stroke=\"" << style.colour << "\" stroke-width=\"1.5\""
              << style.dashes << " points=\"";
@@ -534,8 +536,8 @@ void writeSeries(Page& page, const PlotScales& at, const SolverResult& result,
     page << points << "</g>\n";
 }
 
-// The legend's line for the s-th solver, beside the plot.
-void writeKey(Page& page, const PlotScales& at, size_t s, const std::string& solver,
+// The legend's line for the s-th submission, beside the plot.
+void writeKey(Page& page, const PlotScales& at, size_t s, const std::string& submission,
               const SeriesStyle& style) {
     const double y = at.top + 10 + 20 * static_cast<double>(s);
     const double x = at.right + 20;
@@ -543,15 +545,16 @@ void writeKey(Page& page, const PlotScales& at, size_t s, const std::string& sol
          << num(x + 28) << "\" y2=\"" << num(y) << "\" stroke=\"" << style.colour
          << "\" stroke-width=\"1.5\"" << style.dashes << "/>"
          << marker(style.shape, num(x + 14), num(y), style.colour, false) << "/><text x=\""
-         << num(x + 36) << "\" y=\"" << num(y + 4) << "\">" << htmlText(solver) << "</text></g>\n";
+         << num(x + 36) << "\" y=\"" << num(y + 4) << "\">" << htmlText(submission)
+         << "</text></g>\n";
 }
 
-void writePlot(Page& page, const Settings& settings, const std::vector<SolverResult>& results,
+void writePlot(Page& page, const Settings& settings, const std::vector<SubmissionResult>& results,
                const std::map<int, const TestRecord*>& tests) {
     const double limit = settings.time_limit;
     const PlotScales at = plotScales(limit, results, tests);
     page << "<h2>CPU time against n</h2>\n<p class=\"note\">Every run is a point, and a line joins "
-            "each solver's slowest run per n. On these log scales a method's power of n is the "
+            "each submission's slowest run per n. On these log scales a method's power of n is the "
             "slope: n log n rises about one decade per decade of n, a quadratic method two, a "
             "cubic one three. Hollow markers on the dashed line are runs that reached the time "
             "limit; runs faster than "
@@ -559,12 +562,12 @@ void writePlot(Page& page, const Settings& settings, const std::vector<SolverRes
     page << "<svg class=\"plot\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
          << num(at.width) << " " << num(at.height) << "\" width=\"" << num(at.width)
          << "\" height=\"" << num(at.height)
-         << "\" role=\"img\" aria-label=\"CPU time against n per solver\">\n";
+         << "\" role=\"img\" aria-label=\"CPU time against n per submission\">\n";
     writeAxes(page, at, limit);
     for (size_t s = 0; s < results.size(); ++s) {
         const SeriesStyle style = seriesStyle(s);
         writeSeries(page, at, results[s], style, limit, tests);
-        writeKey(page, at, s, results[s].expected->solver, style);
+        writeKey(page, at, s, results[s].expected->name, style);
     }
     page << "</svg>\n";
 }
@@ -611,11 +614,11 @@ std::string formatHtml(const Report& report) {
     std::map<int, const TestRecord*> tests;
     for (const TestRecord& test : report.tests) tests[test.number] = &test;
     Page page;
-    writeHead(page, report, report.solvers, report.asExpected());
+    writeHead(page, report, report.submissions, report.asExpected());
     writeSections(page, report.sections);
-    writeSummary(page, report.groups, report.solvers);
-    writeGrid(page, report.settings, report.groups, report.solvers, tests);
-    writePlot(page, report.settings, report.solvers, tests);
+    writeSummary(page, report.groups, report.submissions);
+    writeGrid(page, report.settings, report.groups, report.submissions, tests);
+    writePlot(page, report.settings, report.submissions, tests);
     writeTests(page, report.tests);
     page << "</body>\n</html>\n";
     return page.html;

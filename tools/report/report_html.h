@@ -1,7 +1,7 @@
 // The package report as one web page for a person: the settings and whether everything is as
-// expected, the solvers by test group, a grid of every run, CPU time against n for every solver,
-// and the tests. One self-contained file: inline CSS and SVG, no script and nothing loaded from
-// elsewhere, so that it opens from the file system in any browser.
+// expected, the submissions by test group, a grid of every run, CPU time against n for every
+// submission, and the tests. One self-contained file: inline CSS and SVG, no script and nothing
+// loaded from elsewhere, so that it opens from the file system in any browser.
 #pragma once
 
 #include <string>
@@ -15,8 +15,8 @@ namespace package_build {
 std::string formatHtml(const Report& report);
 
 // Text for an element or a quoted attribute: the markup characters as references, and every byte
-// outside printable ASCII as \xNN, since messages quote bytes of solvers' files that need not be
-// UTF-8 and a control character would be invisible.
+// outside printable ASCII as \xNN, since messages quote bytes of submissions' files that need not
+// be UTF-8 and a control character would be invisible.
 std::string htmlText(const std::string& text);
 
 }  // namespace package_build

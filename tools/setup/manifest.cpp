@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "runner/read_file.h"
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 #include "tools/core/test_names.h"
 
 namespace package_build {
@@ -19,8 +19,10 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-std::string expectedHeader(const std::vector<std::string>& groups) {
-    std::string header = "solver";
+// The header's first word: "submission", or "solver" as manifests were written before.
+std::string expectedHeader(const std::vector<std::string>& groups,
+                           const std::string& first = "submission") {
+    std::string header = first;
     for (const std::string& group : groups) header += " " + group;
     return header + " score";
 }
@@ -59,17 +61,17 @@ std::vector<int> parseScores(const std::string& cell) {
     return scores;
 }
 
-// A row's cells after the solver's name: one per group, then the score.
-SolverExpectation rowOf(const std::vector<std::string>& cells, size_t groups) {
+// A row's cells after the submission's name: one per group, then the score.
+SubmissionExpectation rowOf(const std::vector<std::string>& cells, size_t groups) {
     if (cells.size() != groups + 1)
         throw ManifestError("expected " + std::to_string(groups + 1) +
                             " cells (one per group, then the score), found " +
                             std::to_string(cells.size()));
-    SolverExpectation solver;
+    SubmissionExpectation submission;
     for (size_t group = 0; group < groups; ++group)
-        solver.groups.push_back(parseCell(cells[group]));
-    solver.scores = parseScores(cells.back());
-    return solver;
+        submission.groups.push_back(parseCell(cells[group]));
+    submission.scores = parseScores(cells.back());
+    return submission;
 }
 
 }  // namespace
@@ -104,25 +106,25 @@ std::string GroupExpectation::text() const {
     return text;
 }
 
-bool SolverExpectation::scoreMatches(int score) const {
+bool SubmissionExpectation::scoreMatches(int score) const {
     return any_score || std::find(scores.begin(), scores.end(), score) != scores.end();
 }
 
-bool SolverExpectation::somewhereMatches(const std::set<Verdict>& seen) const {
+bool SubmissionExpectation::somewhereMatches(const std::set<Verdict>& seen) const {
     if (somewhere.empty()) return true;
     for (Verdict verdict : seen)
         if (somewhere.count(verdict)) return true;
     return false;
 }
 
-std::string SolverExpectation::scoreText() const {
+std::string SubmissionExpectation::scoreText() const {
     if (any_score) return "any";
     std::string text;
     for (int score : scores) text += (text.empty() ? "" : "|") + std::to_string(score);
     return text;
 }
 
-SolverExpectation parseManifestRow(const std::string& row, size_t groups) {
+SubmissionExpectation parseManifestRow(const std::string& row, size_t groups) {
     return rowOf(fieldsOf(row), groups);
 }
 
@@ -141,7 +143,7 @@ Manifest parseManifest(const std::string& text, const std::vector<std::string>& 
                 std::string header;
                 for (const std::string& field : fields)
                     header += (header.empty() ? "" : " ") + field;
-                if (header != expectedHeader(groups))
+                if (header != expectedHeader(groups) && header != expectedHeader(groups, "solver"))
                     throw ManifestError("expected the header \"" + expectedHeader(groups) + "\"");
                 header_seen = true;
                 continue;
@@ -149,32 +151,32 @@ Manifest parseManifest(const std::string& text, const std::vector<std::string>& 
             if (fields.size() != columns)
                 throw ManifestError("expected " + std::to_string(columns) + " columns, found " +
                                     std::to_string(fields.size()));
-            SolverExpectation solver =
+            SubmissionExpectation submission =
                 rowOf(std::vector<std::string>(fields.begin() + 1, fields.end()), groups.size());
-            solver.solver = fields[0];
+            submission.name = fields[0];
             // The name is a program in the --bin folder, never a path to elsewhere.
-            if (!plainFileName(solver.solver))
-                throw ManifestError("solver name \"" + solver.solver +
+            if (!plainFileName(submission.name))
+                throw ManifestError("submission name \"" + submission.name +
                                     "\" is not a plain file name");
-            for (const SolverExpectation& other : manifest.solvers)
-                if (other.solver == solver.solver)
-                    throw ManifestError(solver.solver + " listed twice");
-            manifest.solvers.push_back(solver);
+            for (const SubmissionExpectation& other : manifest.submissions)
+                if (other.name == submission.name)
+                    throw ManifestError(submission.name + " listed twice");
+            manifest.submissions.push_back(submission);
         } catch (const ManifestError& error) {
             throw ManifestError("line " + std::to_string(number) + ": " + error.what());
         }
     }
-    if (manifest.solvers.empty()) throw ManifestError("no solver listed");
+    if (manifest.submissions.empty()) throw ManifestError("no submission listed");
     return manifest;
 }
 
 Manifest readManifest(const std::filesystem::path& path, const std::vector<std::string>& groups) {
     const std::optional<std::string> text = runner::readFile(path.string());
-    if (!text) throw BuildError("cannot read " + path.string());
+    if (!text) throw Error("cannot read " + path.string());
     try {
         return parseManifest(*text, groups);
     } catch (const ManifestError& error) {
-        throw BuildError(path.string() + ": " + error.what());
+        throw Error(path.string() + ": " + error.what());
     }
 }
 

@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 #include "tools/problem/problem.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +21,7 @@ const char* const kUsage =
     "       package_build --new DIR\n"
     "Builds the problem that PROBLEM_DIR/problem.yaml describes (default: <source>/problem, the\n"
     "segments problem): its programs, tests and answers into the output folder; judges every\n"
-    "solution on every test and compares verdicts and scores with the expected results.\n"
+    "submission on every test and compares verdicts and scores with the expected results.\n"
     "  --new DIR           write a small working problem folder to start from, and stop\n"
     "  --out DIR           output folder (default: package)\n"
     "  --time-limit SEC    CPU time limit per run (default: the problem's, else 1)\n"
@@ -30,23 +29,23 @@ const char* const kUsage =
     "                      (default: the problem's, else 256)\n"
     "  --jobs N            runs in parallel, at most twice the cores this process may use\n"
     "                      (default: the cores)\n"
-    "  --sandbox MODE      auto: solvers run in the sandbox where it starts, else under the plain\n"
-    "                      limits only (said once); on: the sandbox or a build error; off: never\n"
-    "                      (default: auto)\n"
-    "  --processes N       processes a solver may start besides itself (default: 0)\n"
+    "  --sandbox MODE      auto: submissions run in the sandbox where it starts, else under the\n"
+    "                      plain limits only (said once); on: the sandbox or a build error; off:\n"
+    "                      never (default: auto)\n"
+    "  --processes N       processes a submission may start besides itself (default: 0)\n"
     "  --manifest FILE     expected results in place of the problem's own\n"
     "  --bin DIR           the programs a problem names as bin (default: this program's folder)\n"
     "  --source DIR        the repository, whose problem/ is the default problem\n"
     "  --korvex DIR        the folder of the single-file korvex.h for compiled programs\n"
     "                      (default: the one this build wrote)\n"
-    "  --stress N          also judge the solvers on tests of N further generator seeds\n"
+    "  --stress N          also judge the submissions on tests of N further generator seeds\n"
     "  --margin-reruns 1   run the time-outs of fixed groups again under three times the\n"
     "                      limit, to measure their margin (default: 0, not measured)\n"
     "Exit status: 0 all as expected, 1 a result differs from the manifest, 2 build failure.\n";
 
 [[noreturn]] void badValue(const std::string& option, const std::string& text,
                            const std::string& why) {
-    throw BuildError("bad value \"" + text + "\" for " + option + why);
+    throw Error("bad value \"" + text + "\" for " + option + why);
 }
 
 double parseNumber(const std::string& option, const std::string& text, double low, double high) {
@@ -79,19 +78,21 @@ int usableCores() {
 
 }  // namespace
 
+const char* usage() { return kUsage; }
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     options.source = SOURCE_DIR;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i], value;
         if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            std::exit(0);
+            options.help = true;
+            return options;
         }
         if (arg.empty() || arg[0] != '-') {
             if (!options.problem.empty())
-                throw BuildError("one problem folder at a time: " + options.problem.string() +
-                                 " and " + arg);
+                throw Error("one problem folder at a time: " + options.problem.string() + " and " +
+                            arg);
             options.problem = arg;
             continue;
         }
@@ -102,7 +103,7 @@ Options parseOptions(int argc, char** argv) {
         } else if (i + 1 < argc) {
             value = argv[++i];
         } else {
-            throw BuildError("option " + arg + " needs a value (see --help)");
+            throw Error("option " + arg + " needs a value (see --help)");
         }
         if (arg == "--out")
             options.out = value;
@@ -139,7 +140,7 @@ Options parseOptions(int argc, char** argv) {
         else if (arg == "--margin-reruns")
             options.margin_reruns = parseWhole(arg, value, 0, 1, ": 0 or 1") != 0;
         else
-            throw BuildError("unknown option " + arg + " (see --help)");
+            throw Error("unknown option " + arg + " (see --help)");
     }
     if (options.bin.empty()) options.bin = fs::read_symlink("/proc/self/exe").parent_path();
     if (options.problem.empty()) options.problem = options.source / "problem";

@@ -18,18 +18,22 @@ struct Options {
     std::filesystem::path korvex;    // the folder of korvex.h, for compiled programs
     std::filesystem::path manifest;  // empty: the problem's own expected results
     // The problem's limits where these are not given.
-    std::optional<double> time_limit;    // CPU seconds per solver run
-    std::optional<uint64_t> memory_mib;  // address space per solver run, 0 for none
+    std::optional<double> time_limit;    // CPU seconds per submission run
+    std::optional<uint64_t> memory_mib;  // address space per submission run, 0 for none
     int jobs = 0;
-    int stress_seeds = 0;        // further generator seeds to judge the solvers on; 0 for none
+    int stress_seeds = 0;        // further generator seeds to judge the submissions on; 0 for none
     bool margin_reruns = false;  // time-outs of fixed groups run again under three times the limit
     runner::SandboxMode sandbox = runner::SandboxMode::Auto;
-    int processes = 0;  // processes a solver may start besides itself
+    int processes = 0;  // processes a submission may start besides itself
+    bool help = false;  // --help: print the usage, build nothing
 };
 
-// Reads the command line: on --help prints the usage and exits with 0; a bad option throws
-// BuildError. Every path of the result is absolute, since the programs run in folders of their
-// own; jobs left out become the cores this process may use.
+// The usage text that --help prints.
+const char* usage();
+
+// Reads the command line: --help stops it there, with help set; a bad option throws Error.
+// Every path of the result is absolute, since the programs run in folders of their own; jobs left
+// out become the cores this process may use.
 Options parseOptions(int argc, char** argv);
 
 }  // namespace package_build

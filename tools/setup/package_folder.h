@@ -5,12 +5,13 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
+
+#include "tools/core/error.h"
 
 namespace package_build {
 
-struct FolderError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct FolderError : Error {
+    using Error::Error;
 };
 
 class PackageFolder {

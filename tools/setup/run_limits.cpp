@@ -6,7 +6,7 @@ namespace package_build {
 
 double wallSecondsFor(double cpu_seconds) { return 4 * cpu_seconds + 4; }
 
-runner::Limits solverLimits(double cpu_seconds, uint64_t memory_mib, uint64_t output_mib) {
+runner::Limits submissionLimits(double cpu_seconds, uint64_t memory_mib, uint64_t output_mib) {
     runner::Limits limits;
     limits.cpu_seconds = cpu_seconds;
     limits.wall_seconds = wallSecondsFor(cpu_seconds);
@@ -17,7 +17,7 @@ runner::Limits solverLimits(double cpu_seconds, uint64_t memory_mib, uint64_t ou
     return limits;
 }
 
-runner::DiskBudget solverDisk(const runner::Limits& limits) {
+runner::DiskBudget submissionDisk(const runner::Limits& limits) {
     return {4 * limits.file_bytes, 4096};
 }
 

@@ -12,16 +12,16 @@ namespace package_build {
 // blocks, and must not cut short a run that waits for a core on a busy machine.
 double wallSecondsFor(double cpu_seconds);
 
-// A solver's run: the CPU limit and its wall limit, memory_mib of address space (0: none), and
+// A submission's run: the CPU limit and its wall limit, memory_mib of address space (0: none), and
 // output_mib per file written, its output among them: a runaway writer must not fill the disk.
-runner::Limits solverLimits(double cpu_seconds, uint64_t memory_mib, uint64_t output_mib);
+runner::Limits submissionLimits(double cpu_seconds, uint64_t memory_mib, uint64_t output_mib);
 
-// What a solver's folder may hold under its limits: four times its file limit (its output's
+// What a submission's folder may hold under its limits: four times its file limit (its output's
 // limit), and a few thousand files.
-runner::DiskBudget solverDisk(const runner::Limits& limits);
+runner::DiskBudget submissionDisk(const runner::Limits& limits);
 
 // The build's own programs (generator, validator, checkers, valuer): far above what they need.
-// No memory limit where the solvers have none: a sanitized program reserves far more than it
+// No memory limit where the submissions have none: a sanitized program reserves far more than it
 // uses.
 runner::Limits toolLimits(uint64_t memory_mib);
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "runner/run_folder.h"
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 #include "tools/core/test_names.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +46,7 @@ void removeFoldersOfDeadBuilds(const fs::path& temporary) {
 Workspace::Workspace(const fs::path& out) : output_(out) {
     removeFoldersOfDeadBuilds(fs::temp_directory_path());
     std::string pattern = (fs::temp_directory_path() / "package_build.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw BuildError("cannot create a temporary folder");
+    if (!mkdtemp(pattern.data())) throw Error("cannot create a temporary folder");
     work_ = pattern;
     // Locked before it has its name, so that a folder's lock file is never seen unlocked while
     // its build lives.
@@ -54,8 +54,8 @@ Workspace::Workspace(const fs::path& out) : output_(out) {
     lock_fd_ = open(unnamed.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (lock_fd_ < 0 || flock(lock_fd_, LOCK_EX) != 0 ||
         rename(unnamed.c_str(), (work_ / kLock).c_str()) != 0)
-        throw BuildError("cannot lock the temporary folder " + work_.string() + ": " +
-                         std::strerror(errno));
+        throw Error("cannot lock the temporary folder " + work_.string() + ": " +
+                    std::strerror(errno));
     fs::create_directories(tests());
 }
 
@@ -72,7 +72,7 @@ fs::path Workspace::reportPage() const { return package() / "report.html"; }
 fs::path Workspace::test(int test) const { return tests() / (testStem(test) + ".dat"); }
 fs::path Workspace::answer(int test) const { return tests() / (testStem(test) + ".ans"); }
 
-fs::path Workspace::shown(const fs::path& path) const {
+fs::path Workspace::finalPath(const fs::path& path) const {
     const fs::path relative = path.lexically_relative(package());
     if (relative.empty() || *relative.begin() == "..") return path;  // not in the package
     return output_.out() / relative;

@@ -13,7 +13,7 @@ namespace package_build {
 class Workspace {
 public:
     // Locks out and makes the new package's folder beside it, with its tests folder, and the
-    // temporary folder. Throws FolderError or BuildError when either cannot be made.
+    // temporary folder. Throws FolderError or Error when either cannot be made.
     explicit Workspace(const std::filesystem::path& out);
     ~Workspace();
     Workspace(const Workspace&) = delete;
@@ -30,7 +30,7 @@ public:
 
     // Where a path inside the new package will be once the package is in place; any other path
     // as it is.
-    std::filesystem::path shown(const std::filesystem::path& path) const;
+    std::filesystem::path finalPath(const std::filesystem::path& path) const;
 
     // Puts the new package in the place of the output folder.
     void commit() { output_.commit(); }

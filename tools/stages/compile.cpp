@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runner/limited_run.h"
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 #include "tools/core/task_pool.h"
 
 namespace fs = std::filesystem;
@@ -55,7 +55,7 @@ std::string compileCommand(const CompileTable& table, const CompileJob& job,
     const std::vector<fs::path> files = sourceFiles(job.sources);
     const auto entry = table.commands.find(languageOf(files));
     if (entry == table.commands.end())
-        throw BuildError("no compile command for " + job.sources.string());
+        throw Error("no compile command for " + job.sources.string());
     std::string command = entry->second, sources;
     for (const fs::path& file : files) sources += (sources.empty() ? "" : " ") + quoted(file);
     replaceAll(command, "{sources}", sources);
@@ -86,9 +86,9 @@ void compilePrograms(const CompileTable& table, const std::vector<CompileJob>& j
             const runner::RunOutcome run = runner::runLimited(
                 {"/bin/sh", "-c", command}, folder.string(), runner::Redirects{}, limits);
             if (!run.endedWell() || !fs::exists(job.binary))
-                throw BuildError("cannot compile " + job.name + " (" + job.sources.string() +
-                                 "): " + runner::describeEnd(run, "") + "\n" + command + "\n" +
-                                 compilerSaid(run));
+                throw Error("cannot compile " + job.name + " (" + job.sources.string() +
+                            "): " + runner::describeEnd(run, "") + "\n" + command + "\n" +
+                            compilerSaid(run));
         },
         nullptr);
 }

@@ -24,7 +24,7 @@ std::string compileCommand(const CompileTable& table, const CompileJob& job,
                            const std::filesystem::path& include);
 
 // Compiles every job in folder, side by side on threads. The first one that fails, in the
-// order given, throws BuildError with the command and what the compiler said.
+// order given, throws Error with the command and what the compiler said.
 void compilePrograms(const CompileTable& table, const std::vector<CompileJob>& jobs,
                      const std::filesystem::path& include, const std::filesystem::path& folder,
                      int threads, Progress& progress);

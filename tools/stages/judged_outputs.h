@@ -1,4 +1,4 @@
-// The judgements of outputs already judged, found again by their bytes. Solvers often write the
+// The judgements of outputs already judged, found again by their bytes. Submissions often write the
 // same output for a test (every right answer of a test with one right answer, the reference
 // answer itself), and each checker says the same of the same three files: so the checkers run
 // once for each different output of a test, not once a run. Two outputs are the same only when
@@ -56,7 +56,7 @@ public:
     Lookup find(const std::filesystem::path& test, const std::filesystem::path& answer,
                 const std::filesystem::path& output, bool with_exports);
     // Keeps the output looked up with what was said of it. Does nothing when it cannot be kept,
-    // or when the outputs kept would hold more than the bound with it: a solver's large
+    // or when the outputs kept would hold more than the bound with it: a submission's large
     // outputs, each different, must not fill the disk.
     void add(const Lookup& lookup, const std::filesystem::path& output, OutputJudgement judgement);
 

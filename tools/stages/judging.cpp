@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 #include "tools/stages/scoring.h"
 
 namespace fs = std::filesystem;
@@ -32,18 +32,18 @@ double runSeconds(const GroupExpectation& expected, double limit, long size) {
 class JudgingState {
 public:
     JudgingState(const Problem& problem, const std::vector<TestRecord>& tests,
-                 const Workspace& workspace, SolverRuns& runs, const JudgingSteps& steps)
+                 const Workspace& workspace, SubmissionRuns& runs, const JudgingSteps& steps)
         : problem_(problem),
-          solvers_(problem.expected.solvers),
+          submissions_(problem.expected.submissions),
           tests_(tests),
           workspace_(workspace),
           runs_(runs),
           steps_(steps),
           count_(problem.testCount()),
           reference_runs_(count_),
-          records_(solvers_.size(), std::vector<RunRecord>(count_)),
+          records_(submissions_.size(), std::vector<RunRecord>(count_)),
           answers_left_(count_) {
-        for (size_t s = 0; s < solvers_.size(); ++s)
+        for (size_t s = 0; s < submissions_.size(); ++s)
             for (int test = 1; test <= count_; ++test) items_.push_back({s, test});
         item_runs_.resize(items_.size());
         refusals_.resize(items_.size());
@@ -67,12 +67,13 @@ public:
             checks.join();
             pool.throwIfFailed();
 
-            judging.solvers.resize(solvers_.size());
+            judging.submissions.resize(submissions_.size());
             pool.forEach(
-                solvers_.size(),
+                submissions_.size(),
                 [&](size_t s) {
-                    judging.solvers[s] = resultOf(problem_, runs_, exports_ ? &*exports_ : nullptr,
-                                                  solvers_[s], records_[s]);
+                    judging.submissions[s] =
+                        resultOf(problem_, runs_, exports_ ? &*exports_ : nullptr, submissions_[s],
+                                 records_[s]);
                 },
                 nullptr);
         } catch (...) {
@@ -92,31 +93,31 @@ private:
         return record.size_label == "bytes" ? record.size / 10 : record.size;
     }
     bool isReference(size_t item) const {
-        return solvers_[items_[item].first].solver == runs_.reference();
+        return submissions_[items_[item].first].name == runs_.reference();
     }
 
     double costOf(size_t item) const {
         const auto [s, test] = items_[item];
         if (isReference(item)) return checkSeconds(sizeOf(test));
-        const GroupExpectation& expected = solvers_[s].groups.at(problem_.groupIndexOf(test));
-        return runSeconds(expected, runs_.solverLimits().cpu_seconds, sizeOf(test));
+        const GroupExpectation& expected = submissions_[s].groups.at(problem_.groupIndexOf(test));
+        return runSeconds(expected, runs_.submissionLimits().cpu_seconds, sizeOf(test));
     }
 
     fs::path outputOf(size_t item) const {
         const auto [s, test] = items_[item];
         if (isReference(item)) return workspace_.answer(test);
-        return runs_.outputOf(solvers_[s].solver, testRunName(test));
+        return runs_.outputOf(submissions_[s].name, testRunName(test));
     }
 
     // The reference answer of a test; the last one writes the exports at once, before its job
     // takes another task.
     void answer(int test) {
-        const std::string failed =
+        const Refusal failed =
             runs_.writeAnswer(workspace_.test(test), workspace_.answer(test),
                               workspace_.test(test).stem().string(), &reference_runs_[test - 1]);
-        if (!failed.empty())
-            throw BuildError(runs_.reference() + " failed on test " + std::to_string(test) + ": " +
-                             failed);
+        if (failed)
+            throw Error(runs_.reference() + " failed on test " + std::to_string(test) + ": " +
+                        *failed);
         if (--answers_left_ > 0) return;
         exports_ = steps_.write_exports();
         runs_.useExports(&*exports_);
@@ -131,15 +132,15 @@ private:
             [](size_t) { return kFirst; });
     }
 
-    // A solver's run on a test; judged at once when the exports are there, else later. The
-    // reference solver's run on the test is the one that wrote its answer.
+    // A submission's run on a test; judged at once when the exports are there, else later. The
+    // reference submission's run on the test is the one that wrote its answer.
     void runItem(size_t item) {
         const auto [s, test] = items_[item];
         if (!isReference(item)) {
             const fs::path output = outputOf(item);
             item_runs_[item] =
-                runs_.run(solvers_[s].solver, workspace_.test(test), output.parent_path(), output,
-                          &refusals_[item], runs_.solverLimits());
+                runs_.run(submissions_[s].name, workspace_.test(test), output.parent_path(), output,
+                          &refusals_[item], runs_.submissionLimits());
         }
         {
             std::lock_guard<std::mutex> lock(exports_mutex_);
@@ -154,7 +155,7 @@ private:
     void judge(size_t item) {
         const auto [s, test] = items_[item];
         RunRecord& record = records_[s][test - 1];
-        record = runs_.judge(solvers_[s].solver,
+        record = runs_.judge(submissions_[s].name,
                              isReference(item) ? reference_runs_[test - 1] : item_runs_[item],
                              refusals_[item], workspace_.test(test), outputOf(item),
                              workspace_.answer(test), testRunName(test), true);
@@ -162,17 +163,17 @@ private:
     }
 
     const Problem& problem_;
-    const std::vector<SolverExpectation>& solvers_;
+    const std::vector<SubmissionExpectation>& submissions_;
     const std::vector<TestRecord>& tests_;
     const Workspace& workspace_;
-    SolverRuns& runs_;
+    SubmissionRuns& runs_;
     const JudgingSteps& steps_;
     const int count_;
     TaskPool* pool_ = nullptr;
-    std::vector<std::pair<size_t, int>> items_;  // solver, test
+    std::vector<std::pair<size_t, int>> items_;  // submission, test
     std::vector<runner::RunOutcome> reference_runs_, item_runs_;
-    std::vector<std::string> refusals_;
-    std::vector<std::vector<RunRecord>> records_;  // by solver, then test
+    std::vector<Refusal> refusals_;
+    std::vector<std::vector<RunRecord>> records_;  // by submission, then test
     // A run judged before the exports are written would miss the exported checkers: until then
     // its judging waits in a list, which is queued once they are there.
     std::mutex exports_mutex_;
@@ -186,7 +187,7 @@ private:
 }  // namespace
 
 Judging judgePackage(const Problem& problem, const std::vector<TestRecord>& tests,
-                     const Workspace& workspace, SolverRuns& runs, const JudgingSteps& steps,
+                     const Workspace& workspace, SubmissionRuns& runs, const JudgingSteps& steps,
                      int jobs, Progress& progress) {
     JudgingState state(problem, tests, workspace, runs, steps);
     Progress::Stage shown(progress, "judging");

@@ -10,7 +10,7 @@
 #include "tools/checks/mutations.h"
 #include "tools/checks/stress.h"
 #include "tools/checks/time_margins.h"
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 #include "tools/setup/run_limits.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +35,7 @@ ReportSection offSection(const std::string& key, const std::string& title, const
 // will stand.
 KeepFolder keptIn(const Workspace& workspace, const std::string& name) {
     const fs::path folder = workspace.checks() / name;
-    return {folder.string(), workspace.shown(folder).string()};
+    return {folder.string(), workspace.finalPath(folder).string()};
 }
 
 ReportSection invalidTestsSection(const Problem& problem, const Validator& validator,
@@ -44,13 +44,9 @@ ReportSection invalidTestsSection(const Problem& problem, const Validator& valid
         return offSection(
             "invalid_tests", "invalid tests",
             "the problem has no folder of invalid inputs, " + problem.invalid_inputs.string());
-    try {
-        return sectionOf(checkInvalidTests(
-            problem.invalid_inputs.string(), workspace.shown(validator.program()).string(),
-            validator.forChecks(), pool, [](size_t) { return validatorSeconds(0); }));
-    } catch (const IndexError& error) {
-        throw BuildError(error.what());
-    }
+    return sectionOf(checkInvalidTests(
+        problem.invalid_inputs.string(), workspace.finalPath(validator.program()).string(),
+        validator.forChecks(), pool, [](size_t) { return validatorSeconds(0); }));
 }
 
 ReportSection mutationsSection(const Problem& problem, const std::vector<TestRecord>& tests,
@@ -68,7 +64,7 @@ ReportSection mutationsSection(const Problem& problem, const std::vector<TestRec
     // The names were checked when problem.yaml was read.
     const MutationChoice rules{problem.checks.mutations, problem.checks.skip_mutations};
     return sectionOf(checkMutations(inputs, rules, work.string(), keptIn(workspace, "mutations"),
-                                    workspace.shown(validator.program()).string(),
+                                    workspace.finalPath(validator.program()).string(),
                                     validator.forChecks(), pool, variants));
 }
 
@@ -105,31 +101,33 @@ ReportSection limitsSection(const Problem& problem, const std::vector<TestRecord
             in >> count;
             std::vector<SegmentEnds> segments(std::max(count, 0));
             for (SegmentEnds& segment : segments) in >> segment.first >> segment.second;
-            if (!in) throw BuildError("cannot read test " + std::to_string(number) + " back");
+            if (!in) throw Error("cannot read test " + std::to_string(number) + " back");
             shapes[t] = shapeOf(number, segments);
         },
         shape);
     return sectionOf(checkLimitsReached(shapes));
 }
 
-ReportSection timeMarginsSection(const Problem& problem, const std::vector<SolverResult>& results,
-                                 const RunChecks& settings, SolverRuns& runs,
+ReportSection timeMarginsSection(const Problem& problem,
+                                 const std::vector<SubmissionResult>& results,
+                                 const RunChecks& settings, SubmissionRuns& runs,
                                  const Workspace& workspace, Progress& progress) {
-    const double time_limit = runs.solverLimits().cpu_seconds;
-    auto reproduce = [&](const std::string& solver, int test) {
-        const std::string file = workspace.shown(workspace.test(test)).string();
-        const std::string program = workspace.shown(runs.programs().of(solver)).string();
+    const double time_limit = runs.submissionLimits().cpu_seconds;
+    auto reproduce = [&](const std::string& submission, int test) {
+        const std::string file = workspace.finalPath(workspace.test(test)).string();
+        const std::string program = workspace.finalPath(runs.programs().of(submission)).string();
         if (problem.io.standardInput()) return "time " + program + " < " + file;
         return "cd \"$(mktemp -d)\" && cp " + file + " " + problem.io.input + " && time " + program;
     };
     if (!settings.margin_reruns) return sectionOf(checkTimeMargins(results, time_limit, reproduce));
     // The time-outs once more, under three times the limit.
-    runner::Limits longer = runs.solverLimits();
+    runner::Limits longer = runs.submissionLimits();
     longer.cpu_seconds = kMarginFactor * time_limit;
     longer.wall_seconds = wallSecondsFor(longer.cpu_seconds);
-    auto rerun = [&](const std::string& solver, int test) {
-        const RunRecord record = runs.runAndJudge(
-            solver, workspace.test(test), workspace.answer(test), testRunName(test), true, &longer);
+    auto rerun = [&](const std::string& submission, int test) {
+        const RunRecord record =
+            runs.runAndJudge(submission, workspace.test(test), workspace.answer(test),
+                             testRunName(test), true, &longer);
         return record.verdict == Verdict::TL ? std::numeric_limits<double>::infinity()
                                              : record.cpu_seconds;
     };
@@ -138,11 +136,12 @@ ReportSection timeMarginsSection(const Problem& problem, const std::vector<Solve
     return sectionOf(checkTimeMargins(results, time_limit, reproduce, rerun, &pool));
 }
 
-ReportSection stressSection(const Problem& problem, const RunChecks& settings, SolverRuns& runs,
+ReportSection stressSection(const Problem& problem, const RunChecks& settings, SubmissionRuns& runs,
                             const Validator& validator, const Workspace& workspace,
                             Progress& progress) {
     StressHooks hooks;
-    hooks.generate = [&runs](const StressSeries& series, int seed, const std::string& folder) {
+    hooks.generate = [&runs](const StressSeries& series, int seed,
+                             const std::string& folder) -> Refusal {
         const fs::path generator = runs.programs().of(generatorProgram(series.generator));
         for (int file = series.first; file <= (series.per_test ? series.last : series.first);
              ++file) {
@@ -154,11 +153,12 @@ ReportSection stressSection(const Problem& problem, const RunChecks& settings, S
                 runner::runLimited(argv, folder, streams, runs.toolLimits());
             if (!run.endedWell()) return runner::describeEnd(run, run.err);
         }
-        return std::string();
+        return std::nullopt;
     };
-    hooks.validate = [&validator](const std::string& test) {
+    hooks.validate = [&validator](const std::string& test) -> Refusal {
         const ProgramRun run = validator.run(test);
-        return run.run.endedWell() ? std::string() : runner::describeEnd(run.run, run.output);
+        if (run.run.endedWell()) return std::nullopt;
+        return runner::describeEnd(run.run, run.output);
     };
     // Named by the seed's folder and the file, to keep their run folders apart.
     auto nameOf = [](const std::string& test) {
@@ -170,9 +170,9 @@ ReportSection stressSection(const Problem& problem, const RunChecks& settings, S
         std::replace(name.begin(), name.end(), ' ', '-');
         return runs.writeAnswer(test, answer, name);
     };
-    hooks.judge = [&](const std::string& solver, const std::string& test,
+    hooks.judge = [&](const std::string& submission, const std::string& test,
                       const std::string& answer) {
-        return runs.runAndJudge(solver, test, answer, "stress " + nameOf(test), false);
+        return runs.runAndJudge(submission, test, answer, "stress " + nameOf(test), false);
     };
     const fs::path work = workspace.work() / "stress";
     fs::create_directories(work);
@@ -203,8 +203,8 @@ std::vector<ReportSection> checkTests(const Problem& problem, const std::vector<
 }
 
 std::vector<ReportSection> checkRuns(const Problem& problem,
-                                     const std::vector<SolverResult>& results,
-                                     const RunChecks& settings, SolverRuns& runs,
+                                     const std::vector<SubmissionResult>& results,
+                                     const RunChecks& settings, SubmissionRuns& runs,
                                      const Validator& validator, const Workspace& workspace,
                                      Progress& progress) {
     std::vector<ReportSection> sections;

@@ -1,4 +1,4 @@
-// The package checks as steps of the build: those on the tests while the solvers are judged,
+// The package checks as steps of the build: those on the tests while the submissions are judged,
 // those on the runs after. Each check is one section of the report.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include "tools/report/report.h"
 #include "tools/problem/problem.h"
 #include "tools/setup/workspace.h"
-#include "tools/stages/solver_runs.h"
+#include "tools/stages/submission_runs.h"
 #include "tools/stages/tests.h"
 
 namespace package_build {
@@ -32,8 +32,8 @@ struct RunChecks {
 // The time margins of the runs, then the stress tests (a section that says "off" without
 // stress seeds); their runs go through runs, on the jobs.
 std::vector<ReportSection> checkRuns(const Problem& problem,
-                                     const std::vector<SolverResult>& results,
-                                     const RunChecks& settings, SolverRuns& runs,
+                                     const std::vector<SubmissionResult>& results,
+                                     const RunChecks& settings, SubmissionRuns& runs,
                                      const Validator& validator, const Workspace& workspace,
                                      Progress& progress);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +27,7 @@ std::vector<package_export::PackageFile> packageFilesOf(const Problem& problem,
 // *why_not says why.
 std::optional<package_export::ProblemPackageSettings> problemPackageOf(
     const Problem& problem, const Programs& programs, const Workspace& workspace,
-    const runner::Limits& solver_limits, std::string* why_not) {
+    const runner::Limits& submission_limits, Refusal* why_not) {
     if (problem.exports.problem_package && !*problem.exports.problem_package) {
         *why_not = "problem.yaml asks for none";
         return std::nullopt;
@@ -41,15 +41,15 @@ std::optional<package_export::ProblemPackageSettings> problemPackageOf(
     if (problem.checker.fromBin()) {
         // The problem's files first: the reason a setter can least change.
         const std::optional<std::string> refusal = package_export::problemPackageRefusal(settings);
-        *why_not = refusal && refusal->rfind("solutions", 0) == 0
+        *why_not = refusal && refusal->rfind("submissions", 0) == 0
                        ? *refusal
                        : "its checker is a program of --bin, without sources to put in the package";
         return std::nullopt;
     }
     settings.groups = problem.groups;
-    settings.time_limit = solver_limits.cpu_seconds;
-    settings.memory_mib = solver_limits.memory_bytes >> 20;
-    settings.output_mib = solver_limits.file_bytes >> 20;
+    settings.time_limit = submission_limits.cpu_seconds;
+    settings.memory_mib = submission_limits.memory_bytes >> 20;
+    settings.output_mib = submission_limits.file_bytes >> 20;
     settings.korvex_header = programs.include / "korvex.h";
     settings.checker = packageFilesOf(problem, problem.checker);
     if (!problem.validator.fromBin())
@@ -75,8 +75,8 @@ std::optional<package_export::ProblemPackageSettings> problemPackageOf(
 
 package_export::Exports exportPackage(const Problem& problem, const Programs& programs,
                                       const Workspace& workspace,
-                                      const runner::Limits& solver_limits,
-                                      std::string* no_problem_package) {
+                                      const runner::Limits& submission_limits,
+                                      Refusal* no_problem_package) {
     package_export::ExportSettings settings;
     settings.tests_dir = workspace.tests();
     settings.tests = problem.testCount();
@@ -96,33 +96,33 @@ package_export::Exports exportPackage(const Problem& problem, const Programs& pr
     settings.group_valuer = !problem.valuer;
     settings.valuer = problem.valuer ? programs.of("valuer") : programs.of("group_valuer");
     settings.statement = problem.statement;
-    settings.limits = solver_limits;
+    settings.limits = submission_limits;
     settings.problem_package =
-        problemPackageOf(problem, programs, workspace, solver_limits, no_problem_package);
+        problemPackageOf(problem, programs, workspace, submission_limits, no_problem_package);
     if (settings.problem_package)
         settings.checker_problem_package = programs.of("checker_problem_package");
     try {
         return package_export::writeExports(workspace.package(), settings);
     } catch (const package_export::ExportError& error) {
-        throw BuildError(std::string("exports: ") + error.what());
+        throw Error(std::string("exports: ") + error.what());
     }
 }
 
 ReportSection exportsSection(const Problem& problem, const Workspace& workspace,
                              const package_export::Exports& exports,
-                             const std::string& no_problem_package,
-                             const std::vector<SolverResult>& solvers) {
+                             const Refusal& no_problem_package,
+                             const std::vector<SubmissionResult>& submissions) {
     // Named where they will be once the package is in place.
-    ExportFolders folders{workspace.shown(exports.ejudge).string(),
-                          workspace.shown(exports.ejudge_problem).string(),
-                          workspace.shown(exports.cms).string()};
+    ExportFolders folders{workspace.finalPath(exports.ejudge).string(),
+                          workspace.finalPath(exports.ejudge_problem).string(),
+                          workspace.finalPath(exports.cms).string()};
     if (!fs::exists(problem.statement))
         folders.note = "; CMS has no statement.pdf: " + problem.statement.string() + " is missing";
     if (!exports.problem_package.empty())
-        folders.problem_package = workspace.shown(exports.problem_package).string();
+        folders.problem_package = workspace.finalPath(exports.problem_package).string();
     else
-        folders.note += "; no problem package: " + no_problem_package;
-    return exportsSection(folders, solvers);
+        folders.note += "; no problem package: " + no_problem_package.value_or("");
+    return exportsSection(folders, submissions);
 }
 
 }  // namespace package_build

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "tools/core/error.h"
 #include "tools/exports/exports.h"
 #include "tools/problem/problem.h"
 #include "tools/report/report.h"
@@ -13,19 +14,19 @@
 namespace package_build {
 
 // Writes <new package>/ejudge and <new package>/cms/<short name> from the workspace's tests and
-// answers, the problem's settings, its exported programs and its statement, with the solvers'
+// answers, the problem's settings, its exported programs and its statement, with the submissions'
 // limits; and the problem package where the problem can have one, else *no_problem_package
 // says why.
 package_export::Exports exportPackage(const Problem& problem, const Programs& programs,
                                       const Workspace& workspace,
-                                      const runner::Limits& solver_limits,
-                                      std::string* no_problem_package);
+                                      const runner::Limits& submission_limits,
+                                      Refusal* no_problem_package);
 
 // The report's section on the exports: their folders (and why there is no problem package, where
-// there is none) and whether they score every solver as the valuer does.
+// there is none) and whether they score every submission as the valuer does.
 ReportSection exportsSection(const Problem& problem, const Workspace& workspace,
                              const package_export::Exports& exports,
-                             const std::string& no_problem_package,
-                             const std::vector<SolverResult>& solvers);
+                             const Refusal& no_problem_package,
+                             const std::vector<SubmissionResult>& submissions);
 
 }  // namespace package_build

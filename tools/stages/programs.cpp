@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runner/guarantees.h"
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 #include "tools/core/test_names.h"
 #include "tools/stages/compile.h"
 
@@ -17,7 +17,7 @@ namespace package_build {
 
 const fs::path& Programs::of(const std::string& name) const {
     const auto found = paths_.find(name);
-    if (found == paths_.end()) throw BuildError("the build has no program " + name);
+    if (found == paths_.end()) throw Error("the build has no program " + name);
     return found->second;
 }
 
@@ -30,7 +30,7 @@ Programs findPrograms(const fs::path& bin, const fs::path& include) {
     const fs::path own = fs::read_symlink("/proc/self/exe").parent_path();
     programs.launcher = own / "run_launcher";
     if (access(programs.launcher.c_str(), X_OK) != 0)
-        throw BuildError("program " + programs.launcher.string() + " is missing");
+        throw Error("program " + programs.launcher.string() + " is missing");
     // The ejudge valuer of a problem that scores by its groups alone, exported as it is.
     programs.add("group_valuer", own / "group_valuer");
     return programs;
@@ -62,7 +62,7 @@ public:
     void prepare(int jobs, Progress& progress) {
         for (const auto& [name, path] : bins_) {
             if (access(path.c_str(), X_OK) != 0)
-                throw BuildError("program " + path.string() + " is missing");
+                throw Error("program " + path.string() + " is missing");
             programs_.add(name, path);
         }
         compilePrograms(problem_.compile, jobs_, programs_.include, folder_, jobs, progress);
@@ -93,22 +93,23 @@ void preparePrograms(Programs& programs, const Problem& problem, const fs::path&
     } else {
         list.add("checker_ejudge", problem.checker, {"EJUDGE"}, true);
         list.add("checker_cms", problem.checker, {"CMS"}, true);
-        // The problem package export's output validator, where solutions use the standard
+        // The problem package export's output validator, where submissions use the standard
         // streams, which that format's validators read.
         if (problem.io.standardInput() && problem.io.standardOutput() &&
             problem.exports.problem_package.value_or(true))
             list.add("checker_problem_package", problem.checker, {"PROBLEM_PACKAGE"}, true);
     }
     if (problem.valuer) list.add("valuer", *problem.valuer, {}, true);
-    for (const ProgramSource& solution : problem.solutions) list.add(solution.name, solution);
-    if (!problem.solution(problem.reference.name))
+    for (const ProgramSource& submission : problem.submissions)
+        list.add(submission.name, submission);
+    if (!problem.submission(problem.reference.name))
         list.add(problem.reference.name, problem.reference);
     list.prepare(jobs, progress);
 }
 
 namespace {
 
-// One line on standard error naming every guarantee the solvers' runs go without here, and why;
+// One line on standard error naming every guarantee the submissions' runs go without here, and why;
 // those of the sandbox not where it was turned off (--sandbox off says so itself).
 void sayWhatIsNotEnforced(const runner::Isolation& isolation, const runner::Limits& limits,
                           bool sandbox_off) {
@@ -121,40 +122,40 @@ void sayWhatIsNotEnforced(const runner::Isolation& isolation, const runner::Limi
 }
 
 runner::Isolation sandboxOrNot(runner::SandboxMode mode, const runner::Isolation& plain,
-                               const fs::path& work, const runner::Limits& solver_limits) {
+                               const fs::path& work, const runner::Limits& submission_limits) {
     if (mode == runner::SandboxMode::Off) return plain;
     std::string bwrap = runner::findBwrap(), why = "bwrap is not on PATH";
     if (!bwrap.empty()) {
-        // An empty run of a program every machine has, under the solvers' limits.
+        // An empty run of a program every machine has, under the submissions' limits.
         const fs::path folder = work / "sandbox-check";
         fs::create_directories(folder);
         runner::Isolation sandboxed = plain;
         sandboxed.bwrap = bwrap;
-        runner::RunOutcome run = runner::runLimited({"/bin/true"}, folder.string(),
-                                                    runner::Redirects{}, solver_limits, sandboxed);
+        runner::RunOutcome run = runner::runLimited(
+            {"/bin/true"}, folder.string(), runner::Redirects{}, submission_limits, sandboxed);
         if (run.endedWell()) return sandboxed;
         why = runner::describeEnd(run, run.err);
     }
     if (mode == runner::SandboxMode::On)
-        throw BuildError("the sandbox cannot start (" + why + "); --sandbox on requires it");
-    std::fprintf(
-        stderr,
-        "package_build: the sandbox cannot start (%s); solvers run under the plain limits only\n",
-        why.c_str());
+        throw Error("the sandbox cannot start (" + why + "); --sandbox on requires it");
+    std::fprintf(stderr,
+                 "package_build: the sandbox cannot start (%s); submissions run under the plain "
+                 "limits only\n",
+                 why.c_str());
     return plain;
 }
 
 }  // namespace
 
 runner::Isolation chooseIsolation(runner::SandboxMode mode, int processes, const Programs& programs,
-                                  const fs::path& work, const runner::Limits& solver_limits) {
+                                  const fs::path& work, const runner::Limits& submission_limits) {
     runner::Isolation plain;
     plain.group = true;
     plain.own_user = true;
     plain.processes = processes;
     plain.launcher = programs.launcher.string();
-    const runner::Isolation isolation = sandboxOrNot(mode, plain, work, solver_limits);
-    sayWhatIsNotEnforced(isolation, solver_limits, mode == runner::SandboxMode::Off);
+    const runner::Isolation isolation = sandboxOrNot(mode, plain, work, submission_limits);
+    sayWhatIsNotEnforced(isolation, submission_limits, mode == runner::SandboxMode::Off);
     return isolation;
 }
 

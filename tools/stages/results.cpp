@@ -13,18 +13,18 @@
 namespace package_build {
 
 Settings settingsOf(const Problem& problem, const Options& options,
-                    const runner::Limits& solver_limits, const runner::Isolation& isolation,
+                    const runner::Limits& submission_limits, const runner::Isolation& isolation,
                     std::chrono::steady_clock::time_point started) {
     Settings settings;
     settings.time_limit = problem.time_limit;
-    settings.memory_limit_bytes = solver_limits.memory_bytes;
+    settings.memory_limit_bytes = submission_limits.memory_bytes;
     settings.jobs = options.jobs;
     settings.wall_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     settings.runs_cpu_seconds = runner::cpuSecondsOfRuns();
     settings.isolation = isolation.bwrap.empty() ? "none" : "sandbox";
     settings.control_groups = runner::RunGroup::supported();
-    settings.guarantees = runner::guaranteesOf(isolation, solver_limits);
+    settings.guarantees = runner::guaranteesOf(isolation, submission_limits);
     return settings;
 }
 
@@ -34,17 +34,18 @@ void writeReport(const Workspace& workspace, const Report& report) {
 }
 
 int printResults(const Workspace& workspace, const Report& report) {
-    std::cout << formatTable(report.groups, report.solvers, report.settings.time_limit, isatty(1));
+    std::cout << formatTable(report.groups, report.submissions, report.settings.time_limit,
+                             isatty(1));
     for (const ReportSection& section : report.sections) std::cout << section.summary << "\n";
     for (const ReportSection& section : report.sections)
         for (const std::string& line : section.lines) std::cout << line << "\n";
     std::cout.flush();
     const bool as_expected = report.asExpected();
-    std::printf("%s: %zu tests and answers in %s, report %s; %zu solvers, %d jobs, %.1f s\n",
+    std::printf("%s: %zu tests and answers in %s, report %s; %zu submissions, %d jobs, %.1f s\n",
                 as_expected ? "as expected" : "NOT as expected", report.tests.size(),
-                workspace.shown(workspace.tests()).string().c_str(),
-                workspace.shown(workspace.reportJson()).string().c_str(), report.solvers.size(),
-                report.settings.jobs, report.settings.wall_seconds);
+                workspace.finalPath(workspace.tests()).string().c_str(),
+                workspace.finalPath(workspace.reportJson()).string().c_str(),
+                report.submissions.size(), report.settings.jobs, report.settings.wall_seconds);
     return as_expected ? 0 : 1;
 }
 

@@ -11,10 +11,10 @@
 
 namespace package_build {
 
-// The build's settings as the report records them: the options, how the solvers ran, and its time
-// from started up to now.
+// The build's settings as the report records them: the options, how the submissions ran, and its
+// time from started up to now.
 Settings settingsOf(const Problem& problem, const Options& options,
-                    const runner::Limits& solver_limits, const runner::Isolation& isolation,
+                    const runner::Limits& submission_limits, const runner::Isolation& isolation,
                     std::chrono::steady_clock::time_point started);
 
 // Writes report.json and the same report as a page, report.html, into the new package.

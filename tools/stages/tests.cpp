@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "runner/read_file.h"
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 #include "tools/core/task_pool.h"
 #include "tools/core/test_names.h"
 
@@ -26,8 +26,7 @@ TestRecord recordOf(const Problem& problem, const Workspace& workspace, int test
 void copyTest(const Problem& problem, const TestSource& source, const Workspace& workspace) {
     const fs::path file = problem.folder / source.file;
     if (!fs::is_regular_file(file))
-        throw BuildError("test " + std::to_string(source.first) + ": " + file.string() +
-                         " is missing");
+        throw Error("test " + std::to_string(source.first) + ": " + file.string() + " is missing");
     runner::copyFile(file, workspace.test(source.first));
 }
 
@@ -47,8 +46,8 @@ void generateTest(const TestSource& source, int test, const Programs& programs,
     const runner::RunOutcome run =
         runner::runLimited(argvOf(programs, source, test), folder.string(), streams, limits);
     if (!run.endedWell())
-        throw BuildError("test " + std::to_string(test) + ": " + source.commandFor(test) +
-                         " failed: " + runner::describeEnd(run, run.err));
+        throw Error("test " + std::to_string(test) + ": " + source.commandFor(test) +
+                    " failed: " + runner::describeEnd(run, run.err));
 }
 
 // One generator run in a fresh folder, whose files are named by test number.
@@ -59,12 +58,10 @@ void generateFiles(const TestSource& source, const Programs& programs, const run
     fs::create_directories(folder);
     const runner::RunOutcome run = runner::runLimited(argvOf(programs, source, source.first),
                                                       folder.string(), runner::Redirects{}, limits);
-    if (!run.endedWell())
-        throw BuildError(command + " failed: " + runner::describeEnd(run, run.err));
+    if (!run.endedWell()) throw Error(command + " failed: " + runner::describeEnd(run, run.err));
     for (int test = source.first; test <= source.last; ++test) {
         const fs::path file = folder / std::to_string(test);
-        if (!fs::exists(file))
-            throw BuildError(command + " did not write test " + std::to_string(test));
+        if (!fs::exists(file)) throw Error(command + " did not write test " + std::to_string(test));
         runner::copyFile(file, workspace.test(test));
     }
 }
@@ -201,7 +198,7 @@ std::vector<TestBounds> validateTests(const Validator& validator, const Workspac
             invalid += (invalid.empty() ? "" : "\n") + std::string("test ") + std::to_string(test) +
                        " (" + records[test - 1].source + ") is invalid: validator " +
                        problems[test];
-    if (!invalid.empty()) throw BuildError(invalid);
+    if (!invalid.empty()) throw Error(invalid);
     std::vector<TestBounds> bounds;
     if (!bounds_folder.empty())
         for (int test = 1; test <= tests; ++test)

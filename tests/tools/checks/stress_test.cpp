@@ -41,14 +41,14 @@ TEST(Stress, JudgesNewSeedsAndReportsTheFirstFailureOfEachSolver) {
         for (int file = first; file < first + count; ++file)
             harness::writeFile(folder + "/" + std::to_string(file),
                                "1\r\n" + args[4] + " " + std::to_string(1000 + file) + "\r\n");
-        return std::string();
+        return Refusal();
     };
     hooks.validate = [](const std::string& test) {
-        return harness::readFile(test).rfind("1\r\n", 0) == 0 ? "" : "not a test";
+        return harness::readFile(test).rfind("1\r\n", 0) == 0 ? Refusal() : "not a test";
     };
     hooks.answer = [](const std::string&, const std::string& answer) {
         harness::writeFile(answer, "0\n");
-        return std::string();
+        return Refusal();
     };
     hooks.judge = [](const std::string& solver, const std::string& test,
                      const std::string& answer) {
@@ -86,9 +86,11 @@ TEST(Stress, JudgesNewSeedsAndReportsTheFirstFailureOfEachSolver) {
     EXPECT_EQ(whats(result.warnings), std::vector<std::string>{});
     EXPECT_EQ(result.details.at("seeds"), 3);
     EXPECT_EQ(result.details.at("tests"), 39);
-    const Json& solvers = result.details.at("solvers");
+    const Json& solvers = result.details.at("submissions");
+    EXPECT_EQ(result.details.at("solvers"), solvers);  // the key before "submissions"
     ASSERT_EQ(solvers.size(), 5u);
     EXPECT_EQ(solvers.at(1), (Json{{"solver", "solve_sweep_list_b"},
+                                   {"submission", "solve_sweep_list_b"},
                                    {"faulty", true},
                                    {"runs", 39},
                                    {"first_failure",

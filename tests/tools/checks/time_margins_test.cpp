@@ -18,8 +18,8 @@ const Manifest& marginManifest() {
     return manifest;
 }
 
-SolverResult resultWith(const SolverExpectation& expected,
-                        std::vector<std::pair<int, double>> times, int timed_out = 0) {
+SubmissionResult resultWith(const SubmissionExpectation& expected,
+                            std::vector<std::pair<int, double>> times, int timed_out = 0) {
     std::vector<RunRecord> runs(35);
     for (int t = 0; t < 35; ++t) {
         runs[t].test = t + 1;
@@ -33,11 +33,11 @@ SolverResult resultWith(const SolverExpectation& expected,
 TEST(TimeMargins, ARunNearTheLimitOfAFixedGroupIsAWarning) {
     TaskPool pool(4);
     const Manifest& manifest = marginManifest();
-    const std::vector<SolverResult> results = {
-        resultWith(manifest.solvers[0], {{12, 0.5}, {30, 0.2}}),
+    const std::vector<SubmissionResult> results = {
+        resultWith(manifest.submissions[0], {{12, 0.5}, {30, 0.2}}),
         // 0.8 s in group 3, where the manifest allows TL: no warning; the time-outs of group 4
         // are stopped at the limit.
-        resultWith(manifest.solvers[1], {{20, 0.8}}, 28),
+        resultWith(manifest.submissions[1], {{20, 0.8}}, 28),
     };
     const CheckResult result = checkTimeMargins(
         results, 1.0,
@@ -53,14 +53,16 @@ TEST(TimeMargins, ARunNearTheLimitOfAFixedGroupIsAWarning) {
                   "slowest accepted run solve_fast on test 12 0.50 s, three times over it: 1.50 s"),
               std::string::npos)
         << result.summary;
-    EXPECT_EQ(
-        result.details,
-        (Json{{"factor", 3},
-              {"fixed_runs", 54},
-              {"stopped_at_limit", 8},
-              {"stopped_measured", false},
-              {"slowest_accepted", {{"solver", "solve_fast"}, {"test", 12}, {"cpu_seconds", 0.5}}},
-              {"suggested_limit_seconds", 1.5}}));
+    EXPECT_EQ(result.details, (Json{{"factor", 3},
+                                    {"fixed_runs", 54},
+                                    {"stopped_at_limit", 8},
+                                    {"stopped_measured", false},
+                                    {"slowest_accepted",
+                                     {{"solver", "solve_fast"},
+                                      {"submission", "solve_fast"},
+                                      {"test", 12},
+                                      {"cpu_seconds", 0.5}}},
+                                    {"suggested_limit_seconds", 1.5}}));
 
     // The same run at a limit three times higher is safe.
     EXPECT_TRUE(checkTimeMargins(results, 1.5, [](const std::string&, int) {

@@ -250,10 +250,10 @@ TEST(ProblemPackage, RefusesWhatTheFormatCannotHoldAndWritesNothing) {
     };
     const Case cases[] = {
         {"output to a file", [](ProblemPackageSettings& s) { s.output = "sum.out"; },
-         "solutions write sum.out, and an output validator of the problem package format reads "
-         "a solution's standard output only"},
+         "submissions write sum.out, and an output validator of the problem package format reads "
+         "a submission's standard output only"},
         {"input from a file", [](ProblemPackageSettings& s) { s.input = "sum.in"; },
-         "solutions read sum.in, and this export gives solutions their test on standard input "
+         "submissions read sum.in, and this export gives submissions their test on standard input "
          "only"},
         {"a gate behind a group scored test by test",
          [](ProblemPackageSettings& s) {

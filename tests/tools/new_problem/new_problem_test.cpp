@@ -11,7 +11,7 @@
 
 #include "tests/common/harness.h"
 #include "tests/common/problem_folder.h"
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 #include "tools/new_problem/new_problem.h"
 #include "tools/problem/problem.h"
 
@@ -112,7 +112,7 @@ TEST(NewProblem, RefusesAnythingButAMissingOrEmptyFolderAndLeavesItAsItWas) {
         try {
             package_build::writeNewProblem(base / "pairs");
             ADD_FAILURE() << "written";
-        } catch (const package_build::BuildError& error) {
+        } catch (const package_build::Error& error) {
             EXPECT_EQ(
                 std::string(error.what()),
                 (base / "pairs").string() + " exists and is not an empty folder: nothing written");
@@ -128,7 +128,7 @@ TEST(NewProblem, AFolderThatCannotBeWrittenLeavesNothing) {
     try {
         package_build::writeNewProblem(base / "file" / "pairs");
         ADD_FAILURE() << "written";
-    } catch (const package_build::BuildError& error) {
+    } catch (const package_build::Error& error) {
         const std::string message = error.what();
         EXPECT_EQ(message.rfind("cannot write the new problem folder " +
                                     (base / "file" / "pairs").string() + ": ",

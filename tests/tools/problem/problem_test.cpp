@@ -9,7 +9,7 @@
 
 #include "tests/common/harness.h"
 #include "tools/checks/mutations.h"
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 
 using namespace package_build;
 namespace fs = std::filesystem;
@@ -47,8 +47,8 @@ TEST(Problem, TheSegmentsProblemIsReadFromItsFolder) {
     EXPECT_EQ(problem.short_name, "segments");
     EXPECT_EQ(problem.io.input, "segments.in");
     EXPECT_EQ(problem.io.output, "segments.out");
-    ASSERT_EQ(problem.expected.solvers.size(), 12u);
-    EXPECT_EQ(problem.solutions.size(), 12u);
+    ASSERT_EQ(problem.expected.submissions.size(), 12u);
+    EXPECT_EQ(problem.submissions.size(), 12u);
     EXPECT_EQ(problem.reference.bin, "solve_sweep_set");
     EXPECT_EQ(problem.checker_builds.at("cms"), "checker_cms");
 }
@@ -72,14 +72,14 @@ TEST(Problem, TheDefaultLayoutGivesTestsGroupsAndTheFoldersRules) {
     EXPECT_EQ(problem.groups[1].last, 3);
     // Solutions in name order; the first accepted one is the reference.
     std::vector<std::string> names;
-    for (const ProgramSource& solution : problem.solutions) names.push_back(solution.name);
+    for (const ProgramSource& solution : problem.submissions) names.push_back(solution.name);
     EXPECT_EQ(names, (std::vector<std::string>{"accepted/main", "accepted/other",
                                                "time_limit_exceeded/slow", "wrong_answer/greedy"}));
     EXPECT_EQ(problem.reference.name, "accepted/main");
-    const SolverExpectation& accepted = problem.expected.solvers[0];
+    const SubmissionExpectation& accepted = problem.expected.submissions[0];
     EXPECT_EQ(accepted.groups[2].text(), "OK");
     EXPECT_EQ(accepted.scoreText(), "100");
-    const SolverExpectation& slow = problem.expected.solvers[2];
+    const SubmissionExpectation& slow = problem.expected.submissions[2];
     EXPECT_EQ(slow.groups[1].text(), "OK?+TL?");
     EXPECT_EQ(slow.somewhere, std::set<Verdict>{Verdict::TL});
     EXPECT_EQ(slow.scoreText(), "any");
@@ -111,9 +111,9 @@ TEST(Problem, APlanNamesEveryTestItsGroupAndCountsGeneratorRuns) {
     EXPECT_EQ(problem.tests[4].name, "big");
     EXPECT_EQ(problem.groups[2].require_pass, std::vector<size_t>{1});
     EXPECT_EQ(problem.groupOf(4).name, "small");
-    EXPECT_EQ(problem.expected.solvers[3].solver, "wrong_answer/greedy");
-    EXPECT_EQ(problem.expected.solvers[3].groups[1].text(), "WA");
-    EXPECT_EQ(problem.expected.solvers[3].scoreText(), "0");
+    EXPECT_EQ(problem.expected.submissions[3].name, "wrong_answer/greedy");
+    EXPECT_EQ(problem.expected.submissions[3].groups[1].text(), "WA");
+    EXPECT_EQ(problem.expected.submissions[3].scoreText(), "0");
 }
 
 // Every defect stops the build naming the file, the line and what was expected.
@@ -228,7 +228,7 @@ TEST(Problem, DefectsNameTheFileTheLineAndWhatWasExpected) {
         {"a row for no solution",
          "name: X\nexpected:\n  accepted/nothing: OK OK OK 100\n",
          {},
-         ":3: expected: no solution named accepted/nothing"},
+         ":3: expected: no submission named accepted/nothing"},
         {"two validators",
          "name: X\n",
          {{"input_validators/other.cpp", ""}},
@@ -265,7 +265,7 @@ TEST(Problem, DefectsNameTheFileTheLineAndWhatWasExpected) {
         try {
             loadProblem(folder);
             ADD_FAILURE() << "accepted";
-        } catch (const BuildError& error) {
+        } catch (const Error& error) {
             EXPECT_EQ(error.what(), expected);
         }
     }

@@ -81,7 +81,7 @@ protected:
         report.tests = sample_report::tests([](int test) {
             return test <= 11 ? 3 * test : test <= 27 ? 5000 : 100000;
         });
-        sample_report::Runs sample(manifest.solvers.size(), 0.0005);
+        sample_report::Runs sample(manifest.submissions.size(), 0.0005);
         std::vector<std::vector<RunRecord>>& runs = sample.of;
         sample.set(1, 5, Verdict::WA, 0.003, 0, 0,
                    "wrong answer: segment 2 is \"3\" & <b>not</b> minimal");
@@ -133,11 +133,11 @@ protected:
                                                               ""};
         runs[2][4].exported->cms_failed = true;
         runs[2][4].exported->cms_message = "";
-        report.solvers = sample.results(manifest, {100, 0, 100});
-        report.solvers[0].ejudge_score = 100;
-        report.solvers[0].cms_score = 100;
-        report.solvers[2].ejudge_score = 95;
-        report.solvers[2].cms_score = 97.5;
+        report.submissions = sample.results(manifest, {100, 0, 100});
+        report.submissions[0].ejudge_score = 100;
+        report.submissions[0].cms_score = 100;
+        report.submissions[2].ejudge_score = 95;
+        report.submissions[2].cms_score = 97.5;
     }
 
     Manifest manifest = segments_problem::manifest(
@@ -149,9 +149,9 @@ protected:
 };
 
 TEST_F(ReportPage, ShowsEverySolverAndRunAsTheJsonReportHasThem) {
-    ASSERT_TRUE(report.solvers[0].matches());
-    ASSERT_TRUE(report.solvers[1].matches());
-    ASSERT_FALSE(report.solvers[2].matches());
+    ASSERT_TRUE(report.submissions[0].matches());
+    ASSERT_TRUE(report.submissions[1].matches());
+    ASSERT_FALSE(report.submissions[2].matches());
     const std::string page = formatHtml(report);
     report_page::expectPageMatchesJson(page, formatJson(report));
 
@@ -160,13 +160,13 @@ TEST_F(ReportPage, ShowsEverySolverAndRunAsTheJsonReportHasThem) {
     const report_page::Element document = report_page::parseHtml(page);
     for (const report_page::Element* item : document.find("li"))
         listed.push_back(item->textContent());
-    EXPECT_EQ(listed, mismatches(report.solvers[2]));
+    EXPECT_EQ(listed, mismatches(report.submissions[2]));
 
     // Runs that an export judged otherwise are framed and say so; their solver's export scores
     // are marked, and those of a solver whose exports agree are not.
     for (const report_page::Element* row : document.find("tr")) {
-        if (row->attribute("data-solver").empty()) continue;
-        const std::string solver = row->attribute("data-solver");
+        if (row->attribute("data-submission").empty()) continue;
+        const std::string solver = row->attribute("data-submission");
         auto cells = row->childrenNamed("td");
         if (cells.size() == 35) {
             for (size_t r = 0; r < cells.size(); ++r) {
@@ -224,7 +224,7 @@ TEST_F(ReportPage, ShowsEverySolverAndRunAsTheJsonReportHasThem) {
 
     // A page where all is as expected says so, and lists nothing.
     report.sections.erase(report.sections.begin() + 1);
-    report.solvers.pop_back();
+    report.submissions.pop_back();
     const std::string good = formatHtml(report);
     report_page::expectPageMatchesJson(good, formatJson(report));
     EXPECT_TRUE(report_page::parseHtml(good).find("li").empty());

@@ -51,12 +51,13 @@ void appendChildren(Element& parent, const xmlNode* node) {
     }
 }
 
-// The element below root with that name and data-solver attribute; fails the test when absent.
+// The element below root with that name and data-submission attribute; fails the test when absent.
 const Element* solverElement(const Element& root, const std::string& name,
                              const std::string& solver) {
-    auto found = root.find(
-        [&](const Element& e) { return e.name == name && e.attribute("data-solver") == solver; });
-    EXPECT_EQ(found.size(), 1u) << "<" << name << " data-solver=\"" << solver << "\">";
+    auto found = root.find([&](const Element& e) {
+        return e.name == name && e.attribute("data-submission") == solver;
+    });
+    EXPECT_EQ(found.size(), 1u) << "<" << name << " data-submission=\"" << solver << "\">";
     return found.empty() ? nullptr : found[0];
 }
 
@@ -261,8 +262,8 @@ void expectPageMatchesJson(const std::string& page, const std::string& json_text
     std::string legend;
     for (const Element* key : plots[0]->find("g", "key")) legend += key->textContent() + "\n";
 
-    for (const Json& solver : json.at("solvers")) {
-        const std::string name = shown(solver.at("solver"));
+    for (const Json& solver : json.at("submissions")) {
+        const std::string name = shown(solver.at("submission"));
         SCOPED_TRACE(name);
         EXPECT_NE(legend.find(name + "\n"), std::string::npos) << "legend: " << legend;
 

@@ -83,7 +83,8 @@ TEST_F(SolverReport, SummaryGroupsTheRunsAndNamesEachDifference) {
     std::vector<RunRecord> good_runs = allTimedOutInGroup4();
     good_runs[34].cpu_seconds = 1.02;
     good_runs[19].cpu_seconds = 0.75;
-    SolverResult good = summarize(manifest.solvers[0], good_runs, 60, segments_problem::groups());
+    SubmissionResult good =
+        summarize(manifest.submissions[0], good_runs, 60, segments_problem::groups());
     EXPECT_TRUE(good.matches());
     EXPECT_TRUE(mismatches(good).empty());
     EXPECT_DOUBLE_EQ(good.groups[2].slowest, 0.75);
@@ -93,8 +94,8 @@ TEST_F(SolverReport, SummaryGroupsTheRunsAndNamesEachDifference) {
 
     // Test 5 wrong, test 33 passes where all of group 4 should run out of time, and a score
     // the manifest does not list.
-    SolverResult bad =
-        summarize(manifest.solvers[1], runsWith({{5, Verdict::WA}, {28, Verdict::TL}}), 0,
+    SubmissionResult bad =
+        summarize(manifest.submissions[1], runsWith({{5, Verdict::WA}, {28, Verdict::TL}}), 0,
                   segments_problem::groups());
     EXPECT_FALSE(bad.matches());
     EXPECT_TRUE(bad.groups[0].matches);
@@ -110,12 +111,13 @@ TEST_F(SolverReport, SummaryGroupsTheRunsAndNamesEachDifference) {
 }
 
 TEST_F(SolverReport, TableShowsVerdictsTimesScoresAndMismatches) {
-    std::vector<SolverResult> results = {
-        summarize(manifest.solvers[0], allTimedOutInGroup4(0.5), 60, segments_problem::groups()),
-        summarize(manifest.solvers[1], runsWith({{12, Verdict::TL}}), 30,
+    std::vector<SubmissionResult> results = {
+        summarize(manifest.submissions[0], allTimedOutInGroup4(0.5), 60,
+                  segments_problem::groups()),
+        summarize(manifest.submissions[1], runsWith({{12, Verdict::TL}}), 30,
                   segments_problem::groups())};
     const std::string expected =
-        "solver      test 1   tests 2-11  tests 12-27  tests 28-35  MiB  score  ejudge  CMS  "
+        "submission  test 1   tests 2-11  tests 12-27  tests 28-35  MiB  score  ejudge  CMS  "
         "expected  result\n"
         "solve_good  OK 0.50  OK 0.50     OK 0.50      TL 0.50      2    60     -       -    60    "
         "    ok\n"
@@ -149,21 +151,21 @@ TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatc
     std::vector<std::pair<int, Verdict>> timed_out = {{12, Verdict::TL}};
     for (int test = 28; test <= 35; ++test) timed_out.push_back({test, Verdict::TL});
     const std::vector<RunRecord> runs = runsWith(timed_out);
-    SolverResult same =
-        summarize(manifest.solvers[1], exported(runs), 30, segments_problem::groups());
+    SubmissionResult same =
+        summarize(manifest.submissions[1], exported(runs), 30, segments_problem::groups());
     same.ejudge_score = 30;
     same.cms_score = 30.0;
     EXPECT_TRUE(same.matches());
     EXPECT_TRUE(mismatches(same).empty());
 
-    SolverResult scored = same;
+    SubmissionResult scored = same;
     scored.cms_score = 60.0;
-    SolverResult judged = same;
+    SubmissionResult judged = same;
     judged.runs[4].exported->ejudge = package_export::ejudgeCheckFailed;
     judged.runs[6].exported->cms_failed = true;
-    SolverResult missed = same;
+    SubmissionResult missed = same;
     missed.runs[11].exported->cms = 1;  // a TL that CMS counts as passed
-    for (const SolverResult* result : {&scored, &judged, &missed}) {
+    for (const SubmissionResult* result : {&scored, &judged, &missed}) {
         EXPECT_FALSE(result->exportsAgree());
         EXPECT_FALSE(result->matches());
     }
@@ -180,7 +182,7 @@ TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatc
                   "runs judged differently [12:TL/ejudge 3/CMS 1.0]"}));
 
     const std::string table = formatTable(segments_problem::groups(), {same, scored}, 1, false);
-    EXPECT_NE(table.find("\nsolve_bad  OK 0.01  OK 0.01     OK+TL 0.01   TL 0.01      2    30     "
+    EXPECT_NE(table.find("\nsolve_bad   OK 0.01  OK 0.01     OK+TL 0.01   TL 0.01      2    30     "
                          "30      30   60|30     ok\n"),
               std::string::npos)
         << table;
@@ -190,7 +192,7 @@ TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatc
 
     Report report;
     report.groups = segments_problem::groups();
-    report.solvers = {judged};
+    report.submissions = {judged};
     const Json json = Json::parse(formatJson(report));
     const Json& solver = json.at("solvers").at(0);
     EXPECT_EQ(scalar(solver.at("ejudge_score")), "30");
@@ -202,7 +204,7 @@ TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatc
     EXPECT_EQ(Fields(fields.end() - 3, fields.end()), export_fields);
     EXPECT_EQ(scalar(solver.at("runs").at(6).at("cms_outcome")), "null");
     // Without exports the runs carry nothing of them and the scores are null.
-    report.solvers = {summarize(manifest.solvers[1], runs, 30, segments_problem::groups())};
+    report.submissions = {summarize(manifest.submissions[1], runs, 30, segments_problem::groups())};
     const Json plain = Json::parse(formatJson(report));
     EXPECT_EQ(scalar(plain.at("solvers").at(0).at("ejudge_score")), "null");
     EXPECT_EQ(scalar(plain.at("solvers").at(0).at("cms_score")), "null");
@@ -212,8 +214,8 @@ TEST_F(SolverReport, ExportScoresStandBesideTheValuersAndAnyDifferenceIsAMismatc
 TEST_F(SolverReport, SectionsJoinTheJsonAndDecideWithTheSolvers) {
     Report report;
     report.groups = segments_problem::groups();
-    report.solvers = {
-        summarize(manifest.solvers[0], allTimedOutInGroup4(), 60, segments_problem::groups())};
+    report.submissions = {
+        summarize(manifest.submissions[0], allTimedOutInGroup4(), 60, segments_problem::groups())};
     report.sections.push_back({"checks", true, "checks: all passed", {{"failed", 0}}});
     EXPECT_TRUE(report.asExpected());
     EXPECT_EQ(scalar(Json::parse(formatJson(report)).at("as_expected")), "true");
@@ -221,10 +223,11 @@ TEST_F(SolverReport, SectionsJoinTheJsonAndDecideWithTheSolvers) {
     EXPECT_FALSE(report.asExpected());
     const Json json = Json::parse(formatJson(report));
     EXPECT_EQ(scalar(json.at("as_expected")), "false");
-    EXPECT_EQ(keys(json), (std::vector<std::string>{
-                              "time_limit_seconds", "memory_limit_bytes", "jobs", "wall_seconds",
-                              "runs_cpu_seconds", "isolation", "control_groups", "guarantees",
-                              "as_expected", "groups", "tests", "solvers", "checks", "exports"}));
+    EXPECT_EQ(keys(json),
+              (std::vector<std::string>{"time_limit_seconds", "memory_limit_bytes", "jobs",
+                                        "wall_seconds", "runs_cpu_seconds", "isolation",
+                                        "control_groups", "guarantees", "as_expected", "groups",
+                                        "tests", "solvers", "submissions", "checks", "exports"}));
     EXPECT_EQ(scalars(json.at("checks")), (Fields{{"failed", "0"}}));
     ASSERT_TRUE(json.at("exports").is_array());
     EXPECT_EQ(json.at("exports").size(), 2u);
@@ -237,7 +240,7 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
     runs[2].message = "wrong answer segment 2: \"7\"";
     runs[3].message = std::string("bytes \x01\xff", 8);
     Report report;
-    report.solvers = {summarize(manifest.solvers[0], runs, 0, segments_problem::groups())};
+    report.submissions = {summarize(manifest.submissions[0], runs, 0, segments_problem::groups())};
     report.groups = segments_problem::groups();
     report.tests = {{1, "001", "tests/001.dat", 5, "n", 30},
                     {2, "generator 2 1 0 0 (file 2)", "generator 2 1 0 0", 10, "n", 112}};
@@ -253,10 +256,10 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
     const std::string text = formatJson(report);
     const Json json = Json::parse(text);
 
-    EXPECT_EQ(keys(json), (std::vector<std::string>{"time_limit_seconds", "memory_limit_bytes",
-                                                    "jobs", "wall_seconds", "runs_cpu_seconds",
-                                                    "isolation", "control_groups", "guarantees",
-                                                    "as_expected", "groups", "tests", "solvers"}));
+    EXPECT_EQ(keys(json), (std::vector<std::string>{
+                              "time_limit_seconds", "memory_limit_bytes", "jobs", "wall_seconds",
+                              "runs_cpu_seconds", "isolation", "control_groups", "guarantees",
+                              "as_expected", "groups", "tests", "solvers", "submissions"}));
     EXPECT_EQ(
         json.at("guarantees"),
         Json::parse(R"({"own_user": {"enforced": true, "how": "a user of its own for every run"},
@@ -293,11 +296,14 @@ TEST_F(SolverReport, JsonHoldsSettingsTestsGroupsAndRuns) {
                                                        {"bytes", "112"}}));
 
     ASSERT_EQ(json.at("solvers").size(), 1u);
+    // The old key holds the same as the new one, for what reads report.json so.
+    EXPECT_EQ(json.at("solvers"), json.at("submissions"));
     const Json& solver = json.at("solvers").at(0);
-    EXPECT_EQ(keys(solver), (std::vector<std::string>{"solver", "score", "ejudge_score",
-                                                      "cms_score", "expected_score", "as_expected",
-                                                      "peak_kib", "groups", "runs"}));
+    EXPECT_EQ(keys(solver), (std::vector<std::string>{
+                                "solver", "submission", "score", "ejudge_score", "cms_score",
+                                "expected_score", "as_expected", "peak_kib", "groups", "runs"}));
     EXPECT_EQ(scalars(solver), (Fields{{"solver", "solve_good"},
+                                       {"submission", "solve_good"},
                                        {"score", "0"},
                                        {"ejudge_score", "null"},
                                        {"cms_score", "null"},
@@ -340,7 +346,7 @@ ProgramRun validatorSaid(const std::string& line) {
 // Every section a build writes, from the checks themselves with stand-ins for the programs, each
 // with problems or warnings and figures of its own; files in work.
 std::vector<ReportSection> richSections(const std::string& work, const Manifest& manifest,
-                                        const std::vector<SolverResult>& solvers) {
+                                        const std::vector<SubmissionResult>& solvers) {
     std::vector<ReportSection> sections;
     TaskPool pool(2);
 
@@ -398,12 +404,12 @@ std::vector<ReportSection> richSections(const std::string& work, const Manifest&
         for (int file = first; file < first + count; ++file)
             harness::writeFile(folder + "/" + std::to_string(file),
                                "1\r\n" + args[4] + " " + std::to_string(1000 + file) + "\r\n");
-        return std::string();
+        return Refusal();
     };
-    hooks.validate = [](const std::string&) { return std::string(); };
+    hooks.validate = [](const std::string&) { return Refusal(); };
     hooks.answer = [](const std::string&, const std::string& answer) {
         harness::writeFile(answer, "0\n");
-        return std::string();
+        return Refusal();
     };
     hooks.judge = [](const std::string& solver, const std::string& test, const std::string&) {
         RunRecord record;
@@ -451,7 +457,7 @@ Report richReport(const std::string& work) {
     report.tests = sample_report::tests([](int test) {
         return test <= 11 ? test : test <= 27 ? 5000 : 100000;
     });
-    sample_report::Runs sample(manifest.solvers.size(), 0.00037);
+    sample_report::Runs sample(manifest.submissions.size(), 0.00037);
     std::vector<std::vector<RunRecord>>& runs = sample.of;
     runs[0][19].cpu_seconds = 0.7505;
     sample.set(1, 5, Verdict::WA, 0.0035, 0, 0,
@@ -483,12 +489,12 @@ Report richReport(const std::string& work) {
                                                           std::nullopt,
                                                           ""};
     runs[2][4].exported->cms_failed = true;
-    report.solvers = sample.results(manifest, {100, 30, 100});
-    report.solvers[0].ejudge_score = 100;
-    report.solvers[0].cms_score = 100;
-    report.solvers[2].ejudge_score = 95;
-    report.solvers[2].cms_score = 97.5;
-    report.sections = richSections(work, manifest, report.solvers);
+    report.submissions = sample.results(manifest, {100, 30, 100});
+    report.submissions[0].ejudge_score = 100;
+    report.submissions[0].cms_score = 100;
+    report.submissions[2].ejudge_score = 95;
+    report.submissions[2].cms_score = 97.5;
+    report.sections = richSections(work, manifest, report.submissions);
     return report;
 }
 
@@ -500,7 +506,8 @@ std::string withPlaceholder(std::string text, const std::string& path) {
 
 // report.json of a report with every kind of record, against the document that the build wrote
 // for it before its report had a model (since then: the groups' names and points, each test's
-// name and size, a stress series named by its command): the same members in the same order, the
+// name and size, a stress series named by its command, the submissions' keys beside the solvers'
+// keys they had before): the same members in the same order, the
 // same values of the same kinds (a number with decimals stays one, an integer too), null where
 // it was null.
 TEST(ReportJson, KeepsEveryMemberAndValueOfTheFixture) {

@@ -66,11 +66,11 @@ struct Runs {
     }
 
     // Each solver's runs against its row of the manifest, with the valuer's score given for it.
-    std::vector<package_build::SolverResult> results(const package_build::Manifest& manifest,
-                                                     const std::vector<int>& scores) const {
-        std::vector<package_build::SolverResult> summarized;
+    std::vector<package_build::SubmissionResult> results(const package_build::Manifest& manifest,
+                                                         const std::vector<int>& scores) const {
+        std::vector<package_build::SubmissionResult> summarized;
         for (size_t s = 0; s < of.size(); ++s)
-            summarized.push_back(package_build::summarize(manifest.solvers[s], of[s], scores[s],
+            summarized.push_back(package_build::summarize(manifest.submissions[s], of[s], scores[s],
                                                           segments_problem::groups()));
         return summarized;
     }

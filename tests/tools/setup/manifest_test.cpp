@@ -14,19 +14,30 @@ TEST(Manifest, ReadsCellsScoresAndComments) {
         segments_problem::manifest(std::string("# expected results\n\n") + kHeader +
                                    "solve_a  OK OK   OK+TL?  TL   60|30  # slow machines\n"
                                    "solve_b\tWA WA+OK RE+PE? OK?+TL? 0\n");
-    ASSERT_EQ(manifest.solvers.size(), 2u);
-    const SolverExpectation& a = manifest.solvers[0];
-    EXPECT_EQ(a.solver, "solve_a");
+    ASSERT_EQ(manifest.submissions.size(), 2u);
+    const SubmissionExpectation& a = manifest.submissions[0];
+    EXPECT_EQ(a.name, "solve_a");
     ASSERT_EQ(a.groups.size(), 4u);
     EXPECT_EQ(a.groups[2].required, std::set<Verdict>{Verdict::OK});
     EXPECT_EQ(a.groups[2].optional, std::set<Verdict>{Verdict::TL});
     EXPECT_EQ(a.scores, (std::vector<int>{60, 30}));
     EXPECT_EQ(a.scoreText(), "60|30");
-    const SolverExpectation& b = manifest.solvers[1];
+    const SubmissionExpectation& b = manifest.submissions[1];
     // Written back in table order, whatever order the manifest used.
     const char* texts[] = {"WA", "OK+WA", "PE?+RE", "OK?+TL?"};
     for (int g = 0; g < 4; ++g) EXPECT_EQ(b.groups[g].text(), texts[g]);
     EXPECT_EQ(b.scores, std::vector<int>{0});
+}
+
+// The header's first word is the new one or the old one; any other is a defect (below).
+TEST(Manifest, HeaderNamesTheSubmissionsInTheNewWordOrTheOld) {
+    for (const char* first : {"submission", "solver"}) {
+        SCOPED_TRACE(first);
+        const Manifest manifest = segments_problem::manifest(
+            std::string(first) + " group1 group2 group3 group4 score\nsolve_a OK OK OK OK 100\n");
+        ASSERT_EQ(manifest.submissions.size(), 1u);
+        EXPECT_EQ(manifest.submissions[0].name, "solve_a");
+    }
 }
 
 TEST(Manifest, RejectsDefectsNamingTheLine) {
@@ -36,12 +47,14 @@ TEST(Manifest, RejectsDefectsNamingTheLine) {
     };
     const std::string row = "solve_a OK OK OK OK 100\n";
     const Case cases[] = {
-        {"", "no solver listed"},
-        {"# only a comment\n", "no solver listed"},
-        {kHeader, "no solver listed"},
-        {row, "line 1: expected the header \"solver group1 group2 group3 group4 score\""},
+        {"", "no submission listed"},
+        {"# only a comment\n", "no submission listed"},
+        {kHeader, "no submission listed"},
+        {row, "line 1: expected the header \"submission group1 group2 group3 group4 score\""},
+        {"solution group1 group2 group3 group4 score\n" + row,
+         "line 1: expected the header \"submission group1 group2 group3 group4 score\""},
         {"solver group1 group2 group3 score\n" + row,
-         "line 1: expected the header \"solver group1 group2 group3 group4 score\""},
+         "line 1: expected the header \"submission group1 group2 group3 group4 score\""},
         {std::string(kHeader) + "solve_a OK OK OK 100\n", "line 2: expected 6 columns, found 5"},
         {std::string(kHeader) + "solve_a OK OK OK OK OK 100\n",
          "line 2: expected 6 columns, found 7"},
@@ -59,11 +72,11 @@ TEST(Manifest, RejectsDefectsNamingTheLine) {
         {std::string(kHeader) + "solve_a OK OK OK OK -5\n", "line 2: score \"-5\" is not 0 to 100"},
         {std::string(kHeader) + "\n" + row + row, "line 4: solve_a listed twice"},
         {std::string(kHeader) + "../x OK OK OK OK 100\n",
-         "line 2: solver name \"../x\" is not a plain file name"},
+         "line 2: submission name \"../x\" is not a plain file name"},
         {std::string(kHeader) + "/bin/sh OK OK OK OK 100\n",
-         "line 2: solver name \"/bin/sh\" is not a plain file name"},
+         "line 2: submission name \"/bin/sh\" is not a plain file name"},
         {std::string(kHeader) + ".. OK OK OK OK 100\n",
-         "line 2: solver name \"..\" is not a plain file name"},
+         "line 2: submission name \"..\" is not a plain file name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -101,7 +114,7 @@ TEST(Manifest, GroupMatchesWhenEveryRequiredVerdictOccursAndNothingUnlisted) {
         SCOPED_TRACE(c.cell);
         Manifest manifest =
             segments_problem::manifest(std::string(kHeader) + "s OK OK " + c.cell + " OK 0\n");
-        EXPECT_EQ(manifest.solvers[0].groups[2].matches(c.seen), c.matches)
+        EXPECT_EQ(manifest.submissions[0].groups[2].matches(c.seen), c.matches)
             << verdictSetText(c.seen);
     }
 }

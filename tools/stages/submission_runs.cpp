@@ -1,4 +1,4 @@
-#include "tools/stages/solver_runs.h"
+#include "tools/stages/submission_runs.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include "runner/output_file.h"
 #include "runner/read_file.h"
 #include "runner/run_folder.h"
-#include "tools/core/build_error.h"
+#include "tools/core/error.h"
 #include "tools/core/test_names.h"
 #include "tools/core/verdict.h"
 #include "tools/setup/run_limits.h"
@@ -20,30 +20,31 @@ namespace fs = std::filesystem;
 
 namespace package_build {
 
-SolverRuns::SolverRuns(const Programs& programs, const Files& files, const fs::path& work,
-                       const runner::Limits& solver_limits, const runner::Limits& tool_limits,
-                       const runner::Isolation& isolation)
+SubmissionRuns::SubmissionRuns(const Programs& programs, const Files& files, const fs::path& work,
+                               const runner::Limits& submission_limits,
+                               const runner::Limits& tool_limits,
+                               const runner::Isolation& isolation)
     : programs_(programs),
       files_(files),
       work_(work),
-      solver_limits_(solver_limits),
+      submission_limits_(submission_limits),
       tool_limits_(tool_limits),
       isolation_(isolation) {
     judged_outputs_.keepIn(work_ / "judged-outputs");
 }
 
-runner::RunOutcome SolverRuns::run(const std::string& solver, const fs::path& test,
-                                   const fs::path& folder, const fs::path& output,
-                                   std::string* refused, const runner::Limits& limits) const {
+runner::RunOutcome SubmissionRuns::run(const std::string& submission, const fs::path& test,
+                                       const fs::path& folder, const fs::path& output,
+                                       Refusal* refused, const runner::Limits& limits) const {
     fs::create_directories(folder);
     // A file system of its own where the build has its mounts: what the run writes fills it
     // alone, and it goes with everything in it once the answer is copied out.
-    const runner::RunFolder work((folder / "work").string(), solverDisk(limits));
+    const runner::RunFolder work((folder / "work").string(), submissionDisk(limits));
     const fs::path cwd = work.path();
     const Io& io = files_.io;
-    // The files behind the standard streams are out of the solver's folder, in one named by a
-    // number alone: a solver that asks where its streams lead learns neither its name nor the
-    // test's. Its input is a read-only copy, since a solver of the build's own user could open
+    // The files behind the standard streams are out of the submission's folder, in one named by a
+    // number alone: a submission that asks where its streams lead learns neither its name nor the
+    // test's. Its input is a read-only copy, since a submission of the build's own user could open
     // the package's test for writing through /proc/self/fd/0.
     const fs::path stream_folder = work_ / "streams" / std::to_string(next_streams_++);
     struct RemoveFolder {
@@ -66,46 +67,48 @@ runner::RunOutcome SolverRuns::run(const std::string& solver, const fs::path& te
     }
     if (io.standardOutput()) streams.stdout_path = (stream_folder / "stdout").string();
     const int cwd_fd = open(cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (cwd_fd < 0) throw BuildError("cannot open " + cwd.string() + ": " + std::strerror(errno));
+    if (cwd_fd < 0) throw Error("cannot open " + cwd.string() + ": " + std::strerror(errno));
     struct CloseFolder {
         int fd;
         ~CloseFolder() { close(fd); }
     } close_folder{cwd_fd};
-    runner::RunOutcome run = runner::runLimited({programs_.of(solver).string()}, cwd.string(),
+    runner::RunOutcome run = runner::runLimited({programs_.of(submission).string()}, cwd.string(),
                                                 streams, limits, isolation_);
     run.disk_exceeded = work.budgetSpent();
     if (!run.endedWell()) return run;
     if (io.standardOutput())
         runner::copyFile(streams.stdout_path, output);
-    else
-        *refused = runner::copyRunFile(cwd_fd, io.output, limits.file_bytes, output).error;
+    else if (std::string why =
+                 runner::copyRunFile(cwd_fd, io.output, limits.file_bytes, output).error;
+             !why.empty())
+        *refused = std::move(why);
     return run;
 }
 
-std::string SolverRuns::writeAnswer(const fs::path& test, const fs::path& answer,
+Refusal SubmissionRuns::writeAnswer(const fs::path& test, const fs::path& answer,
                                     const std::string& name,
                                     runner::RunOutcome* reference_run) const {
     const fs::path folder = work_ / ("answer-" + name);
-    std::string refused;
+    Refusal refused;
     runner::RunOutcome run =
-        this->run(files_.reference, test, folder, answer, &refused, solver_limits_);
+        this->run(files_.reference, test, folder, answer, &refused, submission_limits_);
     fs::remove_all(folder);
     if (reference_run) *reference_run = run;
     if (!run.endedWell()) return runner::describeEnd(run, run.err);
-    if (!refused.empty()) return refused;
-    return fs::exists(answer) ? ""
-                              : "no " + (files_.io.standardOutput() ? "output" : files_.io.output);
+    if (refused) return refused;
+    if (fs::exists(answer)) return std::nullopt;
+    return "no " + (files_.io.standardOutput() ? "output" : files_.io.output);
 }
 
-fs::path SolverRuns::folderOf(const std::string& solver, const std::string& name) const {
-    return work_ / fileNameOf("run-" + solver + "-" + name);
+fs::path SubmissionRuns::folderOf(const std::string& submission, const std::string& name) const {
+    return work_ / fileNameOf("run-" + submission + "-" + name);
 }
 
-RunRecord SolverRuns::judge(const std::string& solver, const runner::RunOutcome& run,
-                            const std::string& refused, const fs::path& test,
-                            const fs::path& output, const fs::path& answer, const std::string& name,
-                            bool with_exports) {
-    const fs::path folder = folderOf(solver, name);
+RunRecord SubmissionRuns::judge(const std::string& submission, const runner::RunOutcome& run,
+                                const Refusal& refused, const fs::path& test,
+                                const fs::path& output, const fs::path& answer,
+                                const std::string& name, bool with_exports) {
+    const fs::path folder = folderOf(submission, name);
     fs::create_directories(folder);
     RunRecord record;
     record.cpu_seconds = run.cpu_seconds;
@@ -117,9 +120,9 @@ RunRecord SolverRuns::judge(const std::string& solver, const runner::RunOutcome&
     if (std::optional<Verdict> verdict = verdictOfRun(run)) {
         record.verdict = *verdict;
         record.message = runner::describeEnd(run, run.err);
-    } else if (!refused.empty()) {
+    } else if (refused) {
         record.verdict = Verdict::PE;
-        record.message = refused;
+        record.message = *refused;
     } else {
         lookup = judged_outputs_.find(test, answer, output, exporting);
         if (const std::optional<OutputJudgement>& known = lookup->judgement) {
@@ -128,15 +131,15 @@ RunRecord SolverRuns::judge(const std::string& solver, const runner::RunOutcome&
             record.exported = known->exported;
         } else {
             // The checker reads the pristine test and the copy of the answer, whatever the
-            // solver did to its own folder.
+            // submission did to its own folder.
             runner::RunOutcome check = runner::runLimited(
                 {programs_.of("checker").string(), test.string(), output.string(), answer.string()},
                 folder.string(), runner::Redirects{}, tool_limits_);
             std::string said = runner::firstLine(check.err + check.out);
             std::optional<Verdict> judged = verdictOfChecker(check);
             if (!judged)
-                throw BuildError("checker failed on " + name + " judging " + solver + ": " +
-                                 runner::describeEnd(check, said));
+                throw Error("checker failed on " + name + " judging " + submission + ": " +
+                            runner::describeEnd(check, said));
             record.verdict = *judged;
             record.message = said;
         }
@@ -151,14 +154,14 @@ RunRecord SolverRuns::judge(const std::string& solver, const runner::RunOutcome&
     return record;
 }
 
-RunRecord SolverRuns::runAndJudge(const std::string& solver, const fs::path& test,
-                                  const fs::path& answer, const std::string& name,
-                                  bool with_exports, const runner::Limits* limits) {
-    const fs::path output = outputOf(solver, name);
-    std::string refused;
-    const runner::RunOutcome outcome = run(solver, test, output.parent_path(), output, &refused,
-                                           limits ? *limits : solver_limits_);
-    return judge(solver, outcome, refused, test, output, answer, name, with_exports);
+RunRecord SubmissionRuns::runAndJudge(const std::string& submission, const fs::path& test,
+                                      const fs::path& answer, const std::string& name,
+                                      bool with_exports, const runner::Limits* limits) {
+    const fs::path output = outputOf(submission, name);
+    Refusal refused;
+    const runner::RunOutcome outcome = run(submission, test, output.parent_path(), output, &refused,
+                                           limits ? *limits : submission_limits_);
+    return judge(submission, outcome, refused, test, output, answer, name, with_exports);
 }
 
 }  // namespace package_build
