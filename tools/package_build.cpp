@@ -98,8 +98,9 @@ int main(int argc, char** argv) {
                         options.new_problem.string().c_str());
             return 0;
         }
-        const Problem problem = loadProblem(
-            options.problem, {options.time_limit, options.memory_mib, options.manifest});
+        const Problem problem =
+            loadProblem(options.problem, {options.time_limit, options.memory_mib, options.manifest},
+                        checkNames());
         Workspace workspace(options.out);
         Programs programs = findPrograms(options.bin, options.korvex);
         Progress progress(isatty(2));

@@ -14,36 +14,6 @@ std::string CheckResult::status() const {
     return warnings.empty() ? "ok" : "warning";
 }
 
-ReportSection sectionOf(const CheckResult& check) {
-    ReportSection section;
-    section.name = check.key;
-    section.ok = check.passed();
-    std::string status = check.status();
-    if (!check.problems.empty())
-        status += " " + std::to_string(check.problems.size());
-    else if (!check.warnings.empty())
-        status += " " + std::to_string(check.warnings.size());
-    auto pad = [](std::string text, size_t width) {
-        text.resize(std::max(width, text.size() + 1), ' ');
-        return text;
-    };
-    section.summary = "check  " + pad(check.title, 16) + pad(status, 10) + check.summary;
-    for (const auto& [kind, findings] :
-         {std::pair{"PROBLEM", &check.problems}, std::pair{"WARNING", &check.warnings}})
-        for (const CheckFinding& finding : *findings) {
-            section.lines.push_back(std::string(kind) + " " + check.title + ": " + finding.what);
-            if (!finding.reproduce.empty())
-                section.lines.push_back("    reproduce: " + finding.reproduce);
-        }
-
-    section.figures = {
-        {"title", check.title},       {"status", check.status()},   {"summary", check.summary},
-        {"problems", check.problems}, {"warnings", check.warnings},
-    };
-    for (const auto& [key, value] : check.details.items()) section.figures[key] = value;
-    return section;
-}
-
 std::string validatorEnd(const ProgramRun& program) {
     const runner::RunOutcome& run = program.run;
     if (!run.started) return "could not start: " + run.error;

@@ -9,7 +9,7 @@
 
 #include "runner/limited_run.h"
 #include "tools/core/task_pool.h"
-#include "tools/report/report.h"
+#include "tools/core/json.h"
 
 namespace package_build {
 
@@ -42,11 +42,6 @@ struct CheckResult {
     std::string status() const;  // "ok", "warning", "FAILED" or "off"
 };
 
-// The check as a section of the report: passed or not; for the terminal its line
-// ("check  invalid tests    ok        34 of 34 ...") and a line for every problem and warning with
-// the command that reproduces it; as JSON its title, status, summary, problems, warnings and
-// details.
-ReportSection sectionOf(const CheckResult& check);
 void to_json(Json& json, const CheckFinding& finding);
 
 // How a check runs the package's programs, so that the pipeline can bring its limits and

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "tools/report/report.h"
-
 namespace package_build {
 namespace {
 

@@ -12,7 +12,6 @@
 #include "runner/read_file.h"
 #include "tools/checks/text_mutations.h"
 #include "tools/core/test_names.h"
-#include "tools/report/report.h"
 
 namespace package_build {
 namespace {

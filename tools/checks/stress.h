@@ -13,9 +13,9 @@
 
 #include "tools/checks/check_result.h"
 #include "tools/core/error.h"
+#include "tools/problem/judgement.h"
+#include "tools/problem/manifest.h"
 #include "tools/problem/problem.h"
-#include "tools/report/report.h"
-#include "tools/setup/manifest.h"
 
 namespace package_build {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tools/checks/check_result.h"
-#include "tools/report/report.h"
+#include "tools/problem/judgement.h"
 
 namespace package_build {
 

@@ -13,21 +13,6 @@ std::string size(uint64_t bytes) {
 
 }  // namespace
 
-EjudgeStatus valuerStatus(package_build::Verdict verdict) {
-    using package_build::Verdict;
-    switch (verdict) {
-    case Verdict::OK: return ejudgeOK;
-    case Verdict::RE: return ejudgeRunTimeError;
-    case Verdict::TL: return ejudgeTimeLimit;
-    case Verdict::ML: return ejudgeMemoryLimit;
-    // ejudge has no status of its own for a full folder: the writes that failed end the run.
-    case Verdict::OL: return ejudgeRunTimeError;
-    case Verdict::PE: return ejudgePresentationError;
-    case Verdict::WA: return ejudgeWrongAnswer;
-    }
-    return ejudgeCheckFailed;
-}
-
 EjudgeStatus ejudgeStatus(std::optional<package_build::Verdict> run_verdict,
                           const runner::RunOutcome& checker) {
     // The run's own end (TL, ML, OL, RE) decides first, then the checker, read as the package

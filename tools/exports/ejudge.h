@@ -5,16 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "tools/exports/judgement.h"
+#include "tools/problem/judgement.h"
 #include "runner/limited_run.h"
 #include "tools/core/verdict.h"
 #include "tools/problem/problem.h"
 
 namespace package_export {
-
-// The status ejudge reports to the valuer for a verdict: 0 for OK, which the valuer counts as
-// passed, and ejudge's codes otherwise.
-EjudgeStatus valuerStatus(package_build::Verdict verdict);
 
 // The status ejudge gives a test: from the run alone when it ended badly (run_verdict TL, ML, OL
 // or RE),

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/setup/manifest.h"
+#include "tools/core/error.h"
+#include "tools/problem/manifest.h"
 
 namespace package_build {
 
@@ -135,8 +137,19 @@ struct ProblemOverrides {
     std::filesystem::path manifest;  // a manifest file in place of the folder's expected results
 };
 
+// The names that problem.yaml may give and that the layers above the problem define: given, each
+// is checked as the file is read, so that a wrong one is told with its line. mutations(sets,
+// skip) is the first unknown name of the mutation rule sets and of the rules of those sets to
+// skip, with what it should have named; nothing when every name is known.
+struct KnownNames {
+    std::function<Refusal(const std::vector<std::string>& sets,
+                          const std::vector<std::string>& skip)>
+        mutations;
+};
+
 // Reads folder/problem.yaml and what it names. A defect of the folder throws Error naming
 // the file, the line where there is one, and what was expected.
-Problem loadProblem(const std::filesystem::path& folder, const ProblemOverrides& overrides = {});
+Problem loadProblem(const std::filesystem::path& folder, const ProblemOverrides& overrides = {},
+                    const KnownNames& names = {});
 
 }  // namespace package_build

@@ -8,7 +8,6 @@
 #include <set>
 
 #include "runner/read_file.h"
-#include "tools/checks/mutations.h"
 #include "tools/core/error.h"
 #include "tools/core/test_names.h"
 #include "tools/problem/problem.h"
@@ -129,8 +128,9 @@ private:
 
 class ProblemReader {
 public:
-    ProblemReader(const fs::path& folder, const ProblemOverrides& overrides)
-        : reader_(folder / "problem.yaml"), overrides_(overrides) {
+    ProblemReader(const fs::path& folder, const ProblemOverrides& overrides,
+                  const KnownNames& names)
+        : reader_(folder / "problem.yaml"), overrides_(overrides), names_(names) {
         problem_.folder = fs::absolute(folder).lexically_normal();
         if (problem_.folder.filename().empty()) problem_.folder = problem_.folder.parent_path();
         problem_.yaml = problem_.folder / "problem.yaml";
@@ -801,12 +801,14 @@ private:
             // Every name against the check's own rules, before anything is built: the sets, then
             // the rules of those sets to skip (none where no set is named: the check is off).
             const std::vector<std::string>& sets = problem_.checks.mutations;
-            if (const std::optional<std::string> unknown = unknownMutationName({sets, {}}))
-                reader_.fail(checks["mutations"], "checks.mutations: " + *unknown);
-            if (const std::optional<std::string> unknown =
-                    sets.empty() ? std::nullopt
-                                 : unknownMutationName({sets, problem_.checks.skip_mutations}))
-                reader_.fail(checks["skip_mutations"], "checks.skip_mutations: " + *unknown);
+            if (names_.mutations) {
+                if (const Refusal unknown = names_.mutations(sets, {}))
+                    reader_.fail(checks["mutations"], "checks.mutations: " + *unknown);
+                if (const Refusal unknown =
+                        sets.empty() ? std::nullopt
+                                     : names_.mutations(sets, problem_.checks.skip_mutations))
+                    reader_.fail(checks["skip_mutations"], "checks.skip_mutations: " + *unknown);
+            }
             if (checks["limits_reached"]) {
                 problem_.checks.limits_reached =
                     reader_.text(checks["limits_reached"], "checks.limits_reached");
@@ -843,6 +845,7 @@ private:
 
     Reader reader_;
     const ProblemOverrides& overrides_;
+    const KnownNames& names_;
     Problem problem_;
     YAML::Node root_;
     std::vector<YAML::Node> test_groups_;      // the group each test names, by test
@@ -886,8 +889,9 @@ const ProgramSource* Problem::submission(const std::string& name) const {
     return nullptr;
 }
 
-Problem loadProblem(const fs::path& folder, const ProblemOverrides& overrides) {
-    return ProblemReader(folder, overrides).read();
+Problem loadProblem(const fs::path& folder, const ProblemOverrides& overrides,
+                    const KnownNames& names) {
+    return ProblemReader(folder, overrides, names).read();
 }
 
 }  // namespace package_build

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "tools/exports/ejudge.h"
-
 namespace package_build {
 namespace {
 
@@ -140,68 +138,11 @@ void to_json(Json& json, const SubmissionResult& result) {
     };
 }
 
-std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-double rounded(double value, int decimals) {
-    return std::strtod(fixed(value, decimals).c_str(), nullptr);
-}
-
 std::string exportScoreText(const std::optional<double>& score) {
     if (!score) return "-";
     const double value = *score;
     return value == static_cast<long>(value) ? std::to_string(static_cast<long>(value))
                                              : fixed(value, 2);
-}
-
-bool RunRecord::exportsAgree() const {
-    if (!exported) return true;
-    const double outcome = verdict == Verdict::OK ? 1 : 0;
-    const bool package_agrees =
-        !exported->package_judged ||
-        (exported->package_accepted && *exported->package_accepted == (verdict == Verdict::OK));
-    return exported->ejudge == package_export::valuerStatus(verdict) && !exported->cms_failed &&
-           exported->cms == outcome && package_agrees;
-}
-
-bool SubmissionResult::exportsAgree() const {
-    return (!ejudge_score || *ejudge_score == score) && (!cms_score || *cms_score == score) &&
-           std::all_of(runs.begin(), runs.end(),
-                       [](const RunRecord& r) { return r.exportsAgree(); });
-}
-
-bool SubmissionResult::matches() const {
-    return score_matches && somewhere_matches && exportsAgree() &&
-           std::all_of(groups.begin(), groups.end(),
-                       [](const GroupResult& g) { return g.matches; });
-}
-
-SubmissionResult summarize(const SubmissionExpectation& expected, std::vector<RunRecord> runs,
-                           int score, const std::vector<ProblemGroup>& groups) {
-    SubmissionResult result;
-    result.expected = &expected;
-    result.problem_groups = &groups;
-    result.score = score;
-    result.score_matches = expected.scoreMatches(score);
-    result.groups.resize(groups.size());
-    std::set<Verdict> seen;
-    for (const RunRecord& run : runs) {
-        result.peak_kib = std::max(result.peak_kib, run.peak_kib);
-        seen.insert(run.verdict);
-        for (size_t g = 0; g < groups.size(); ++g) {
-            if (run.test < groups[g].first || run.test > groups[g].last) continue;
-            result.groups[g].seen.insert(run.verdict);
-            result.groups[g].slowest = std::max(result.groups[g].slowest, run.cpu_seconds);
-        }
-    }
-    for (size_t g = 0; g < groups.size(); ++g)
-        result.groups[g].matches = expected.groups[g].matches(result.groups[g].seen);
-    result.somewhere_matches = expected.somewhereMatches(seen);
-    result.runs = std::move(runs);
-    return result;
 }
 
 std::vector<std::string> mismatches(const SubmissionResult& result) {
@@ -314,6 +255,36 @@ bool Report::asExpected() const {
                        [](const SubmissionResult& r) { return r.matches(); }) &&
            std::all_of(sections.begin(), sections.end(),
                        [](const ReportSection& s) { return s.ok; });
+}
+
+ReportSection sectionOf(const CheckResult& check) {
+    ReportSection section;
+    section.name = check.key;
+    section.ok = check.passed();
+    std::string status = check.status();
+    if (!check.problems.empty())
+        status += " " + std::to_string(check.problems.size());
+    else if (!check.warnings.empty())
+        status += " " + std::to_string(check.warnings.size());
+    auto pad = [](std::string text, size_t width) {
+        text.resize(std::max(width, text.size() + 1), ' ');
+        return text;
+    };
+    section.summary = "check  " + pad(check.title, 16) + pad(status, 10) + check.summary;
+    for (const auto& [kind, findings] :
+         {std::pair{"PROBLEM", &check.problems}, std::pair{"WARNING", &check.warnings}})
+        for (const CheckFinding& finding : *findings) {
+            section.lines.push_back(std::string(kind) + " " + check.title + ": " + finding.what);
+            if (!finding.reproduce.empty())
+                section.lines.push_back("    reproduce: " + finding.reproduce);
+        }
+
+    section.figures = {
+        {"title", check.title},       {"status", check.status()},   {"summary", check.summary},
+        {"problems", check.problems}, {"warnings", check.warnings},
+    };
+    for (const auto& [key, value] : check.details.items()) section.figures[key] = value;
+    return section;
 }
 
 ReportSection exportsSection(const ExportFolders& folders,

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,51 +10,13 @@
 
 #include "runner/guarantees.h"
 #include "tools/core/verdict.h"
-#include "tools/exports/judgement.h"
+#include "tools/checks/check_result.h"
+#include "tools/core/json.h"
+#include "tools/problem/judgement.h"
+#include "tools/problem/manifest.h"
 #include "tools/problem/problem.h"
-#include "tools/setup/manifest.h"
 
 namespace package_build {
-
-struct RunRecord {
-    int test = 0;
-    Verdict verdict = Verdict::RE;
-    double cpu_seconds = 0;
-    long peak_kib = 0;
-    int exit_code = -1;  // -1 when the process did not exit by itself
-    int signal = 0;
-    std::string message;  // the checker's verdict line, or why the run failed
-    // How ejudge and CMS judged the run through the exports; nothing when none were written.
-    std::optional<package_export::ExportJudgement> exported;
-    bool exportsAgree() const;  // both judged it as the verdict says (or nothing was exported)
-};
-
-struct GroupResult {
-    std::set<Verdict> seen;
-    double slowest = 0;  // largest CPU time of a run in the group
-    bool matches = false;
-};
-
-struct SubmissionResult {
-    const SubmissionExpectation* expected = nullptr;
-    const std::vector<ProblemGroup>* problem_groups = nullptr;  // what groups holds, one each
-    std::vector<RunRecord> runs;                                // one per test, in test order
-    std::vector<GroupResult> groups;                            // one per test group
-    int score = -1;
-    bool score_matches = false;
-    long peak_kib = 0;
-    // The scores through the exports' own rules; nothing when none were written.
-    std::optional<int> ejudge_score;
-    std::optional<double> cms_score;
-    bool somewhere_matches = true;  // the expectation's rule over all tests, where it has one
-    bool exportsAgree() const;      // both scores equal score, and every run agrees
-    bool matches() const;           // every group, the rule over all tests, the score, the exports
-};
-
-// Groups the runs (one per test, test 1 first) by the problem's groups and compares them with
-// the expectation; the result refers to both, which outlive it.
-SubmissionResult summarize(const SubmissionExpectation& expected, std::vector<RunRecord> runs,
-                           int score, const std::vector<ProblemGroup>& groups);
 
 // One line per difference from the manifest, naming submission, group and verdicts, and one line
 // for scores or runs that the exports judge differently.
@@ -66,15 +27,6 @@ std::vector<std::string> mismatches(const SubmissionResult& result);
 std::string formatTable(const std::vector<ProblemGroup>& groups,
                         const std::vector<SubmissionResult>& results, double time_limit,
                         bool colour);
-
-struct TestRecord {
-    int number = 0;
-    std::string name;    // as the problem's plan names it
-    std::string source;  // where the test came from: a file of the problem or a generator run
-    long size = 0;       // its size for the report and the plot, in size_label's unit
-    std::string size_label = "bytes";  // "n" (a count the problem names) or "bytes"
-    uint64_t bytes = 0;                // size of the test file
-};
 
 struct Settings {
     double time_limit = 1;
@@ -88,10 +40,6 @@ struct Settings {
     std::vector<runner::Guarantee> guarantees;  // what their runs were held to, and by what
     bool enforced(const std::string& guarantee) const;
 };
-
-// A value of report.json, its members in the order they were added. Strings hold bytes as the
-// records have them; formatJson makes them text.
-using Json = nlohmann::ordered_json;
 
 // A part of the build with findings of its own beside the submissions' (a check of the package, an
 // export): one line in the summary and one section of report.json.
@@ -111,6 +59,12 @@ struct ExportFolders {
     std::string problem_package = {};  // <out>/problem_package/<name>; "" for none
     std::string note = {};  // what the exports lack, for the summary line; "" for nothing
 };
+
+// The check as a section of the report: passed or not; for the terminal its line
+// ("check  invalid tests    ok        34 of 34 ...") and a line for every problem and warning with
+// the command that reproduces it; as JSON its title, status, summary, problems, warnings and
+// details.
+ReportSection sectionOf(const CheckResult& check);
 
 // The report's section on the exports: their folders and whether they score every submission as
 // the valuer does.
@@ -138,9 +92,6 @@ void to_json(Json& json, const TestRecord& test);
 void to_json(Json& json, const RunRecord& run);
 void to_json(Json& json, const SubmissionResult& result);
 
-std::string fixed(double value, int decimals);  // value with that many decimals, as printed
-// value as fixed prints it, for report.json: 7.5013 with 3 decimals is 7.501.
-double rounded(double value, int decimals);
 // A score through an export: whole points as integers, "-" when there is none.
 std::string exportScoreText(const std::optional<double>& score);
 

@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tools/exports/judgement.h"
 #include "tools/core/verdict.h"
+#include "tools/problem/judgement.h"
 
 namespace package_build {
 

@@ -184,6 +184,15 @@ ReportSection stressSection(const Problem& problem, const RunChecks& settings, S
 
 }  // namespace
 
+KnownNames checkNames() {
+    KnownNames names;
+    names.mutations = [](const std::vector<std::string>& sets,
+                         const std::vector<std::string>& skip) {
+        return unknownMutationName({sets, skip});
+    };
+    return names;
+}
+
 std::vector<ReportSection> checkTests(const Problem& problem, const std::vector<TestRecord>& tests,
                                       const std::vector<TestBounds>& bounds,
                                       const Validator& validator, const Workspace& workspace,

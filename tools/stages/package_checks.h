@@ -15,6 +15,10 @@
 
 namespace package_build {
 
+// The names that problem.yaml may give the checks (the mutation rule sets and rules), for
+// loadProblem.
+KnownNames checkNames();
+
 // The problem's invalid inputs, the mutations of every test and the bounds the tests reach, on
 // the validated tests, as tasks of the pool, beside the other tasks there.
 std::vector<ReportSection> checkTests(const Problem& problem, const std::vector<TestRecord>& tests,

@@ -9,6 +9,7 @@
 #include "tests/common/harness.h"
 #include "tests/tools/checks/check_support.h"
 #include "tools/checks/bounds_reached.h"
+#include "tools/report/report.h"
 
 using namespace package_build;
 using check_support::whats;

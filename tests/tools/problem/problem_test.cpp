@@ -10,6 +10,7 @@
 #include "tests/common/harness.h"
 #include "tools/checks/mutations.h"
 #include "tools/core/error.h"
+#include "tools/stages/package_checks.h"
 
 using namespace package_build;
 namespace fs = std::filesystem;
@@ -263,7 +264,7 @@ TEST(Problem, DefectsNameTheFileTheLineAndWhatWasExpected) {
         for (size_t at; (at = expected.find("<folder>")) != std::string::npos;)
             expected.replace(at, 8, folder);
         try {
-            loadProblem(folder);
+            loadProblem(folder, {}, checkNames());
             ADD_FAILURE() << "accepted";
         } catch (const Error& error) {
             EXPECT_EQ(error.what(), expected);

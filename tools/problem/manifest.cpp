@@ -1,4 +1,4 @@
-#include "tools/setup/manifest.h"
+#include "tools/problem/manifest.h"
 
 #include <algorithm>
 #include <sstream>

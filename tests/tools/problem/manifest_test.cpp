@@ -1,4 +1,4 @@
-#include "tools/setup/manifest.h"
+#include "tools/problem/manifest.h"
 #include "tests/tools/segments_problem.h"
 
 #include <gtest/gtest.h>
