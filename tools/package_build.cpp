@@ -22,6 +22,7 @@
 
 #include "runner/limited_run.h"
 #include "runner/run_folder.h"
+#include "tools/checks/check_table.h"
 #include "tools/new_problem/new_problem.h"
 #include "tools/problem/problem.h"
 #include "tools/setup/options.h"
@@ -137,9 +138,11 @@ int main(int argc, char** argv) {
             judgePackage(problem, report.tests, workspace, runs, steps, options.jobs, progress);
         report.sections = std::move(judging.test_checks);
         report.submissions = std::move(judging.submissions);
-        const RunChecks run_checks{options.margin_reruns, options.stress_seeds, options.jobs};
-        for (ReportSection& section : checkRuns(problem, report.submissions, run_checks, runs,
-                                                validator, workspace, progress))
+        const CheckSettings check_settings{options.margin_reruns, options.stress_seeds,
+                                           options.jobs};
+        for (ReportSection& section :
+             checkRuns(problem, report.tests, bounds, report.submissions, check_settings, runs,
+                       validator, workspace, progress))
             report.sections.push_back(std::move(section));
         report.sections.push_back(exportsSection(problem, workspace, *judging.exports,
                                                  no_problem_package, report.submissions));

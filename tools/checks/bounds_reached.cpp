@@ -1,5 +1,6 @@
 #include "tools/checks/bounds_reached.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -304,6 +305,25 @@ CheckResult checkBoundsReached(const std::vector<TestBounds>& tests) {
                      std::to_string(recorded) + " of " + std::to_string(tests.size()) + " tests";
     result.details = {{"names", names}};
     return result;
+}
+
+CheckUse BoundsReachedCheck::use(const CheckContext& context) const {
+    if (context.problem.checks.limits_reached != "bounds") return CheckUse::absent();
+    // A validator that writes no file at all (not built on korvex, or registered without its
+    // command line): the check cannot be had.
+    const std::vector<TestBounds>& bounds = context.bounds;
+    const bool none = std::all_of(bounds.begin(), bounds.end(),
+                                  [](const TestBounds& test) { return test.missing; });
+    if (bounds.empty() || none)
+        return CheckUse::off(
+            "the validator wrote no record of its reads: a korvex validator writes one where it "
+            "registers with registerValidation(argc, argv); for any other, "
+            "checks.limits_reached: none");
+    return CheckUse::run();
+}
+
+CheckResult BoundsReachedCheck::run(const CheckContext& context) const {
+    return checkBoundsReached(context.bounds);
 }
 
 }  // namespace package_build

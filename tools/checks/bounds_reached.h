@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/checks/check_result.h"
+#include "tools/checks/package_check.h"
 #include "tools/core/error.h"
 
 namespace package_build {
@@ -73,5 +74,16 @@ void to_json(Json& json, const NameReached& name);
 // 100000; the largest n is 99000, in test 12"), and one when no test recorded a named read. A
 // file that could not be read is a problem, since its test goes unchecked.
 CheckResult checkBoundsReached(const std::vector<TestBounds>& tests);
+
+// The check of the package on what the validator recorded of its named reads, where the problem
+// asks for it (checks.limits_reached: bounds); off where the validator wrote no record.
+class BoundsReachedCheck : public PackageCheck {
+public:
+    std::string key() const override { return "bounds_reached"; }
+    std::string title() const override { return "bounds reached"; }
+    CheckStage stage() const override { return CheckStage::tests; }
+    CheckUse use(const CheckContext& context) const override;
+    CheckResult run(const CheckContext& context) const override;
+};
 
 }  // namespace package_build

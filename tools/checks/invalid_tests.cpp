@@ -168,4 +168,17 @@ CheckResult checkInvalidTests(const std::string& folder, const std::string& vali
     return result;
 }
 
+CheckUse InvalidTestsCheck::use(const CheckContext& context) const {
+    const std::filesystem::path& folder = context.problem.invalid_inputs;
+    if (!std::filesystem::is_directory(folder))
+        return CheckUse::off("the problem has no folder of invalid inputs, " + folder.string());
+    return CheckUse::run();
+}
+
+CheckResult InvalidTestsCheck::run(const CheckContext& context) const {
+    return checkInvalidTests(context.problem.invalid_inputs.string(),
+                             context.files.finalPath(context.validator), context.validate,
+                             *context.pool, [](size_t) { return validatorSeconds(0); });
+}
+
 }  // namespace package_build

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/checks/check_result.h"
+#include "tools/checks/package_check.h"
 #include "tools/core/error.h"
 
 namespace package_build {
@@ -30,5 +31,15 @@ std::vector<InvalidCase> parseInvalidIndex(const std::string& text);
 CheckResult checkInvalidTests(const std::string& folder, const std::string& validator,
                               const RunValidator& validate, TaskPool& pool,
                               const TaskPool::Cost& cost = nullptr);
+
+// The check of the package on the problem's folder of invalid inputs; off without one.
+class InvalidTestsCheck : public PackageCheck {
+public:
+    std::string key() const override { return "invalid_tests"; }
+    std::string title() const override { return "invalid tests"; }
+    CheckStage stage() const override { return CheckStage::tests; }
+    CheckUse use(const CheckContext& context) const override;
+    CheckResult run(const CheckContext& context) const override;
+};
 
 }  // namespace package_build

@@ -1,6 +1,7 @@
 #include "tools/checks/limits_reached.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 
 namespace package_build {
@@ -137,6 +138,35 @@ CheckResult checkLimitsReached(const std::vector<TestShape>& shapes) {
     result.summary = std::to_string(reached) + " of " + std::to_string(kBounds.size()) +
                      " bounds reached; deepest nesting " + std::to_string(deepest);
     return result;
+}
+
+CheckUse LimitsReachedCheck::use(const CheckContext& context) const {
+    const std::string& asked = context.problem.checks.limits_reached;
+    if (asked == "bounds") return CheckUse::absent();
+    if (asked != "segments") return CheckUse::off("checks.limits_reached is none");
+    return CheckUse::run();
+}
+
+CheckResult LimitsReachedCheck::run(const CheckContext& context) const {
+    const std::vector<TestRecord>& tests = context.tests;
+    std::vector<TestShape> shapes(tests.size());
+    // Sorting and walking the segments, a microsecond each.
+    auto shape = [&tests](size_t t) { return 1e-6 * static_cast<double>(tests[t].size); };
+    context.pool->forEach(
+        tests.size(),
+        [&](size_t t) {
+            // The test is valid: its numbers are all there is to read.
+            const int number = tests[t].number;
+            std::ifstream in(context.files.test(number), std::ios::binary);
+            int count = 0;
+            in >> count;
+            std::vector<SegmentEnds> segments(std::max(count, 0));
+            for (SegmentEnds& segment : segments) in >> segment.first >> segment.second;
+            if (!in) throw Error("cannot read test " + std::to_string(number) + " back");
+            shapes[t] = shapeOf(number, segments);
+        },
+        shape);
+    return checkLimitsReached(shapes);
 }
 
 }  // namespace package_build

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/checks/check_result.h"
+#include "tools/checks/package_check.h"
 
 namespace package_build {
 
@@ -39,5 +40,17 @@ struct Bound {
 const std::vector<Bound>& bounds();
 
 CheckResult checkLimitsReached(const std::vector<TestShape>& shapes);
+
+// The check of the package on the segments of its tests, where the problem asks for it
+// (checks.limits_reached: segments); off where it asks for none, absent where it asks for the
+// bounds of the validator's reads, which that check stands for.
+class LimitsReachedCheck : public PackageCheck {
+public:
+    std::string key() const override { return "limits_reached"; }
+    std::string title() const override { return "limits reached"; }
+    CheckStage stage() const override { return CheckStage::tests; }
+    CheckUse use(const CheckContext& context) const override;
+    CheckResult run(const CheckContext& context) const override;
+};
 
 }  // namespace package_build

@@ -449,4 +449,27 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const Mutati
     return result;
 }
 
+CheckUse MutationsCheck::use(const CheckContext& context) const {
+    if (context.problem.checks.mutations.empty())
+        return CheckUse::off("the problem names no rules");
+    return CheckUse::run();
+}
+
+CheckResult MutationsCheck::run(const CheckContext& context) const {
+    const std::vector<TestRecord>& tests = context.tests;
+    std::vector<MutationInput> inputs;
+    for (const TestRecord& test : tests)
+        inputs.push_back({test.number, context.files.test(test.number).string()});
+    const std::filesystem::path work = context.files.work / "mutations";
+    std::filesystem::create_directories(work);
+    // Some 40 variants of each test, most read to the end.
+    auto variants = [&tests](size_t t) { return 40 * validatorSeconds(tests[t].size); };
+    // The names were checked when problem.yaml was read.
+    const MutationChoice rules{context.problem.checks.mutations,
+                               context.problem.checks.skip_mutations};
+    return checkMutations(inputs, rules, work.string(), context.files.keep("mutations"),
+                          context.files.finalPath(context.validator), context.validate,
+                          *context.pool, variants);
+}
+
 }  // namespace package_build

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/checks/check_result.h"
+#include "tools/checks/package_check.h"
 
 namespace package_build {
 
@@ -90,5 +91,15 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const Mutati
                            const std::string& work_dir, const KeepFolder& keep,
                            const std::string& validator, const RunValidator& validate,
                            TaskPool& pool, const TaskPool::Cost& cost = nullptr);
+
+// The check of the package on its tests by the problem's rule sets; off where it names none.
+class MutationsCheck : public PackageCheck {
+public:
+    std::string key() const override { return "mutations"; }
+    std::string title() const override { return "mutations"; }
+    CheckStage stage() const override { return CheckStage::tests; }
+    CheckUse use(const CheckContext& context) const override;
+    CheckResult run(const CheckContext& context) const override;
+};
 
 }  // namespace package_build

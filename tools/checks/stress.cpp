@@ -1,5 +1,6 @@
 #include "tools/checks/stress.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -243,15 +244,6 @@ std::vector<StressSeries> stressSeriesOf(const Problem& problem) {
     return all;
 }
 
-CheckResult stressOff() {
-    CheckResult result;
-    result.key = "stress";
-    result.title = "stress";
-    result.ran = false;
-    result.summary = "off (--stress N runs N seeds of new tests)";
-    return result;
-}
-
 CheckResult checkStress(int seeds, const std::vector<StressSeries>& series,
                         const Manifest& manifest, const StressHooks& hooks,
                         const std::string& work_dir, const KeepFolder& keep, TaskPool& pool) {
@@ -273,6 +265,57 @@ CheckResult checkStress(int seeds, const std::vector<StressSeries>& series,
                      " runs; " + std::to_string(rows.caught) + " of " +
                      std::to_string(rows.faulty) + " faulty builds caught";
     return result;
+}
+
+CheckUse StressCheck::use(const CheckContext& context) const {
+    if (context.settings.stress_seeds == 0)
+        return CheckUse::off("--stress N runs N seeds of new tests");
+    return CheckUse::run();
+}
+
+CheckResult StressCheck::run(const CheckContext& context) const {
+    CheckRuns& runs = *context.runs;
+    StressHooks hooks;
+    hooks.generate = [&runs](const StressSeries& series, int seed,
+                             const std::string& folder) -> Refusal {
+        const fs::path generator = runs.program(generatorProgram(series.generator));
+        for (int file = series.first; file <= (series.per_test ? series.last : series.first);
+             ++file) {
+            std::vector<std::string> argv = {generator.string()};
+            for (const std::string& arg : series.argsFor(file, seed)) argv.push_back(arg);
+            runner::Redirects streams;
+            if (series.per_test) streams.stdout_path = folder + "/" + std::to_string(file);
+            const runner::RunOutcome run = runs.runTool(argv, folder, streams);
+            if (!run.endedWell()) return runner::describeEnd(run, run.err);
+        }
+        return std::nullopt;
+    };
+    hooks.validate = [&context](const std::string& test) -> Refusal {
+        const ProgramRun run = context.validate(test);
+        if (run.run.endedWell()) return std::nullopt;
+        return runner::describeEnd(run.run, run.output);
+    };
+    // Named by the seed's folder and the file, to keep their run folders apart.
+    auto nameOf = [](const std::string& test) {
+        return fs::path(test).parent_path().filename().string() + " " +
+               fs::path(test).filename().string();
+    };
+    hooks.answer = [&](const std::string& test, const std::string& answer) {
+        std::string name = nameOf(test);
+        std::replace(name.begin(), name.end(), ' ', '-');
+        return runs.writeAnswer(test, answer, name);
+    };
+    hooks.judge = [&](const std::string& submission, const std::string& test,
+                      const std::string& answer) {
+        return runs.runAndJudge(submission, test, answer, "stress " + nameOf(test), false);
+    };
+    const fs::path work = context.files.work / "stress";
+    fs::create_directories(work);
+    Progress::Stage stage(*context.progress, "stress");
+    TaskPool pool(context.settings.jobs, context.progress);
+    return checkStress(context.settings.stress_seeds, stressSeriesOf(context.problem),
+                       context.problem.expected, hooks, work.string(), context.files.keep("stress"),
+                       pool);
 }
 
 }  // namespace package_build

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/checks/check_result.h"
+#include "tools/checks/package_check.h"
 #include "tools/core/error.h"
 #include "tools/problem/judgement.h"
 #include "tools/problem/manifest.h"
@@ -59,7 +60,14 @@ CheckResult checkStress(int seeds, const std::vector<StressSeries>& series,
                         const Manifest& manifest, const StressHooks& hooks,
                         const std::string& work_dir, const KeepFolder& keep, TaskPool& pool);
 
-// The section of a build that did not ask for stress tests.
-CheckResult stressOff();
+// The check of the package on new tests of --stress N further seeds; off without them.
+class StressCheck : public PackageCheck {
+public:
+    std::string key() const override { return "stress"; }
+    std::string title() const override { return "stress"; }
+    CheckStage stage() const override { return CheckStage::runs; }
+    CheckUse use(const CheckContext& context) const override;
+    CheckResult run(const CheckContext& context) const override;
+};
 
 }  // namespace package_build

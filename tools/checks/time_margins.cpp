@@ -1,6 +1,9 @@
 #include "tools/checks/time_margins.h"
 
 #include <algorithm>
+#include <limits>
+
+#include "tools/core/test_names.h"
 
 namespace package_build {
 namespace {
@@ -110,6 +113,32 @@ CheckResult checkTimeMargins(const std::vector<SubmissionResult>& results, doubl
                           ", three times over it: " + seconds(slowest->cpu_seconds * kMarginFactor);
     }
     return result;
+}
+
+CheckResult TimeMarginsCheck::run(const CheckContext& context) const {
+    CheckRuns& runs = *context.runs;
+    const Problem& problem = context.problem;
+    const double time_limit = runs.submissionLimits().cpu_seconds;
+    auto reproduce = [&](const std::string& submission, int test) {
+        const std::string file = context.files.finalPath(context.files.test(test));
+        const std::string program = context.files.finalPath(runs.program(submission));
+        if (problem.io.standardInput()) return "time " + program + " < " + file;
+        return "cd \"$(mktemp -d)\" && cp " + file + " " + problem.io.input + " && time " + program;
+    };
+    if (!context.settings.margin_reruns)
+        return checkTimeMargins(*context.results, time_limit, reproduce);
+    // The time-outs once more, under three times the limit.
+    const runner::Limits longer = runs.submissionLimitsWith(kMarginFactor * time_limit);
+    auto rerun = [&](const std::string& submission, int test) {
+        const RunRecord record =
+            runs.runAndJudge(submission, context.files.test(test), context.files.answer(test),
+                             testRunName(test), true, &longer);
+        return record.verdict == Verdict::TL ? std::numeric_limits<double>::infinity()
+                                             : record.cpu_seconds;
+    };
+    Progress::Stage stage(*context.progress, "time margins");
+    TaskPool pool(context.settings.jobs, context.progress);
+    return checkTimeMargins(*context.results, time_limit, reproduce, rerun, &pool);
 }
 
 }  // namespace package_build

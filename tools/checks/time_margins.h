@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/checks/check_result.h"
+#include "tools/checks/package_check.h"
 #include "tools/problem/judgement.h"
 
 namespace package_build {
@@ -23,5 +24,16 @@ CheckResult checkTimeMargins(const std::vector<SubmissionResult>& results, doubl
                              const std::function<std::string(const std::string&, int)>& reproduce,
                              const std::function<double(const std::string&, int)>& rerun = nullptr,
                              TaskPool* pool = nullptr);
+
+// The check of the package on the submissions' runs; with --margin-reruns 1 the time-outs of
+// fixed groups run again under three times the limit.
+class TimeMarginsCheck : public PackageCheck {
+public:
+    std::string key() const override { return "time_margins"; }
+    std::string title() const override { return "time margins"; }
+    CheckStage stage() const override { return CheckStage::runs; }
+    CheckUse use(const CheckContext&) const override { return CheckUse::run(); }
+    CheckResult run(const CheckContext& context) const override;
+};
 
 }  // namespace package_build

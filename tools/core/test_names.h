@@ -15,6 +15,10 @@ inline std::string testStem(int test) {
     return name;
 }
 
+// The name of a run on a test of the package ("test 12"): it keeps the runs' folders apart
+// and names the test in a failure.
+inline std::string testRunName(int test) { return "test " + std::to_string(test); }
+
 // A name that is a file name and nothing more: letters, digits, _, - and ., and no way out of
 // its folder ("." or ".."). Programs of --bin and the files of a run are named so.
 inline bool plainFileName(const std::string& name) {

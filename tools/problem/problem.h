@@ -25,6 +25,9 @@ struct ProgramSource {
     bool fromBin() const { return !bin.empty(); }
 };
 
+// The build's name for a generator of the plan: "generator:NAME".
+inline std::string generatorProgram(const std::string& name) { return "generator:" + name; }
+
 // One entry of the test plan, which makes the tests first to last.
 struct TestSource {
     enum class Kind {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tools/core/error.h"
+#include "tools/core/test_names.h"
 #include "tools/stages/scoring.h"
 
 namespace fs = std::filesystem;

@@ -21,8 +21,6 @@ const fs::path& Programs::of(const std::string& name) const {
     return found->second;
 }
 
-std::string generatorProgram(const std::string& name) { return "generator:" + name; }
-
 Programs findPrograms(const fs::path& bin, const fs::path& include) {
     Programs programs;
     programs.bin = bin;

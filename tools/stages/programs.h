@@ -29,9 +29,6 @@ private:
     std::map<std::string, std::filesystem::path> paths_;
 };
 
-// The build's name for a generator of the plan.
-std::string generatorProgram(const std::string& name);
-
 // The programs in bin, with the launcher beside this program; throws Error when the
 // launcher is missing.
 Programs findPrograms(const std::filesystem::path& bin, const std::filesystem::path& include);

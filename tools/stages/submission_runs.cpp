@@ -100,6 +100,19 @@ Refusal SubmissionRuns::writeAnswer(const fs::path& test, const fs::path& answer
     return "no " + (files_.io.standardOutput() ? "output" : files_.io.output);
 }
 
+runner::Limits SubmissionRuns::submissionLimitsWith(double cpu_seconds) const {
+    runner::Limits limits = submission_limits_;
+    limits.cpu_seconds = cpu_seconds;
+    limits.wall_seconds = wallSecondsFor(cpu_seconds);
+    return limits;
+}
+
+runner::RunOutcome SubmissionRuns::runTool(const std::vector<std::string>& argv,
+                                           const fs::path& folder,
+                                           const runner::Redirects& redirects) const {
+    return runner::runLimited(argv, folder.string(), redirects, tool_limits_);
+}
+
 fs::path SubmissionRuns::folderOf(const std::string& submission, const std::string& name) const {
     return work_ / fileNameOf("run-" + submission + "-" + name);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runner/limited_run.h"
+#include "tools/checks/package_check.h"
 #include "tools/core/error.h"
 #include "tools/exports/exports.h"
 #include "tools/report/report.h"
@@ -18,11 +19,8 @@
 
 namespace package_build {
 
-// The name of a run on a test of the package ("test 12"): it keeps the runs' folders apart
-// and names the test in a failure.
-inline std::string testRunName(int test) { return "test " + std::to_string(test); }
-
-class SubmissionRuns {
+// Also what the checks on the runs run again (CheckRuns).
+class SubmissionRuns : public CheckRuns {
 public:
     // How submissions read and write: the problem's io, and the submission whose outputs are the
     // answers.
@@ -35,7 +33,8 @@ public:
                    const runner::Isolation& isolation);
 
     const Programs& programs() const { return programs_; }
-    const runner::Limits& submissionLimits() const { return submission_limits_; }
+    const runner::Limits& submissionLimits() const override { return submission_limits_; }
+    runner::Limits submissionLimitsWith(double cpu_seconds) const override;
     const runner::Limits& toolLimits() const { return tool_limits_; }
     const std::filesystem::path& work() const { return work_; }
     const std::string& reference() const { return files_.reference; }
@@ -54,7 +53,19 @@ public:
     // apart. Returns nothing, or how the submission's run ended badly (or its output was refused
     // or missing); the run goes to *reference_run.
     Refusal writeAnswer(const std::filesystem::path& test, const std::filesystem::path& answer,
-                        const std::string& name, runner::RunOutcome* reference_run = nullptr) const;
+                        const std::string& name, runner::RunOutcome* reference_run) const;
+    Refusal writeAnswer(const std::filesystem::path& test, const std::filesystem::path& answer,
+                        const std::string& name) const override {
+        return writeAnswer(test, answer, name, nullptr);
+    }
+
+    // A program of the build, under the tools' limits, in folder.
+    runner::RunOutcome runTool(const std::vector<std::string>& argv,
+                               const std::filesystem::path& folder,
+                               const runner::Redirects& redirects) const override;
+    const std::filesystem::path& program(const std::string& name) const override {
+        return programs_.of(name);
+    }
 
     // The folder of one submission's run on the test called name ("test 12"), and where the run's
     // output is taken to in it.
@@ -75,7 +86,7 @@ public:
     // limits given; name ("test 12") keeps the run folder apart and names the test in a failure.
     RunRecord runAndJudge(const std::string& submission, const std::filesystem::path& test,
                           const std::filesystem::path& answer, const std::string& name,
-                          bool with_exports, const runner::Limits* limits = nullptr);
+                          bool with_exports, const runner::Limits* limits = nullptr) override;
 
 private:
     Programs programs_;

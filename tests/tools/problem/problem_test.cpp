@@ -10,7 +10,7 @@
 #include "tests/common/harness.h"
 #include "tools/checks/mutations.h"
 #include "tools/core/error.h"
-#include "tools/stages/package_checks.h"
+#include "tools/checks/check_table.h"
 
 using namespace package_build;
 namespace fs = std::filesystem;

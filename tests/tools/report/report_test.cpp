@@ -422,7 +422,7 @@ std::vector<ReportSection> richSections(const std::string& work, const Manifest&
     sections.push_back(sectionOf(checkStress(
         2, stressSeriesOf(segments_problem::problem()), manifest, hooks, work + "/stress",
         KeepFolder(work + "/kept_stress", "/package/checks/stress"), pool)));
-    ReportSection off = sectionOf(stressOff());
+    ReportSection off = sectionOf(offResult(StressCheck(), "--stress N runs N seeds of new tests"));
     off.name = "stress_off";  // a check that did not run, under a key of its own
     sections.push_back(off);
 
