@@ -246,6 +246,7 @@ TEST(DefaultOutputValidator, ComparesNumbersWithinTheTolerances) {
          43,
          ""},
         {"answer inf is a string", "inf\n", "INF\n", both, 42, ""},
+        {"answer 1e is a string", "1e\n", "1\n", both, 43, ""},
         {"answer beyond the range is a string", "1e400\n", "1E400\n", both, 42, ""},
         {"answer beyond the range, another number",
          "1e400\n",
