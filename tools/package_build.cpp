@@ -23,6 +23,8 @@
 #include "runner/limited_run.h"
 #include "runner/run_folder.h"
 #include "tools/checks/check_table.h"
+#include "tools/core/machine.h"
+#include "tools/core/program_runner.h"
 #include "tools/new_problem/new_problem.h"
 #include "tools/problem/problem.h"
 #include "tools/setup/options.h"
@@ -103,28 +105,33 @@ int main(int argc, char** argv) {
             loadProblem(options.problem, {options.time_limit, options.memory_mib, options.manifest},
                         checkNames());
         Workspace workspace(options.out);
+        // What this machine lets the runs have, found once; every program runs through runner.
+        const Machine machine = probeMachine();
+        const SandboxRunner runner;
         Programs programs = findPrograms(options.bin, options.korvex);
         Progress progress(isatty(2));
         // Compiled into the package, where the reproducing commands of the findings name them.
-        preparePrograms(programs, problem, workspace.package() / "programs", options.jobs,
-                        progress);
+        preparePrograms(programs, problem, workspace.package() / "programs", options.jobs, progress,
+                        runner);
         const runner::Limits submission_limits =
             submissionLimits(problem.time_limit, problem.memory_mib, problem.output_mib);
         const runner::Limits tool_limits = toolLimits(problem.memory_mib);
-        const runner::Isolation isolation = chooseIsolation(
-            options.sandbox, options.processes, programs, workspace.work(), submission_limits);
+        const runner::Isolation isolation =
+            chooseIsolation(options.sandbox, options.processes, programs, workspace.work(),
+                            submission_limits, machine, runner);
 
         Report report;
         report.groups = problem.groups;
-        report.tests = makeTests(problem, programs, tool_limits, workspace, options.jobs, progress);
-        const Validator validator(programs.of("validator"), tool_limits, workspace.work());
+        report.tests =
+            makeTests(problem, programs, tool_limits, workspace, options.jobs, progress, runner);
+        const Validator validator(programs.of("validator"), tool_limits, workspace.work(), runner);
         const std::vector<TestBounds> bounds = validateTests(
             validator, workspace, report.tests, options.jobs, progress,
             wantsBounds(problem) ? workspace.work() / "bounds" : std::filesystem::path());
         measureTests(report.tests, problem, workspace, bounds);
 
         SubmissionRuns runs(programs, {problem.io, problem.reference.name}, workspace.work(),
-                            submission_limits, tool_limits, isolation);
+                            submission_limits, tool_limits, isolation, runner);
         JudgingSteps steps;
         Refusal no_problem_package;  // why, where the exports hold none
         steps.write_exports = [&] {
@@ -146,7 +153,8 @@ int main(int argc, char** argv) {
             report.sections.push_back(std::move(section));
         report.sections.push_back(exportsSection(problem, workspace, *judging.exports,
                                                  no_problem_package, report.submissions));
-        report.settings = settingsOf(problem, options, submission_limits, isolation, started);
+        report.settings =
+            settingsOf(problem, options, submission_limits, isolation, machine, started);
 
         writeReport(workspace, report);
         if (caught_signal) throw runner::Cancelled();

@@ -139,7 +139,8 @@ ExportJudgement judgeForExports(const Exports& exports, const fs::path& input_pa
                                 const fs::path& answer_path,
                                 std::optional<package_build::Verdict> run_verdict,
                                 const fs::path& output, const fs::path& folder,
-                                const Limits& checker_limits) {
+                                const Limits& checker_limits,
+                                const package_build::ProgramRunner& runner) {
     ExportJudgement judgement;
     if (run_verdict) {
         // Neither system runs its checker on a run that ended badly. CMS's outcome is 0 then,
@@ -153,14 +154,18 @@ ExportJudgement judgeForExports(const Exports& exports, const fs::path& input_pa
     }
     const std::string input = input_path.string(), answer = answer_path.string();
     Redirects streams;
-    RunOutcome ejudge =
-        runner::runLimited({exports.ejudgeChecker().string(), input, output.string(), answer},
-                           folder.string(), streams, checker_limits);
+    const RunOutcome ejudge =
+        runner.run({{exports.ejudgeChecker().string(), input, output.string(), answer},
+                    folder,
+                    streams,
+                    checker_limits});
     judgement.ejudge = ejudgeStatus(std::nullopt, ejudge);
 
-    RunOutcome cms =
-        runner::runLimited({exports.cmsChecker().string(), input, answer, output.string()},
-                           folder.string(), streams, checker_limits);
+    const RunOutcome cms =
+        runner.run({{exports.cmsChecker().string(), input, answer, output.string()},
+                    folder,
+                    streams,
+                    checker_limits});
     // A message CMS cannot take fails the evaluation there as surely as a crash.
     const std::optional<std::string> refusal = cmsMessageRefusal(cms.err);
     judgement.cms_message = refusal ? "CMS refuses the message: " + *refusal : firstLine(cms.err);
@@ -173,7 +178,7 @@ ExportJudgement judgeForExports(const Exports& exports, const fs::path& input_pa
     if (!exports.problem_package_checker.empty()) {
         const OutputValidatorJudgement package =
             judgeAsOutputValidator(exports.problem_package_checker, input_path, answer_path, output,
-                                   folder / "problem_package", checker_limits);
+                                   folder / "problem_package", checker_limits, runner);
         judgement.package_judged = true;
         if (package.result != OutputValidatorJudgement::Result::failed)
             judgement.package_accepted =
@@ -185,7 +190,7 @@ ExportJudgement judgeForExports(const Exports& exports, const fs::path& input_pa
 
 int runValuerProgram(const fs::path& valuer, const std::vector<std::string>& args,
                      const std::vector<int>& statuses, const fs::path& scratch,
-                     const Limits& limits) {
+                     const Limits& limits, const package_build::ProgramRunner& runner) {
     // The numbers after each status are a score and a time in milliseconds in ejudge's input;
     // the valuer reads and ignores them.
     std::string input = std::to_string(statuses.size()) + "\n";
@@ -195,7 +200,7 @@ int runValuerProgram(const fs::path& valuer, const std::vector<std::string>& arg
     streams.stdin_path = scratch.string() + ".in";
     std::vector<std::string> argv = {valuer.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    RunOutcome run = runner::runLimited(argv, scratch.parent_path().string(), streams, limits);
+    const RunOutcome run = runner.run({argv, scratch.parent_path(), streams, limits});
     const std::string& out = run.out;
     if (!run.endedWell())
         throw ExportError(valuer.string() +
@@ -210,13 +215,14 @@ int runValuerProgram(const fs::path& valuer, const std::vector<std::string>& arg
 }
 
 int ejudgeScore(const Exports& exports, const std::vector<ExportJudgement>& tests,
-                const fs::path& scratch, const Limits& limits) {
+                const fs::path& scratch, const Limits& limits,
+                const package_build::ProgramRunner& runner) {
     std::vector<int> statuses;
     for (const ExportJudgement& test : tests) statuses.push_back(test.ejudge);
     // ejudge names two comment files it wants written and the problem's folder.
     const std::vector<std::string> args = {scratch.string() + ".user", scratch.string() + ".judge",
                                            exports.ejudge_problem.string()};
-    return runValuerProgram(exports.ejudgeValuer(), args, statuses, scratch, limits);
+    return runValuerProgram(exports.ejudgeValuer(), args, statuses, scratch, limits, runner);
 }
 
 double cmsScore(const Exports& exports, const std::vector<ExportJudgement>& tests) {

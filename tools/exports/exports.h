@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner/limited_run.h"
+#include "tools/core/program_runner.h"
 #include "tools/core/verdict.h"
 #include "tools/exports/cms.h"
 #include "tools/exports/ejudge.h"
@@ -59,24 +60,27 @@ Exports writeExports(const std::filesystem::path& out, const ExportSettings& set
 
 // One test of one submission as each system judges it.
 // Judges one run on the test input with its answer: run_verdict is what the run alone decided
-// (TL, RE) or nothing, when the exported checkers judge output. Scratch files go to folder.
+// (TL, RE) or nothing, when the exported checkers judge output, which run through runner.
+// Scratch files go to folder.
 ExportJudgement judgeForExports(const Exports& exports, const std::filesystem::path& input,
                                 const std::filesystem::path& answer,
                                 std::optional<package_build::Verdict> run_verdict,
                                 const std::filesystem::path& output,
                                 const std::filesystem::path& folder,
-                                const runner::Limits& checker_limits);
+                                const runner::Limits& checker_limits,
+                                const package_build::ProgramRunner& runner);
 
 // Runs a valuer program on one submission's statuses (one per test, test 1 first) in the
 // valuer protocol: the count, then per test its status and two numbers it ignores. Returns the
 // score it printed; ExportError when it fails or prints something else.
 int runValuerProgram(const std::filesystem::path& valuer, const std::vector<std::string>& args,
                      const std::vector<int>& statuses, const std::filesystem::path& scratch,
-                     const runner::Limits& limits);
+                     const runner::Limits& limits, const package_build::ProgramRunner& runner);
 
 // The score ejudge gives: its valuer, called as ejudge calls it, on ejudge's statuses.
 int ejudgeScore(const Exports& exports, const std::vector<ExportJudgement>& tests,
-                const std::filesystem::path& scratch, const runner::Limits& limits);
+                const std::filesystem::path& scratch, const runner::Limits& limits,
+                const package_build::ProgramRunner& runner);
 
 // The score CMS gives: the GroupMin groups of task.yaml over the CMS checker's outcomes.
 double cmsScore(const Exports& exports, const std::vector<ExportJudgement>& tests);

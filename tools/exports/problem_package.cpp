@@ -330,15 +330,18 @@ fs::path writeProblemPackage(const fs::path& out, const ProblemPackageSettings& 
 OutputValidatorJudgement judgeAsOutputValidator(const fs::path& checker, const fs::path& input,
                                                 const fs::path& answer, const fs::path& output,
                                                 const fs::path& folder,
-                                                const runner::Limits& limits) {
+                                                const runner::Limits& limits,
+                                                const package_build::ProgramRunner& runner) {
     const fs::path feedback = folder / "feedback";
     fs::remove_all(feedback);
     fs::create_directories(feedback);
     runner::Redirects streams;
     streams.stdin_path = output.string();
-    const runner::RunOutcome run = runner::runLimited(
-        {checker.string(), input.string(), answer.string(), feedback.string() + "/"},
-        folder.string(), streams, limits);
+    const runner::RunOutcome run =
+        runner.run({{checker.string(), input.string(), answer.string(), feedback.string() + "/"},
+                    folder,
+                    streams,
+                    limits});
 
     OutputValidatorJudgement judgement;
     judgement.message = readBounded(feedback / "judgemessage.txt", size_t{1} << 20).value_or("");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runner/limited_run.h"
+#include "tools/core/program_runner.h"
 #include "tools/problem/problem.h"
 
 namespace package_export {
@@ -74,12 +75,14 @@ struct OutputValidatorJudgement {
 
 // Runs checker (built with PROBLEM_PACKAGE) on one output as the format runs an output
 // validator: "checker input answer feedback/ < output" in folder, where feedback/ is made
-// anew. Exit 42 is accepted, 43 rejected, anything else (a signal, a time-out) a failure.
+// anew, through runner. Exit 42 is accepted, 43 rejected, anything else (a signal, a time-out) a
+// failure.
 OutputValidatorJudgement judgeAsOutputValidator(const std::filesystem::path& checker,
                                                 const std::filesystem::path& input,
                                                 const std::filesystem::path& answer,
                                                 const std::filesystem::path& output,
                                                 const std::filesystem::path& folder,
-                                                const runner::Limits& limits);
+                                                const runner::Limits& limits,
+                                                const package_build::ProgramRunner& runner);
 
 }  // namespace package_export

@@ -68,7 +68,7 @@ std::string compileCommand(const CompileTable& table, const CompileJob& job,
 
 void compilePrograms(const CompileTable& table, const std::vector<CompileJob>& jobs,
                      const fs::path& include, const fs::path& folder, int threads,
-                     Progress& progress) {
+                     Progress& progress, const ProgramRunner& runner) {
     if (jobs.empty()) return;
     fs::create_directories(folder);
     Progress::Stage stage(progress, "compiling");
@@ -83,8 +83,8 @@ void compilePrograms(const CompileTable& table, const std::vector<CompileJob>& j
             limits.cpu_seconds = 300;
             limits.wall_seconds = 600;
             limits.file_bytes = uint64_t{1} << 30;
-            const runner::RunOutcome run = runner::runLimited(
-                {"/bin/sh", "-c", command}, folder.string(), runner::Redirects{}, limits);
+            const runner::RunOutcome run =
+                runner.run({{"/bin/sh", "-c", command}, folder, {}, limits});
             if (!run.endedWell() || !fs::exists(job.binary))
                 throw Error("cannot compile " + job.name + " (" + job.sources.string() +
                             "): " + runner::describeEnd(run, "") + "\n" + command + "\n" +

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/core/program_runner.h"
 #include "tools/core/progress.h"
 #include "tools/problem/problem.h"
 
@@ -23,10 +24,10 @@ struct CompileJob {
 std::string compileCommand(const CompileTable& table, const CompileJob& job,
                            const std::filesystem::path& include);
 
-// Compiles every job in folder, side by side on threads. The first one that fails, in the
-// order given, throws Error with the command and what the compiler said.
+// Compiles every job in folder through runner, side by side on threads. The first one that fails,
+// in the order given, throws Error with the command and what the compiler said.
 void compilePrograms(const CompileTable& table, const std::vector<CompileJob>& jobs,
                      const std::filesystem::path& include, const std::filesystem::path& folder,
-                     int threads, Progress& progress);
+                     int threads, Progress& progress, const ProgramRunner& runner);
 
 }  // namespace package_build

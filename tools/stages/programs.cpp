@@ -39,8 +39,9 @@ namespace {
 // What the problem's programs need: each bin program found, each source compiled.
 class ProgramList {
 public:
-    ProgramList(Programs& programs, const Problem& problem, const fs::path& folder)
-        : programs_(programs), problem_(problem), folder_(folder) {}
+    ProgramList(Programs& programs, const Problem& problem, const fs::path& folder,
+                const ProgramRunner& runner)
+        : programs_(programs), problem_(problem), folder_(folder), runner_(runner) {}
 
     void add(const std::string& name, const ProgramSource& source,
              const std::vector<std::string>& defines = {}, bool static_link = false) {
@@ -63,7 +64,8 @@ public:
                 throw Error("program " + path.string() + " is missing");
             programs_.add(name, path);
         }
-        compilePrograms(problem_.compile, jobs_, programs_.include, folder_, jobs, progress);
+        compilePrograms(problem_.compile, jobs_, programs_.include, folder_, jobs, progress,
+                        runner_);
         for (const CompileJob& job : jobs_) programs_.add(job.name, job.binary);
     }
 
@@ -71,6 +73,7 @@ private:
     Programs& programs_;
     const Problem& problem_;
     fs::path folder_;
+    const ProgramRunner& runner_;
     std::vector<std::pair<std::string, fs::path>> bins_;
     std::vector<CompileJob> jobs_;
 };
@@ -78,8 +81,8 @@ private:
 }  // namespace
 
 void preparePrograms(Programs& programs, const Problem& problem, const fs::path& folder, int jobs,
-                     Progress& progress) {
-    ProgramList list(programs, problem, folder);
+                     Progress& progress, const ProgramRunner& runner) {
+    ProgramList list(programs, problem, folder, runner);
     for (const auto& [name, generator] : problem.generators)
         list.add(generatorProgram(name), generator);
     list.add("validator", problem.validator);
@@ -120,17 +123,18 @@ void sayWhatIsNotEnforced(const runner::Isolation& isolation, const runner::Limi
 }
 
 runner::Isolation sandboxOrNot(runner::SandboxMode mode, const runner::Isolation& plain,
-                               const fs::path& work, const runner::Limits& submission_limits) {
+                               const fs::path& work, const runner::Limits& submission_limits,
+                               const Machine& machine, const ProgramRunner& runner) {
     if (mode == runner::SandboxMode::Off) return plain;
-    std::string bwrap = runner::findBwrap(), why = "bwrap is not on PATH";
-    if (!bwrap.empty()) {
+    std::string why = "bwrap is not on PATH";
+    if (!machine.bwrap.empty()) {
         // An empty run of a program every machine has, under the submissions' limits.
         const fs::path folder = work / "sandbox-check";
         fs::create_directories(folder);
         runner::Isolation sandboxed = plain;
-        sandboxed.bwrap = bwrap;
-        runner::RunOutcome run = runner::runLimited(
-            {"/bin/true"}, folder.string(), runner::Redirects{}, submission_limits, sandboxed);
+        sandboxed.bwrap = machine.bwrap;
+        const runner::RunOutcome run =
+            runner.run({{"/bin/true"}, folder, {}, submission_limits, sandboxed});
         if (run.endedWell()) return sandboxed;
         why = runner::describeEnd(run, run.err);
     }
@@ -146,13 +150,15 @@ runner::Isolation sandboxOrNot(runner::SandboxMode mode, const runner::Isolation
 }  // namespace
 
 runner::Isolation chooseIsolation(runner::SandboxMode mode, int processes, const Programs& programs,
-                                  const fs::path& work, const runner::Limits& submission_limits) {
+                                  const fs::path& work, const runner::Limits& submission_limits,
+                                  const Machine& machine, const ProgramRunner& runner) {
     runner::Isolation plain;
     plain.group = true;
     plain.own_user = true;
     plain.processes = processes;
     plain.launcher = programs.launcher.string();
-    const runner::Isolation isolation = sandboxOrNot(mode, plain, work, submission_limits);
+    const runner::Isolation isolation =
+        sandboxOrNot(mode, plain, work, submission_limits, machine, runner);
     sayWhatIsNotEnforced(isolation, submission_limits, mode == runner::SandboxMode::Off);
     return isolation;
 }

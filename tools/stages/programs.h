@@ -7,6 +7,8 @@
 
 #include "runner/limited_run.h"
 #include "runner/sandbox.h"
+#include "tools/core/machine.h"
+#include "tools/core/program_runner.h"
 #include "tools/core/progress.h"
 #include "tools/problem/problem.h"
 
@@ -34,17 +36,20 @@ private:
 Programs findPrograms(const std::filesystem::path& bin, const std::filesystem::path& include);
 
 // Every program the problem names: its bin programs, which must be there, and its sources
-// compiled into folder on jobs (the checker also for each export, and the exported valuer
-// statically). A missing program or a compile error throws Error.
+// compiled through runner into folder on jobs (the checker also for each export, and the exported
+// valuer statically). A missing program or a compile error throws Error.
 void preparePrograms(Programs& programs, const Problem& problem,
-                     const std::filesystem::path& folder, int jobs, Progress& progress);
+                     const std::filesystem::path& folder, int jobs, Progress& progress,
+                     const ProgramRunner& runner);
 
-// How the submissions run, by mode: in the sandbox where it starts (with "on", a build error where
-// it does not; with "auto", one line on standard error says so), else under the plain limits only.
-// An empty run in a folder of work, under the submissions' limits, tells. Then one line on standard
-// error names the guarantees that the runs go without here, if any, each with why.
+// How the submissions run, by mode: in the sandbox where the machine has it and it starts (with
+// "on", a build error where it does not; with "auto", one line on standard error says so), else
+// under the plain limits only. An empty run through runner in a folder of work, under the
+// submissions' limits, tells. Then one line on standard error names the guarantees that the runs
+// go without here, if any, each with why.
 runner::Isolation chooseIsolation(runner::SandboxMode mode, int processes, const Programs& programs,
                                   const std::filesystem::path& work,
-                                  const runner::Limits& submission_limits);
+                                  const runner::Limits& submission_limits, const Machine& machine,
+                                  const ProgramRunner& runner);
 
 }  // namespace package_build

@@ -7,14 +7,13 @@
 
 #include "runner/read_file.h"
 #include "runner/guarantees.h"
-#include "runner/run_group.h"
 #include "tools/report/report_html.h"
 
 namespace package_build {
 
 Settings settingsOf(const Problem& problem, const Options& options,
                     const runner::Limits& submission_limits, const runner::Isolation& isolation,
-                    std::chrono::steady_clock::time_point started) {
+                    const Machine& machine, std::chrono::steady_clock::time_point started) {
     Settings settings;
     settings.time_limit = problem.time_limit;
     settings.memory_limit_bytes = submission_limits.memory_bytes;
@@ -23,7 +22,7 @@ Settings settingsOf(const Problem& problem, const Options& options,
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     settings.runs_cpu_seconds = runner::cpuSecondsOfRuns();
     settings.isolation = isolation.bwrap.empty() ? "none" : "sandbox";
-    settings.control_groups = runner::RunGroup::supported();
+    settings.control_groups = machine.controlGroups();
     settings.guarantees = runner::guaranteesOf(isolation, submission_limits);
     return settings;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "tools/core/machine.h"
 #include "tools/problem/problem.h"
 #include "tools/report/report.h"
 #include "tools/setup/options.h"
@@ -15,7 +16,7 @@ namespace package_build {
 // time from started up to now.
 Settings settingsOf(const Problem& problem, const Options& options,
                     const runner::Limits& submission_limits, const runner::Isolation& isolation,
-                    std::chrono::steady_clock::time_point started);
+                    const Machine& machine, std::chrono::steady_clock::time_point started);
 
 // Writes report.json and the same report as a page, report.html, into the new package.
 void writeReport(const Workspace& workspace, const Report& report);

@@ -17,7 +17,7 @@ int scoreWithValuer(const SubmissionRuns& runs, const std::string& submission,
     try {
         return package_export::runValuerProgram(runs.programs().of("valuer"), {}, statuses,
                                                 runs.work() / ("valuer-" + fileNameOf(submission)),
-                                                runs.toolLimits());
+                                                runs.toolLimits(), runs.programRunner());
     } catch (const package_export::ExportError& error) {
         throw Error("scoring " + submission + ": " + error.what());
     }
@@ -40,7 +40,8 @@ SubmissionResult resultOf(const Problem& problem, const SubmissionRuns& runs,
     std::vector<package_export::ExportJudgement> judged;
     for (const RunRecord& record : records) judged.push_back(*record.exported);
     const fs::path scratch = runs.work() / ("ejudge-valuer-" + fileNameOf(submission.name));
-    result.ejudge_score = package_export::ejudgeScore(*exports, judged, scratch, runs.toolLimits());
+    result.ejudge_score = package_export::ejudgeScore(*exports, judged, scratch, runs.toolLimits(),
+                                                      runs.programRunner());
     result.cms_score = package_export::cmsScore(*exports, judged);
     return result;
 }

@@ -23,13 +23,14 @@ namespace package_build {
 SubmissionRuns::SubmissionRuns(const Programs& programs, const Files& files, const fs::path& work,
                                const runner::Limits& submission_limits,
                                const runner::Limits& tool_limits,
-                               const runner::Isolation& isolation)
+                               const runner::Isolation& isolation, const ProgramRunner& runner)
     : programs_(programs),
       files_(files),
       work_(work),
       submission_limits_(submission_limits),
       tool_limits_(tool_limits),
-      isolation_(isolation) {
+      isolation_(isolation),
+      runner_(runner) {
     judged_outputs_.keepIn(work_ / "judged-outputs");
 }
 
@@ -72,8 +73,8 @@ runner::RunOutcome SubmissionRuns::run(const std::string& submission, const fs::
         int fd;
         ~CloseFolder() { close(fd); }
     } close_folder{cwd_fd};
-    runner::RunOutcome run = runner::runLimited({programs_.of(submission).string()}, cwd.string(),
-                                                streams, limits, isolation_);
+    runner::RunOutcome run =
+        runner_.run({{programs_.of(submission).string()}, cwd, streams, limits, isolation_});
     run.disk_exceeded = work.budgetSpent();
     if (!run.endedWell()) return run;
     if (io.standardOutput())
@@ -110,7 +111,7 @@ runner::Limits SubmissionRuns::submissionLimitsWith(double cpu_seconds) const {
 runner::RunOutcome SubmissionRuns::runTool(const std::vector<std::string>& argv,
                                            const fs::path& folder,
                                            const runner::Redirects& redirects) const {
-    return runner::runLimited(argv, folder.string(), redirects, tool_limits_);
+    return runner_.run({argv, folder, redirects, tool_limits_});
 }
 
 fs::path SubmissionRuns::folderOf(const std::string& submission, const std::string& name) const {
@@ -145,9 +146,12 @@ RunRecord SubmissionRuns::judge(const std::string& submission, const runner::Run
         } else {
             // The checker reads the pristine test and the copy of the answer, whatever the
             // submission did to its own folder.
-            runner::RunOutcome check = runner::runLimited(
-                {programs_.of("checker").string(), test.string(), output.string(), answer.string()},
-                folder.string(), runner::Redirects{}, tool_limits_);
+            const runner::RunOutcome check =
+                runner_.run({{programs_.of("checker").string(), test.string(), output.string(),
+                              answer.string()},
+                             folder,
+                             {},
+                             tool_limits_});
             std::string said = runner::firstLine(check.err + check.out);
             std::optional<Verdict> judged = verdictOfChecker(check);
             if (!judged)
@@ -159,7 +163,7 @@ RunRecord SubmissionRuns::judge(const std::string& submission, const runner::Run
     }
     if (exporting && !record.exported)
         record.exported = package_export::judgeForExports(
-            *exports_, test, answer, verdictOfRun(run), output, folder, tool_limits_);
+            *exports_, test, answer, verdictOfRun(run), output, folder, tool_limits_, runner_);
     // A new output: what the checkers said of it, for the next one with the same bytes.
     if (lookup && !lookup->judgement)
         judged_outputs_.add(*lookup, output, {record.verdict, record.message, record.exported});

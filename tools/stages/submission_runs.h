@@ -12,6 +12,7 @@
 #include "runner/limited_run.h"
 #include "tools/checks/package_check.h"
 #include "tools/core/error.h"
+#include "tools/core/program_runner.h"
 #include "tools/exports/exports.h"
 #include "tools/report/report.h"
 #include "tools/stages/judged_outputs.h"
@@ -30,13 +31,14 @@ public:
     };
     SubmissionRuns(const Programs& programs, const Files& files, const std::filesystem::path& work,
                    const runner::Limits& submission_limits, const runner::Limits& tool_limits,
-                   const runner::Isolation& isolation);
+                   const runner::Isolation& isolation, const ProgramRunner& runner);
 
     const Programs& programs() const { return programs_; }
     const runner::Limits& submissionLimits() const override { return submission_limits_; }
     runner::Limits submissionLimitsWith(double cpu_seconds) const override;
     const runner::Limits& toolLimits() const { return tool_limits_; }
     const std::filesystem::path& work() const { return work_; }
+    const ProgramRunner& programRunner() const { return runner_; }
     const std::string& reference() const { return files_.reference; }
 
     // From here on, a run judged with exports is also judged by the exported checkers.
@@ -94,6 +96,7 @@ private:
     std::filesystem::path work_;
     runner::Limits submission_limits_, tool_limits_;
     runner::Isolation isolation_;
+    const ProgramRunner& runner_;
     const package_export::Exports* exports_ = nullptr;
     JudgedOutputs judged_outputs_;  // what the checkers said of each different output so far
     mutable std::atomic<unsigned> next_streams_{0};  // names the runs' stream folders

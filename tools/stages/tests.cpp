@@ -38,13 +38,14 @@ std::vector<std::string> argvOf(const Programs& programs, const TestSource& sour
 
 // A generator run per test, which writes the test on standard output.
 void generateTest(const TestSource& source, int test, const Programs& programs,
-                  const runner::Limits& limits, const Workspace& workspace) {
+                  const runner::Limits& limits, const Workspace& workspace,
+                  const ProgramRunner& runner) {
     const fs::path folder = workspace.work() / ("generator-" + std::to_string(test));
     fs::create_directories(folder);
     runner::Redirects streams;
     streams.stdout_path = workspace.test(test).string();
     const runner::RunOutcome run =
-        runner::runLimited(argvOf(programs, source, test), folder.string(), streams, limits);
+        runner.run({argvOf(programs, source, test), folder, streams, limits});
     if (!run.endedWell())
         throw Error("test " + std::to_string(test) + ": " + source.commandFor(test) +
                     " failed: " + runner::describeEnd(run, run.err));
@@ -52,12 +53,12 @@ void generateTest(const TestSource& source, int test, const Programs& programs,
 
 // One generator run in a fresh folder, whose files are named by test number.
 void generateFiles(const TestSource& source, const Programs& programs, const runner::Limits& limits,
-                   const Workspace& workspace) {
+                   const Workspace& workspace, const ProgramRunner& runner) {
     const std::string command = source.commandFor(source.first);
     const fs::path folder = workspace.work() / ("generator-" + std::to_string(source.first));
     fs::create_directories(folder);
-    const runner::RunOutcome run = runner::runLimited(argvOf(programs, source, source.first),
-                                                      folder.string(), runner::Redirects{}, limits);
+    const runner::RunOutcome run =
+        runner.run({argvOf(programs, source, source.first), folder, {}, limits});
     if (!run.endedWell()) throw Error(command + " failed: " + runner::describeEnd(run, run.err));
     for (int test = source.first; test <= source.last; ++test) {
         const fs::path file = folder / std::to_string(test);
@@ -70,7 +71,7 @@ void generateFiles(const TestSource& source, const Programs& programs, const run
 
 std::vector<TestRecord> makeTests(const Problem& problem, const Programs& programs,
                                   const runner::Limits& limits, const Workspace& workspace,
-                                  int jobs, Progress& progress) {
+                                  int jobs, Progress& progress, const ProgramRunner& runner) {
     // Each test, or each run that writes several, on its own, side by side: every run has a
     // folder of its own.
     struct Item {
@@ -96,10 +97,10 @@ std::vector<TestRecord> makeTests(const Problem& problem, const Programs& progra
                 switch (source.kind) {
                 case TestSource::Kind::file: copyTest(problem, source, workspace); break;
                 case TestSource::Kind::generate:
-                    generateTest(source, items[i].test, programs, limits, workspace);
+                    generateTest(source, items[i].test, programs, limits, workspace, runner);
                     break;
                 case TestSource::Kind::files:
-                    generateFiles(source, programs, limits, workspace);
+                    generateFiles(source, programs, limits, workspace, runner);
                     break;
                 }
             },
@@ -141,7 +142,7 @@ ProgramRun Validator::run(const fs::path& test, const fs::path& bounds) const {
     std::vector<std::string> command = {program_.string()};
     if (!bounds.empty()) command.push_back("--bounds=" + bounds.string());
     ProgramRun run;
-    run.run = runner::runLimited(command, folder_.string(), streams, limits_);
+    run.run = runner_.run({command, folder_, streams, limits_});
     run.output = run.run.out + run.run.err;
     return run;
 }

@@ -27,6 +27,9 @@ using namespace package_export;
 
 using package_build::ProblemGroup;
 
+// The build's own runner: these tests run the exported programs for real.
+const package_build::SandboxRunner kRunner;
+
 // The problem's own scoring of one verdict pattern (passed[k] for test k + 1).
 int groupsScore(const std::vector<ProblemGroup>& groups, const std::vector<bool>& passed) {
     std::vector<package_build::Verdict> verdicts;
@@ -521,24 +524,27 @@ TEST(Export, EachSystemJudgesAndScoresThroughTheExportedPrograms) {
     for (const Case& c : cases) {
         const fs::path folder = harness::makeTempDir();
         if (c.output) harness::writeFile(folder / "segments.out", *c.output);
-        ExportJudgement j = judgeForExports(exports, test(7, ".dat"), test(7, ".ans"), c.run,
-                                            folder / "segments.out", folder, checker_limits);
+        ExportJudgement j =
+            judgeForExports(exports, test(7, ".dat"), test(7, ".ans"), c.run,
+                            folder / "segments.out", folder, checker_limits, kRunner);
         EXPECT_EQ(j.ejudge, c.ejudge) << c.name;
         EXPECT_EQ(j.cms, c.cms) << c.name;
         EXPECT_FALSE(j.cms_failed) << c.name;
     }
     const fs::path folder = harness::makeTempDir();
     harness::writeFile(folder / "segments.out", "0 0 2 1 0");
-    ExportJudgement wrong = judgeForExports(exports, test(7, ".dat"), test(7, ".ans"), std::nullopt,
-                                            folder / "segments.out", folder, checker_limits);
+    ExportJudgement wrong =
+        judgeForExports(exports, test(7, ".dat"), test(7, ".ans"), std::nullopt,
+                        folder / "segments.out", folder, checker_limits, kRunner);
     EXPECT_EQ(wrong.cms_message,
               "segment 4 (3, 4): answer 1 (1, 10) is not minimal: segment 3 (3, 5) lies between");
 
     // A wrong jury answer fails both checks, whatever the output.
     harness::writeFile(settings.tests_dir / "009.ans", "0 0 0 3 0");
     harness::writeFile(folder / "segments.out", kReference);
-    ExportJudgement jury = judgeForExports(exports, test(9, ".dat"), test(9, ".ans"), std::nullopt,
-                                           folder / "segments.out", folder, checker_limits);
+    ExportJudgement jury =
+        judgeForExports(exports, test(9, ".dat"), test(9, ".ans"), std::nullopt,
+                        folder / "segments.out", folder, checker_limits, kRunner);
     EXPECT_EQ(jury.ejudge, ejudgeCheckFailed);
     EXPECT_TRUE(jury.cms_failed);
     EXPECT_EQ(jury.cms, 0);
@@ -547,7 +553,7 @@ TEST(Export, EachSystemJudgesAndScoresThroughTheExportedPrograms) {
     harness::writeFile(exports.cmsChecker(), "#!/bin/sh\necho 1.0; printf '90\\302\\260\\n' >&2\n");
     ExportJudgement refused =
         judgeForExports(exports, test(7, ".dat"), test(7, ".ans"), std::nullopt,
-                        folder / "segments.out", folder, checker_limits);
+                        folder / "segments.out", folder, checker_limits, kRunner);
     EXPECT_TRUE(refused.cms_failed);
     EXPECT_EQ(refused.cms, 0);
     EXPECT_EQ(refused.cms_message,
@@ -561,14 +567,14 @@ TEST(Export, EachSystemJudgesAndScoresThroughTheExportedPrograms) {
     passed.cms = 1;
     std::vector<ExportJudgement> tests(kTests, passed);
     const fs::path scratch = harness::makeTempDir();
-    EXPECT_EQ(ejudgeScore(exports, tests, scratch / "a", checker_limits), 100);
+    EXPECT_EQ(ejudgeScore(exports, tests, scratch / "a", checker_limits, kRunner), 100);
     EXPECT_DOUBLE_EQ(cmsScore(exports, tests), 100);
     tests[29] = failed;
-    EXPECT_EQ(ejudgeScore(exports, tests, scratch / "b", checker_limits), 95);
+    EXPECT_EQ(ejudgeScore(exports, tests, scratch / "b", checker_limits, kRunner), 95);
     EXPECT_DOUBLE_EQ(cmsScore(exports, tests), 95);
     tests[11].ejudge = ejudgeTimeLimit;
     tests[11].cms = 0;
-    EXPECT_EQ(ejudgeScore(exports, tests, scratch / "c", checker_limits), 30);
+    EXPECT_EQ(ejudgeScore(exports, tests, scratch / "c", checker_limits, kRunner), 30);
     EXPECT_DOUBLE_EQ(cmsScore(exports, tests), 30);
 }
 
@@ -580,11 +586,14 @@ TEST(Export, ValuerProgramFailuresAreErrors) {
     harness::writeFile(bin + "/talks", "#!/bin/sh\necho 'score: 100'\n");
     harness::writeFile(bin + "/fails", "#!/bin/sh\nexit 43\n");
     for (const char* name : {"talks", "fails"}) chmod((bin + "/" + name).c_str(), 0755);
-    EXPECT_THROW(runValuerProgram(bin + "/talks", {}, {0, 0}, scratch, limits), ExportError);
-    EXPECT_THROW(runValuerProgram(bin + "/fails", {}, {0, 0}, scratch, limits), ExportError);
-    EXPECT_THROW(runValuerProgram(bin + "/none", {}, {0, 0}, scratch, limits), ExportError);
+    EXPECT_THROW(runValuerProgram(bin + "/talks", {}, {0, 0}, scratch, limits, kRunner),
+                 ExportError);
+    EXPECT_THROW(runValuerProgram(bin + "/fails", {}, {0, 0}, scratch, limits, kRunner),
+                 ExportError);
+    EXPECT_THROW(runValuerProgram(bin + "/none", {}, {0, 0}, scratch, limits, kRunner),
+                 ExportError);
     EXPECT_EQ(runValuerProgram(harness::bin("valuer"), {"x", "y"}, std::vector<int>(35, 0), scratch,
-                               limits),
+                               limits, kRunner),
               100);
 }
 

@@ -18,6 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace package_export;
 using package_build::ProblemGroup;
+
+// The build's own runner: these tests run the exported programs for real.
+const package_build::SandboxRunner kRunner;
 const ProblemGroup::Scoring all = ProblemGroup::Scoring::all, each = ProblemGroup::Scoring::each;
 
 const fs::path kFixture = fs::path(SOURCE_DIR) / "tests/tools/exports/fixtures/sum";
@@ -365,7 +368,7 @@ TEST(ProblemPackage, ExportedCheckerJudgesByTheOutputValidatorProtocol) {
         harness::writeFile(folder / "answer", c.answer);
         // The answer named relative to the checker's folder, so that its message names it so.
         const OutputValidatorJudgement judgement = judgeAsOutputValidator(
-            checker, data / "002.in", "answer", folder / "output", folder, limits);
+            checker, data / "002.in", "answer", folder / "output", folder, limits, kRunner);
         EXPECT_EQ(judgement.result, c.result) << c.name;
         EXPECT_EQ(judgement.message, c.message) << c.name;
         EXPECT_EQ(judgement.score_multiplier, std::nullopt) << c.name;
@@ -408,7 +411,7 @@ TEST(ProblemPackage, JudgingCallsEveryOtherEndAFailure) {
         fs::permissions(checker, fs::perms::owner_all);
         harness::writeFile(folder / "output", "the output");
         const OutputValidatorJudgement judgement = judgeAsOutputValidator(
-            checker, "/dev/null", "/dev/null", folder / "output", folder, limits);
+            checker, "/dev/null", "/dev/null", folder / "output", folder, limits, kRunner);
         EXPECT_EQ(judgement.result, c.result) << c.name;
         EXPECT_EQ(judgement.message, c.message) << c.name;
         EXPECT_EQ(judgement.score_multiplier, c.multiplier) << c.name;

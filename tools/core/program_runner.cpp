@@ -1,0 +1,17 @@
+#include "tools/core/program_runner.h"
+
+#include <chrono>
+
+namespace package_build {
+
+ProgramOutcome SandboxRunner::run(const ProgramCall& call) const {
+    const auto started = std::chrono::steady_clock::now();
+    ProgramOutcome outcome;
+    static_cast<runner::RunOutcome&>(outcome) = runner::runLimited(
+        call.argv, call.folder.string(), call.streams, call.limits, call.isolation);
+    outcome.wall_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return outcome;
+}
+
+}  // namespace package_build
