@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -24,6 +25,12 @@ constexpr unsigned long kNamespaceFlags[] = {CLONE_NEWNS,    CLONE_NEWUTS, CLONE
 // The lock commands of fcntl, record locks and open file description locks alike.
 constexpr int kLockCommands[] = {F_GETLK,     F_SETLK,      F_SETLKW,  F_OFD_GETLK,
                                  F_OFD_SETLK, F_OFD_SETLKW, F_SETLEASE};
+
+// An argument the kernel reads as an int (fcntl's command, a signal's number) equal to value: its
+// low 32 bits alone, since a caller may set the high ones, which the kernel never looks at.
+scmp_arg_cmp intIs(unsigned argument, int value) {
+    return {argument, SCMP_CMP_MASKED_EQ, 0xffffffffULL, static_cast<uint32_t>(value)};
+}
 
 class Filter {
 public:
@@ -82,14 +89,16 @@ std::string makeFilter(const FilterRules& rules) {
     // clone3 passes its flags in memory, out of the filter's sight: the C library then falls
     // back to clone, whose flags it can see.
     filter.refuse(ENOSYS, "clone3");
+    // clone's flags are read as 32 bits too: each mask looks at the low bits alone.
     for (unsigned long flag : kNamespaceFlags)
         filter.refuseWhen(EPERM, "clone", SCMP_A0(SCMP_CMP_MASKED_EQ, flag, flag));
     filter.refuse(EPERM, "unshare");
     filter.refuse(EPERM, "setns");
     filter.refuse(ENOLCK, "flock");
-    for (int command : kLockCommands)
-        filter.refuseWhen(ENOLCK, "fcntl",
-                          SCMP_A1(SCMP_CMP_EQ, static_cast<scmp_datum_t>(command)));
+    for (int command : kLockCommands) filter.refuseWhen(ENOLCK, "fcntl", intIs(1, command));
+    // Watches: another run's reads of the shared files would reach this one as events or, with
+    // dnotify, as signals.
+    filter.refuseWhen(EPERM, "fcntl", intIs(1, F_NOTIFY));
     filter.refuse(EPERM, "inotify_init");
     filter.refuse(EPERM, "inotify_init1");
     filter.refuse(EPERM, "fanotify_init");
@@ -105,8 +114,7 @@ std::string makeFilter(const FilterRules& rules) {
         filter.refuseWhen(EAGAIN, "clone", SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0));
     }
     if (rules.keep_sigchld)
-        filter.refuseWhenBoth(EPERM, "rt_sigaction", SCMP_A0(SCMP_CMP_EQ, SIGCHLD),
-                              SCMP_A1(SCMP_CMP_NE, 0));
+        filter.refuseWhenBoth(EPERM, "rt_sigaction", intIs(0, SIGCHLD), SCMP_A1(SCMP_CMP_NE, 0));
     return filter.bytes();
 }
 

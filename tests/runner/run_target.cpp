@@ -21,6 +21,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Spends seconds of CPU time, then exits.
@@ -45,6 +46,8 @@ void tryCalls() {
     say("fcntl F_GETLK", fcntl(file, F_GETLK, &lock));
     say("fcntl F_OFD_SETLK", fcntl(file, F_OFD_SETLK, &lock));
     say("fcntl F_SETLEASE", fcntl(file, F_SETLEASE, F_RDLCK));
+    say("fcntl F_NOTIFY",
+        fcntl(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), F_NOTIFY, DN_ACCESS));
     say("fcntl F_GETFD", fcntl(file, F_GETFD));
     say("inotify_init1", inotify_init1(IN_CLOEXEC));
     say("fanotify_init", fanotify_init(FAN_CLASS_NOTIF, O_RDONLY));
@@ -72,6 +75,52 @@ void tryCalls() {
     std::thread thread([] {});
     thread.join();
     say("thread", 0);
+}
+
+// The calls of the filter's argument rules with the high 32 bits of an int argument set, which
+// the kernel never reads: each must end as the plain call does.
+void tryHighBits() {
+    auto say = [](const std::string& call, long result) {
+        std::printf("%s %s\n", call.c_str(), result >= 0 ? "ok" : strerrorname_np(errno));
+    };
+    const long high = 1L << 32;
+    const int file = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    const std::pair<const char*, int> commands[] = {
+        {"F_GETLK", F_GETLK},         {"F_SETLK", F_SETLK},         {"F_SETLKW", F_SETLKW},
+        {"F_OFD_GETLK", F_OFD_GETLK}, {"F_OFD_SETLK", F_OFD_SETLK}, {"F_OFD_SETLKW", F_OFD_SETLKW}};
+    for (const auto& [name, command] : commands) {
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        say(std::string("fcntl ") + name + "|1<<32",
+            syscall(SYS_fcntl, file, command | high, &lock));
+    }
+    say("fcntl F_SETLEASE|1<<32", syscall(SYS_fcntl, file, F_SETLEASE | high, F_RDLCK));
+    const int folder = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    say("fcntl F_NOTIFY|1<<32",
+        syscall(SYS_fcntl, folder, F_NOTIFY | high, DN_ACCESS | DN_MULTISHOT));
+    // The kernel's own struct sigaction: handler, flags, restorer, mask.
+    struct {
+        void (*handler)(int);
+        unsigned long flags;
+        void (*restorer)();
+        unsigned long mask;
+    } ignore = {SIG_IGN, 0, nullptr, 0};
+    say("rt_sigaction SIGCHLD|1<<32",
+        syscall(SYS_rt_sigaction, SIGCHLD | high, &ignore, nullptr, 8));
+    // clone with no stack goes on in the child as a fork does; the child exits at once.
+    auto cloned = [](long flags) {
+        const long pid = syscall(SYS_clone, flags, 0, nullptr, nullptr, 0);
+        if (pid == 0) _exit(0);
+        const int error = errno;
+        while (wait(nullptr) > 0) {
+        }
+        errno = error;
+        return pid;
+    };
+    say("clone CLONE_NEWUSER|1<<32", cloned(CLONE_NEWUSER | SIGCHLD | high));
+    say("clone SIGCHLD|1<<32", cloned(SIGCHLD | high));
+    // CLONE_THREAD in the high half only: to the kernel, a new process.
+    say("clone CLONE_THREAD<<32", cloned((long{CLONE_THREAD} << 32) | SIGCHLD));
 }
 
 // Recursion that holds about kib KiB of stack, each frame's bytes touched.
@@ -195,6 +244,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "calls") {
         tryCalls();
+        tryHighBits();
         return 0;
     }
     if (mode == "linger") {
