@@ -51,6 +51,19 @@ int openStdoutFile(const Redirects& redirects, Descriptors& own) {
     return fd < 0 ? -2 : own.add(fd);
 }
 
+// A sandboxed run's launcher and program files, opened for the sandbox to read; "" or why one
+// cannot be.
+std::string openSandboxFiles(const RunCommand& command, Descriptors& own, ChildPlan& plan) {
+    if (!command.sandboxed) return "";
+    for (auto [path, fd] : {std::pair{&command.launcher_file, &plan.launcher_file},
+                            std::pair{&command.program_file, &plan.program_file}}) {
+        *fd = open(path->c_str(), O_RDONLY | O_CLOEXEC);
+        if (*fd < 0) return "cannot run " + *path + ": " + std::strerror(errno);
+        own.add(*fd);
+    }
+    return "";
+}
+
 ChildPlan planChild(const RunCommand& command, const std::string& cwd, const Redirects& redirects,
                     const Limits& limits, const RunPipes& pipes, int stdout_file,
                     const std::optional<RunGroup>& group) {
@@ -173,6 +186,7 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
     RunSetting setting;
     setting.counted_cpu = group.has_value();
     setting.user = user ? user->uid() : 0;
+    setting.environment = redirects.environment;
     // Without a group's cap, the count of the user's own processes caps the run's tasks.
     if (!(group && group->capsTasks())) setting.task_cap = tasksOf(isolation);
     const RunCommand command = wrapCommand(argv, cwd, isolation, setting);
@@ -187,7 +201,9 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
         outcome.error = "cannot create " + redirects.stdout_path + ": " + std::strerror(errno);
         return outcome;
     }
-    const ChildPlan plan = planChild(command, cwd, redirects, limits, pipes, stdout_file, group);
+    ChildPlan plan = planChild(command, cwd, redirects, limits, pipes, stdout_file, group);
+    outcome.error = openSandboxFiles(command, own, plan);
+    if (!outcome.error.empty()) return outcome;
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = startChild(plan);
     if (pid < 0) {

@@ -41,6 +41,10 @@ struct Isolation {
                             // sandbox needs it.
     bool own_user = false;  // a user of its own (run_user.h) where the build may give one; the
                             // run's folder is made its own
+    // In the sandbox, further host paths it shows at their own paths, for a compiler's run:
+    // read-only (its sources and include folders, a toolchain outside /usr, toolchainFolders()
+    // of sandbox.h), and writable (its output folder, made the run's own like its folder).
+    std::vector<std::string> read_only, writable;
 };
 
 struct RunOutcome {
@@ -75,7 +79,7 @@ struct Redirects {
     // program writes is read and dropped, so that it never blocks and never fills memory.
     size_t keep_bytes = size_t{1} << 20;
     // "NAME=value" settings the program gets besides this process's environment (a sandboxed
-    // program starts with an empty one all the same).
+    // program gets these alone).
     std::vector<std::string> environment;
 };
 

@@ -2,10 +2,10 @@
 // program alone, just before its exec). It refuses what would reach beyond the run or share
 // something with other runs: new namespaces of any kind, file locks (which the runs' shared
 // read-only system files would carry from one run to another), file-change watches on those
-// files (inotify, fanotify, dnotify), moving to other CPUs; and, where the run may start no process, every new process
-// (threads stay allowed). Built with libseccomp for this machine's system call table; a call
-// from another table (32-bit calls on a 64-bit kernel) ends the process. An argument the kernel
-// reads as an int is compared by its low 32 bits, as the kernel reads it.
+// files (inotify, fanotify, dnotify), moving to other CPUs; and, where the run may start no
+// process, every new process (threads stay allowed). Built with libseccomp for this machine's
+// system call table; a call from another table (32-bit calls on a 64-bit kernel) ends the process.
+// An argument the kernel reads as an int is compared by its low 32 bits, as the kernel reads it.
 #pragma once
 
 #include <string>

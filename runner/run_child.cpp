@@ -15,6 +15,7 @@
 
 #include "runner/launcher_report.h"
 #include "runner/run_group.h"
+#include "runner/sandbox.h"
 
 namespace runner {
 namespace {
@@ -36,16 +37,22 @@ void setupSession() {
 }
 
 // Everything moves above the descriptors the program gets, then into place: 0-2 the streams,
-// kFilterFd the filter, kFailureFd the failure report, kLauncherReportFd the launcher's report;
-// nothing else stays open.
+// kFilterFd the filter, kFailureFd the failure report, kLauncherReportFd the launcher's report,
+// and a sandboxed run's files; nothing else stays open.
 void setupDescriptors(const ChildPlan& plan) {
-    const int in = open(plan.stdin_path, O_RDONLY | O_CLOEXEC);
+    const int in = plan.stdin_fd >= 0 ? plan.stdin_fd : open(plan.stdin_path, O_RDONLY | O_CLOEXEC);
     if (in < 0) fail(plan.failure, openStdin);
-    const bool filtered = plan.filter >= 0, launched = plan.launcher >= 0;
-    constexpr int kAbove = kLauncherReportFd + 1;
-    const int sources[kAbove] = {in,           plan.out,
-                                 plan.err,     filtered ? plan.filter : in,
-                                 plan.failure, launched ? plan.launcher : in};
+    const bool filtered = plan.filter >= 0, launched = plan.launcher >= 0,
+               sandboxed = plan.launcher_file >= 0;
+    constexpr int kAbove = kProgramFileFd + 1;
+    const int sources[kAbove] = {in,
+                                 plan.out,
+                                 plan.err,
+                                 filtered ? plan.filter : in,
+                                 plan.failure,
+                                 launched ? plan.launcher : in,
+                                 sandboxed ? plan.launcher_file : in,
+                                 sandboxed ? plan.program_file : in};
     int moved[kAbove];
     for (int i = 0; i < kAbove; ++i)
         if ((moved[i] = fcntl(sources[i], F_DUPFD_CLOEXEC, kAbove)) < 0)
@@ -56,10 +63,16 @@ void setupDescriptors(const ChildPlan& plan) {
     if (dup3(moved[kFailureFd], kFailureFd, O_CLOEXEC) < 0) fail(moved[kFailureFd], bindStreams);
     if (launched && dup2(moved[kLauncherReportFd], kLauncherReportFd) < 0)
         fail(moved[kFailureFd], bindStreams);
+    for (int fd : {kLauncherFileFd, kProgramFileFd})
+        if (sandboxed && dup2(moved[fd], fd) < 0) fail(moved[kFailureFd], bindStreams);
     if (syscall(SYS_close_range, kAbove, ~0U, 0) != 0)
         for (int fd = kAbove; fd < 1024; ++fd) close(fd);
     if (!filtered) close(kFilterFd);
     if (!launched) close(kLauncherReportFd);
+    if (!sandboxed) {
+        close(kLauncherFileFd);
+        close(kProgramFileFd);
+    }
 }
 
 void setupGroup(const ChildPlan& plan) {

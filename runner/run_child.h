@@ -23,11 +23,14 @@ struct ChildPlan {
     std::vector<char*> args;  // the command, ended by a null pointer
     std::vector<char*> env;   // its environment, ended by a null pointer
     const char* stdin_path = nullptr;
+    int stdin_fd = -1;  // standard input already open, in place of stdin_path
     const char* folder = nullptr;
     int out = -1, err = -1;  // write ends of the stream pipes
     int failure = -1;        // write end of the failure pipe
     int filter = -1;         // read end of the filter pipe, or -1
     int launcher = -1;       // write end of the launcher's report pipe, or -1
+    // A sandboxed run's files, for kLauncherFileFd and kProgramFileFd (sandbox.h), or -1.
+    int launcher_file = -1, program_file = -1;
     const std::vector<std::string>* join_files = nullptr;  // the control group's, or none
     rlimit cpu{}, memory{}, file{}, stack{};
 };

@@ -35,11 +35,15 @@ RunCommand wrapCommand(const std::vector<std::string>& argv, const std::string& 
     command.filter.keep_sigchld = command.filter.may_fork && !setting.counted_cpu;
     SandboxSpec spec;
     spec.bwrap = isolation.bwrap;
-    spec.launcher = isolation.launcher;
     spec.launcher_options = launcherOptions(true, setting);
     spec.folder = cwd;
     spec.switches_user = setting.user != 0;
+    spec.read_only = isolation.read_only;
+    spec.writable = isolation.writable;
+    spec.environment = setting.environment;
     command.argv = sandboxCommand(spec, argv);
+    command.launcher_file = isolation.launcher;
+    command.program_file = argv[0];
     return command;
 }
 

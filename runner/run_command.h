@@ -17,6 +17,8 @@ struct RunCommand {
     bool sandboxed = false;  // in the sandbox, under the process filter
     bool launched = false;   // started by the launcher, which reports on the program
     FilterRules filter;      // the filter's rules, for a sandboxed run
+    // For a sandboxed run, the files it reads at kLauncherFileFd and kProgramFileFd (sandbox.h).
+    std::string launcher_file, program_file;
 };
 
 // What the run has besides its isolation, which the command passes on to the launcher.
@@ -24,6 +26,7 @@ struct RunSetting {
     bool counted_cpu = false;  // a control group counts the CPU time of every process
     uid_t user = 0;            // the run's own user; 0: the build's
     int task_cap = 0;          // the tasks its user may have, where no group caps them; 0: none
+    std::vector<std::string> environment;  // a sandboxed program's whole environment
 };
 
 // The processes of a run besides the program and what it may start: the launcher and the

@@ -25,6 +25,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +179,9 @@ int main(int argc, char** argv) {
     if (at >= argc) return 127;
     start.argv = argv + at;
     fcntl(runner::kLauncherReportFd, F_SETFD, FD_CLOEXEC);  // the program does not inherit it
+    // Nothing else reaches the program: in the sandbox, the file this launcher was started from.
+    if (syscall(SYS_close_range, runner::kLauncherReportFd + 1, ~0U, 0) != 0)
+        for (int fd = runner::kLauncherReportFd + 1; fd < 1024; ++fd) close(fd);
     if (filtered && (start.filter = readFilter()).empty()) return 127;
     // Nothing of the same user (the program) may trace this process or read its memory.
     prctl(PR_SET_DUMPABLE, 0);
