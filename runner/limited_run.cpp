@@ -14,10 +14,12 @@
 #include <optional>
 
 #include "runner/cancel.h"
+#include "runner/folder_streams.h"
 #include "runner/launcher_report.h"
 #include "runner/process_tree.h"
 #include "runner/run_child.h"
 #include "runner/run_command.h"
+#include "runner/run_folder.h"
 #include "runner/run_group.h"
 #include "runner/run_pipes.h"
 #include "runner/run_user.h"
@@ -44,7 +46,8 @@ void makeGroup(const Isolation& isolation, const Limits& limits, std::optional<R
 
 // Standard output's file, where the run writes it to one; -1 for the pipe, -2 when it cannot be
 // made (errno set).
-int openStdoutFile(const Redirects& redirects, Descriptors& own) {
+int openStdoutFile(const Redirects& redirects, Descriptors& own, const FolderStreams& streams) {
+    if (streams.output() >= 0) return streams.output();
     if (redirects.stdout_path.empty()) return -1;
     const int fd = open(redirects.stdout_path.c_str(),
                         O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -65,7 +68,7 @@ std::string openSandboxFiles(const RunCommand& command, Descriptors& own, ChildP
 }
 
 ChildPlan planChild(const RunCommand& command, const std::string& cwd, const Redirects& redirects,
-                    const Limits& limits, const RunPipes& pipes, int stdout_file,
+                    const Limits& limits, const RunPipes& pipes, int stdin_fd, int stdout_file,
                     const std::optional<RunGroup>& group) {
     static const std::vector<std::string> no_group;
     ChildPlan plan;
@@ -76,6 +79,7 @@ ChildPlan planChild(const RunCommand& command, const std::string& cwd, const Red
         plan.env.push_back(const_cast<char*>(entry.c_str()));
     plan.env.push_back(nullptr);
     plan.stdin_path = redirects.stdin_path.c_str();
+    plan.stdin_fd = stdin_fd;
     plan.folder = cwd.c_str();
     plan.out = stdout_file >= 0 ? stdout_file : pipes.out[1];
     plan.err = pipes.err[1];
@@ -196,12 +200,24 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
         outcome.error = std::string("pipe: ") + std::strerror(errno);
         return outcome;
     }
-    const int stdout_file = openStdoutFile(redirects, own);
+    // The streams in the run's folder, made after the folder became the run user's.
+    FolderStreams folder_streams;
+    if (redirects.streams_in_folder) {
+        const bool input = redirects.stdin_path != "/dev/null";
+        outcome.error = folder_streams.make(cwd, input ? redirects.stdin_path : "",
+                                            !redirects.stdout_path.empty());
+        if (!outcome.error.empty()) {
+            noteBudgetOf(cwd);
+            return outcome;
+        }
+    }
+    const int stdout_file = openStdoutFile(redirects, own, folder_streams);
     if (stdout_file == -2) {
         outcome.error = "cannot create " + redirects.stdout_path + ": " + std::strerror(errno);
         return outcome;
     }
-    ChildPlan plan = planChild(command, cwd, redirects, limits, pipes, stdout_file, group);
+    ChildPlan plan = planChild(command, cwd, redirects, limits, pipes, folder_streams.input(),
+                               stdout_file, group);
     outcome.error = openSandboxFiles(command, own, plan);
     if (!outcome.error.empty()) return outcome;
     const auto start = std::chrono::steady_clock::now();
@@ -212,6 +228,7 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
     }
     setpgid(pid, pid);  // also here, so that a kill never misses the group
     pipes.closeRunsEnds(own);
+    folder_streams.closeRunsEnds();
     ChildFailure failure{};
     const ssize_t got = read(pipes.failure[0], &failure, sizeof failure);
     own.close(pipes.failure[0]);
@@ -238,6 +255,12 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
     const std::optional<LauncherReport> launcher =
         command.launched ? readLauncherReport(pipes.launcher[0]) : std::nullopt;
     settleFigures(outcome, reaped, launcher, watch, command, tree, sandbox_seconds, limits);
+    if (redirects.streams_in_folder) {
+        // While the streams still hold what the run put in them.
+        noteBudgetOf(cwd);
+        if (!redirects.stdout_path.empty() && outcome.endedWell())
+            outcome.error = folder_streams.takeOutput(redirects.stdout_path, limits.file_bytes);
+    }
     return outcome;
 }
 
@@ -249,7 +272,7 @@ std::string firstLine(const std::string& text) {
 }
 
 std::string describeEnd(const RunOutcome& run, const std::string& said) {
-    if (!run.started) return run.error;
+    if (!run.started || !run.error.empty()) return run.error;
     if (run.cpu_exceeded) return "CPU time over the limit";
     if (run.wall_exceeded) return "wall time over the limit";
     if (run.memory_exceeded) return "memory over the limit";

@@ -49,6 +49,7 @@ struct Isolation {
 
 struct RunOutcome {
     bool started = false;  // false: the program could not be executed (error says why)
+    // Why it could not start, or, for a run that started, why its output could not be taken.
     std::string error;
     int exit_code = -1;            // exit status when the process exited, otherwise -1
     int signal = 0;                // the signal that ended the process, otherwise 0
@@ -65,8 +66,8 @@ struct RunOutcome {
 
     bool timeExceeded() const { return cpu_exceeded || wall_exceeded; }
     bool endedWell() const {
-        return started && !timeExceeded() && !memory_exceeded && !disk_exceeded && signal == 0 &&
-               exit_code == 0;
+        return started && error.empty() && !timeExceeded() && !memory_exceeded && !disk_exceeded &&
+               signal == 0 && exit_code == 0;
     }
 };
 
@@ -75,6 +76,12 @@ struct Redirects {
     // Where set, standard output goes into this file (made anew, under the file size limit)
     // instead of a pipe, and RunOutcome::out stays empty.
     std::string stdout_path;
+    // Standard input and output as files of the run's folder (folder_streams.h), which count in
+    // its disk budget and name nothing of the host: standard input (unless /dev/null) a
+    // read-only copy of stdin_path, standard output (where stdout_path is set) a file there,
+    // copied to stdout_path once the run has ended well, when it holds at most the file limit.
+    // Where they cannot be had, the run does not start, or does not end well: error says why.
+    bool streams_in_folder = false;
     // Standard output and error come through pipes; beyond this many bytes each, what the
     // program writes is read and dropped, so that it never blocks and never fills memory.
     size_t keep_bytes = size_t{1} << 20;

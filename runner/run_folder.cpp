@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -83,7 +85,29 @@ bool emptyFolder(int folder_fd) {
     return emptied;
 }
 
+// The bounded run folders, each with whether its budget was seen spent.
+struct Bounded {
+    std::mutex mutex;
+    std::map<std::string, bool> spent;
+};
+Bounded& boundedFolders() {
+    static Bounded& folders = *new Bounded;
+    return folders;
+}
+
+bool spentNow(const std::string& path) {
+    struct statvfs space;
+    return statvfs(path.c_str(), &space) == 0 && (space.f_bavail == 0 || space.f_favail == 0);
+}
+
 }  // namespace
+
+void noteBudgetOf(const std::string& path) {
+    Bounded& folders = boundedFolders();
+    const std::lock_guard<std::mutex> lock(folders.mutex);
+    const auto found = folders.spent.find(path);
+    if (found != folders.spent.end() && !found->second) found->second = spentNow(path);
+}
 
 bool enterPrivateMounts() {
     std::string& why = missing();
@@ -133,18 +157,27 @@ RunFolder::RunFolder(const std::string& path, const DiskBudget& budget) : path_(
         throw std::runtime_error("cannot mount the folder " + path + ": " + std::strerror(error));
     }
     bounded_ = true;
+    Bounded& folders = boundedFolders();
+    const std::lock_guard<std::mutex> lock(folders.mutex);
+    folders.spent[path_] = false;
 }
 
 RunFolder::~RunFolder() {
+    if (bounded_) {
+        Bounded& folders = boundedFolders();
+        const std::lock_guard<std::mutex> lock(folders.mutex);
+        folders.spent.erase(path_);
+    }
     // Its own file system goes at once, whatever the run left in it.
     if (bounded_ && umount2(path_.c_str(), MNT_DETACH) == 0 && rmdir(path_.c_str()) == 0) return;
     removeAll(path_);
 }
 
 bool RunFolder::budgetSpent() const {
-    struct statvfs space;
-    if (!bounded_ || statvfs(path_.c_str(), &space) != 0) return false;
-    return space.f_bavail == 0 || space.f_favail == 0;
+    if (!bounded_) return false;
+    Bounded& folders = boundedFolders();
+    const std::lock_guard<std::mutex> lock(folders.mutex);
+    return folders.spent[path_] || spentNow(path_);
 }
 
 bool removeAll(const std::string& path) {

@@ -33,13 +33,18 @@ public:
 
     const std::string& path() const { return path_; }
     bool bounded() const { return bounded_; }
-    // After the run: whether its bytes or its files ran out, so that a write was refused.
+    // After the run: whether its bytes or its files ran out, so that a write was refused, now or
+    // when noteBudgetOf looked.
     bool budgetSpent() const;
 
 private:
     std::string path_;
     bool bounded_ = false;
 };
+
+// Notes whether the run folder at path (if it is one, bounded) has spent its budget now, for its
+// budgetSpent(): files without a name there (folder_streams.h) count only while they are open.
+void noteBudgetOf(const std::string& path);
 
 // Removes path and everything below it, whatever the permissions a run left (a folder that
 // cannot be read or entered gets its owner's permissions back first) and whatever file systems

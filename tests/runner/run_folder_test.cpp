@@ -8,6 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
+
+#include "runner/limited_run.h"
+#include "runner/run_user.h"
 #include "tests/common/harness.h"
 
 namespace {
@@ -53,6 +57,50 @@ TEST(RunFolder, HoldsItsBudgetOfBytesAndFilesAndGoesWithEverythingInIt) {
         }
         EXPECT_FALSE(harness::fileExists(path));
     }
+}
+
+// A run's standard streams as files of its folder: they count in its budget (a reserve beyond the
+// output's size among them), name nothing of the host, and the input takes no write from the run's
+// own user; the output is taken out once the run has ended. An input larger than the budget keeps
+// the run from starting, and says why.
+TEST(RunFolder, TheStreamsAreFilesOfTheFolderInItsBudgetThatNameNothingOfTheHost) {
+    if (!kOwnMounts) GTEST_SKIP() << runner::mountsMissing();
+    const std::string io = harness::makeTempDir();
+    harness::writeFile(io + "/in", "1 2\r\n");
+    runner::Isolation own;
+    own.launcher = harness::bin("run_launcher");
+    own.own_user = true;
+    runner::Redirects streams;
+    streams.streams_in_folder = true;
+    streams.stdin_path = io + "/in";
+    streams.stdout_path = io + "/out";
+    const runner::Limits limits = {5, 10, 0, 4 << 20};
+    for (double reserve : {0.5, 3.0}) {
+        SCOPED_TRACE(reserve);
+        const std::string path = io + "/work";
+        const runner::RunFolder folder(path, {2 << 20, 20});
+        const runner::RunOutcome run = runner::runLimited(
+            {RUN_TARGET, "streams", std::to_string(reserve)}, path, streams, limits, own);
+        EXPECT_TRUE(run.endedWell()) << run.error << run.err;
+        EXPECT_EQ(harness::readFile(io + "/out"), "1 2\r\n");
+        std::istringstream said(run.err);
+        for (std::string line; std::getline(said, line);)
+            EXPECT_EQ(line.find(io), std::string::npos) << line;
+        const std::string held = runner::runUsersAvailable() ? "input read-only\n" : "";
+        EXPECT_NE(run.err.find(held + (reserve < 1 ? "reserved" : "ENOSPC")), std::string::npos)
+            << run.err;
+        EXPECT_EQ(folder.budgetSpent(), reserve > 1);
+        remove((io + "/out").c_str());
+    }
+    harness::writeFile(io + "/in", std::string(3 << 20, 'x'));
+    const runner::RunFolder folder(io + "/small", {2 << 20, 20});
+    const runner::RunOutcome run =
+        runner::runLimited({RUN_TARGET, "streams", "0"}, folder.path(), streams, limits, own);
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.error,
+              "cannot copy standard input into the run's folder: No space left on device");
+    EXPECT_TRUE(folder.budgetSpent());
+    EXPECT_FALSE(harness::fileExists(io + "/out"));
 }
 
 // A run's folder as an unprivileged run leaves it: folders without permissions, one in another,

@@ -23,6 +23,7 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#include <algorithm>
 
 // Spends seconds of CPU time, then exits.
 [[noreturn]] void burn(double seconds) {
@@ -241,6 +242,27 @@ int main(int argc, char** argv) {
         std::FILE* file = std::fopen("mine", "w");
         std::printf("%u %s", static_cast<unsigned>(getuid()), file ? "writes" : "cannot write");
         return file && std::fclose(file) == 0 ? 0 : 4;
+    }
+    if (mode == "streams") {
+        // On standard error: where its standard streams lead, whether its input takes a write,
+        // whether value MiB can be reserved behind its output; then copies its input to its
+        // output.
+        for (int fd = 0; fd < 2; ++fd) {
+            char target[4096];
+            const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target,
+                                            sizeof target - 1);
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(std::max<ssize_t>(length, 0)), target);
+        }
+        std::fprintf(stderr, "%s\n",
+                     open("/proc/self/fd/0", O_WRONLY) >= 0 ? "input written" : "input read-only");
+        // Page by page: a reserve refused whole leaves nothing behind.
+        const off_t reserve = static_cast<off_t>(value * 1024 * 1024), piece = 4096;
+        int reserved = 0;
+        for (off_t at = 0; reserved == 0 && at < reserve; at += piece)
+            reserved = fallocate(1, FALLOC_FL_KEEP_SIZE, at, std::min(piece, reserve - at));
+        std::fprintf(stderr, "%s\n", reserved == 0 ? "reserved" : strerrorname_np(errno));
+        for (int c; (c = std::getchar()) != EOF;) std::putchar(c);
+        return 0;
     }
     if (mode == "calls") {
         tryCalls();

@@ -25,7 +25,8 @@ std::optional<Verdict> verdictOfRun(const runner::RunOutcome& run) {
     if (run.timeExceeded()) return Verdict::TL;
     if (run.memory_exceeded) return Verdict::ML;
     if (run.disk_exceeded) return Verdict::OL;
-    if (!run.started || run.signal != 0 || run.exit_code != 0) return Verdict::RE;
+    if (!run.started || !run.error.empty() || run.signal != 0 || run.exit_code != 0)
+        return Verdict::RE;
     return std::nullopt;
 }
 

@@ -19,8 +19,8 @@ const char* verdictName(Verdict verdict);                         // "OK", "WA",
 std::optional<Verdict> verdictFromName(const std::string& name);  // inverse of verdictName
 
 // The verdict that the run alone decides: TL when it went over a time limit, ML over its memory
-// budget, OL over its folder's disk budget, RE when it was killed by a signal, could not start or
-// exited with a status other than 0. Nothing when the run
+// budget, OL over its folder's disk budget, RE when it was killed by a signal, could not start,
+// could not have its streams or exited with a status other than 0. Nothing when the run
 // ended well and the checker must judge its output.
 std::optional<Verdict> verdictOfRun(const runner::RunOutcome& run);
 

@@ -43,46 +43,38 @@ runner::RunOutcome SubmissionRuns::run(const std::string& submission, const fs::
     const runner::RunFolder work((folder / "work").string(), submissionDisk(limits));
     const fs::path cwd = work.path();
     const Io& io = files_.io;
-    // The files behind the standard streams are out of the submission's folder, in one named by a
-    // number alone: a submission that asks where its streams lead learns neither its name nor the
-    // test's. Its input is a read-only copy, since a submission of the build's own user could open
-    // the package's test for writing through /proc/self/fd/0.
-    const fs::path stream_folder = work_ / "streams" / std::to_string(next_streams_++);
-    struct RemoveFolder {
-        fs::path path;
-        ~RemoveFolder() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    } remove_streams{stream_folder};
+    // The standard streams are files of the run's folder, in its budget, that name nothing of
+    // the host (a submission that asks where they lead learns neither its name nor the test's); its
+    // input is a read-only copy. What cannot be had there is the run's end, not the build's.
     runner::Redirects streams;
-    if (io.standardInput() || io.standardOutput()) fs::create_directories(stream_folder);
-    if (io.standardInput()) {
-        const fs::path input = stream_folder / "stdin";
-        runner::copyFile(test, input);
-        fs::permissions(input,
-                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        streams.stdin_path = input.string();
-    } else {
-        runner::copyFile(test, cwd / io.input);
+    streams.streams_in_folder = true;
+    if (io.standardInput()) streams.stdin_path = test.string();
+    if (io.standardOutput()) streams.stdout_path = output.string();
+    runner::RunOutcome run;
+    try {
+        if (!io.standardInput()) runner::copyFile(test, cwd / io.input);
+    } catch (const std::runtime_error& error) {
+        run.error = error.what();
+        run.disk_exceeded = work.budgetSpent();
+        return run;
     }
-    if (io.standardOutput()) streams.stdout_path = (stream_folder / "stdout").string();
     const int cwd_fd = open(cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (cwd_fd < 0) throw Error("cannot open " + cwd.string() + ": " + std::strerror(errno));
     struct CloseFolder {
         int fd;
         ~CloseFolder() { close(fd); }
     } close_folder{cwd_fd};
-    runner::RunOutcome run =
-        runner_.run({{programs_.of(submission).string()}, cwd, streams, limits, isolation_});
-    run.disk_exceeded = work.budgetSpent();
-    if (!run.endedWell()) return run;
-    if (io.standardOutput())
-        runner::copyFile(streams.stdout_path, output);
-    else if (std::string why =
-                 runner::copyRunFile(cwd_fd, io.output, limits.file_bytes, output).error;
-             !why.empty())
-        *refused = std::move(why);
+    run = runner_.run({{programs_.of(submission).string()}, cwd, streams, limits, isolation_});
+    run.disk_exceeded = run.disk_exceeded || work.budgetSpent();
+    if (!run.endedWell() || io.standardOutput()) return run;
+    try {
+        if (std::string why =
+                runner::copyRunFile(cwd_fd, io.output, limits.file_bytes, output).error;
+            !why.empty())
+            *refused = std::move(why);
+    } catch (const std::runtime_error& error) {
+        run.error = error.what();
+    }
     return run;
 }
 

@@ -5,7 +5,6 @@
 // each different output of a test.
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -99,7 +98,6 @@ private:
     const ProgramRunner& runner_;
     const package_export::Exports* exports_ = nullptr;
     JudgedOutputs judged_outputs_;  // what the checkers said of each different output so far
-    mutable std::atomic<unsigned> next_streams_{0};  // names the runs' stream folders
 };
 
 }  // namespace package_build

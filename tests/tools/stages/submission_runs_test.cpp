@@ -79,11 +79,13 @@ TEST(SubmissionRuns, EachEndOfARunGetsItsVerdict) {
         EXPECT_EQ(record.verdict, c.verdict);
         EXPECT_EQ(record.message, c.message);
         EXPECT_EQ(t.runner.callsOf(kChecker).size(), c.checker_exit < 0 ? 0u : 1u);
-        // The submission read a copy of the test on its standard input, and nothing else.
+        // The submission read the test on its standard input as a copy that the runner makes
+        // inside the run's own folder, and nothing else.
         const std::vector<ProgramCall> calls = t.runner.callsOf(kSolution);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].argv.size(), 1u);
-        EXPECT_NE(calls[0].streams.stdin_path, t.test.string());
+        EXPECT_EQ(calls[0].streams.stdin_path, t.test.string());
+        EXPECT_TRUE(calls[0].streams.streams_in_folder);
         EXPECT_EQ(calls[0].limits.cpu_seconds, 1);
     }
 }
