@@ -14,6 +14,7 @@ struct Guarantee {
     bool enforced = false;
     std::string how;            // by what; or why not
     bool sandbox_only = false;  // held by the sandbox alone: without it, by nothing
+    bool nowhere = false;       // held by no contest sandbox: recorded, never said missing here
 };
 
 // The guarantees of runs under isolation and limits, in a fixed order.

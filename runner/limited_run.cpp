@@ -30,17 +30,16 @@ namespace {
 
 std::atomic<uint64_t> run_cpu_microseconds{0};
 
-// The tasks a run may have: the program, the processes it may start, its threads, and the run's
-// helpers beside the program.
-int tasksOf(const Isolation& isolation) {
-    return 1 + isolation.processes + isolation.threads + runHelpers(isolation);
+// The tasks a run's group may hold: the program's, and the run's helpers beside the program.
+int groupTasks(const Isolation& isolation, const Limits& limits) {
+    return programTasks(isolation, limits) + runHelpers(isolation);
 }
 
 // The run's own control group, where it asks for one and the machine has them. One that could
 // not be made goes: it would count no CPU time, so that the watch would never see the limit.
 void makeGroup(const Isolation& isolation, const Limits& limits, std::optional<RunGroup>& group) {
     if (!isolation.group || !RunGroup::supported()) return;
-    group.emplace(GroupBudget{limits.memory_bytes, tasksOf(isolation)});
+    group.emplace(GroupBudget{limits.memory_bytes, groupTasks(isolation, limits)});
     if (!group->active()) group.reset();
 }
 
@@ -191,8 +190,9 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
     setting.counted_cpu = group.has_value();
     setting.user = user ? user->uid() : 0;
     setting.environment = redirects.environment;
-    // Without a group's cap, the count of the user's own processes caps the run's tasks.
-    if (!(group && group->capsTasks())) setting.task_cap = tasksOf(isolation);
+    // Without a group's cap, the count of the user's own tasks caps the program's (the launcher
+    // and the sandbox's process are not of its user).
+    if (!(group && group->capsTasks())) setting.task_cap = programTasks(isolation, limits);
     const RunCommand command = wrapCommand(argv, cwd, isolation, setting);
     Descriptors own;
     RunPipes pipes;

@@ -23,6 +23,10 @@ struct Limits {
     // verdict whatever the stack limit of the shell that started the build; kept as inherited
     // where the memory limit falls back to the address space.
     uint64_t stack_bytes = 0;
+    // 0: as the isolation says (the program, its processes and its threads). Else the tasks
+    // the run may have in all, processes and threads alike (a compiler's JVM has many), where
+    // its group or its own user caps them.
+    int tasks = 0;
 };
 
 // The threads a run may have besides its processes, where its group caps its tasks.
@@ -35,7 +39,10 @@ struct Isolation {
                          // every process it starts counts, its memory is one budget, its tasks
                          // are capped, and none outlives the run
     int processes = 0;   // processes it may start besides itself; in the sandbox 0 forbids them
-    int threads = kDefaultThreads;  // its group caps processes and threads at processes + threads
+    // Its tasks are capped at the program, processes and threads, all of one budget: the kernel
+    // counts processes and threads alike (pids.max, RLIMIT_NPROC), so that a run may spend the
+    // threads' share on processes where it may start any.
+    int threads = kDefaultThreads;
     std::string launcher;   // run_launcher: the program is started by it, so that its peak memory
                             // is its own, not this process's; empty: started directly. The
                             // sandbox needs it.

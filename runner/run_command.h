@@ -35,6 +35,11 @@ inline int runHelpers(const Isolation& isolation) {
     return (isolation.launcher.empty() ? 0 : 1) + (isolation.bwrap.empty() ? 0 : 1);
 }
 
+// The tasks the program may have, itself among them, processes and threads alike.
+inline int programTasks(const Isolation& isolation, const Limits& limits) {
+    return limits.tasks > 0 ? limits.tasks : 1 + isolation.processes + isolation.threads;
+}
+
 // The command for argv in the folder cwd. The sandbox needs the launcher: without it, the
 // command is the program alone, unsandboxed, which the caller refuses.
 RunCommand wrapCommand(const std::vector<std::string>& argv, const std::string& cwd,

@@ -8,7 +8,8 @@
 // -f: applies the process filter read from descriptor kFilterFd to the program, just before its
 // exec, so that the filter holds for the program alone and not for this launcher.
 // -u: the program runs as the user (and group) of that id, with no other groups; -n: that user
-// may have at most TASKS processes and threads (where no control group caps them).
+// may have at most TASKS processes and threads (where no control group caps them). The program
+// always runs with no_new_privs: a setuid program it starts gains nothing.
 //
 // In the sandbox it is the first process of the run's process namespace: the program is not,
 // so that a signal the program sends itself ends it as anywhere else. Elsewhere it takes that
@@ -78,12 +79,12 @@ struct Start {
             _exit(127);
     }
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // after the change of user, which clears it
+    // In every run, sandboxed or not: a setuid program it starts gains nothing.
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(127);
     if (!start.filter.empty()) {
         sock_fprog filter{static_cast<unsigned short>(start.filter.size() / sizeof(sock_filter)),
                           reinterpret_cast<sock_filter*>(const_cast<char*>(start.filter.data()))};
-        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
-            _exit(127);
+        if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) _exit(127);
     }
     execveat(program, "", start.argv, environ, AT_EMPTY_PATH);
     _exit(127);

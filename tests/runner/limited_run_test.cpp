@@ -159,6 +159,16 @@ TEST(LimitedRun, AllowedProcessesAreCountedWithoutTheLauncher) {
     EXPECT_EQ(run.exit_code, 0) << run.err;
 }
 
+// Started by the launcher, with the sandbox or without it, a program runs with no_new_privs: a
+// setuid program it starts gains nothing.
+TEST(LimitedRun, TheLauncherStartsEveryProgramWithNoNewPrivileges) {
+    runner::Isolation launched;
+    launched.launcher = harness::bin("run_launcher");
+    const std::vector<std::string> argv = {"/bin/sh", "-c", "grep NoNewPrivs /proc/self/status"};
+    RunOutcome run = runLimited(argv, harness::makeTempDir(), Redirects{}, {5, 10, 0}, launched);
+    EXPECT_EQ(run.out, "NoNewPrivs:\t1\n") << run.err;
+}
+
 // In a group with the memory controller, the budget holds for the run as a whole (a process and
 // its child together), and the peak is the group's; its tasks are capped at the threads allowed.
 TEST(LimitedRun, AGroupHoldsTheWholeRunToOneMemoryBudgetAndCapsItsThreads) {
@@ -202,12 +212,13 @@ TEST(LimitedRun, ARunOfItsOwnUserOwnsItsFolderAndHasItsTasksCapped) {
     EXPECT_GE(uid, runner::kRunUsersFirst);
     EXPECT_LT(uid, runner::kRunUsersFirst + runner::kRunUsersPerBuild * runner::kRunUserBlocks);
     EXPECT_EQ(run.out, std::to_string(uid) + " writes");
-    // The program and its threads; the launcher is not of its user.
+    // The program and its three threads: the user's tasks are the program's alone, the launcher
+    // is not of its user.
     own.threads = 3;
     RunOutcome threads = runLimited({RUN_TARGET, "threads", "50"}, harness::makeTempDir(),
                                     Redirects{}, {5, 10, 0}, own);
     EXPECT_TRUE(threads.endedWell()) << runner::describeEnd(threads, threads.err);
-    EXPECT_EQ(threads.out, "4");
+    EXPECT_EQ(threads.out, "3");
 }
 
 TEST(LimitedRun, BindsTheStreamsAndWorksInItsFolder) {

@@ -116,7 +116,7 @@ void sayWhatIsNotEnforced(const runner::Isolation& isolation, const runner::Limi
                           bool sandbox_off) {
     std::string missing;
     for (const runner::Guarantee& guarantee : runner::guaranteesOf(isolation, limits))
-        if (!guarantee.enforced && !(sandbox_off && guarantee.sandbox_only))
+        if (!guarantee.enforced && !guarantee.nowhere && !(sandbox_off && guarantee.sandbox_only))
             missing += (missing.empty() ? "" : "; ") + guarantee.name + " (" + guarantee.how + ")";
     if (!missing.empty())
         std::fprintf(stderr, "package_build: not enforced here: %s\n", missing.c_str());
