@@ -180,11 +180,14 @@ RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& c
     std::optional<RunUser> user;
     if (isolation.own_user && runUsersAvailable()) {
         user.emplace();
-        if (chown(cwd.c_str(), user->uid(), user->uid()) != 0) {
-            outcome.error =
-                "cannot give the folder " + cwd + " to the run: " + std::strerror(errno);
-            return outcome;
-        }
+        std::vector<std::string> folders = {cwd};
+        folders.insert(folders.end(), isolation.writable.begin(), isolation.writable.end());
+        for (const std::string& folder : folders)
+            if (chown(folder.c_str(), user->uid(), user->uid()) != 0) {
+                outcome.error =
+                    "cannot give the folder " + folder + " to the run: " + std::strerror(errno);
+                return outcome;
+            }
     }
     RunSetting setting;
     setting.counted_cpu = group.has_value();
