@@ -110,7 +110,7 @@ namespace {
 // build tree may lie in a folder that only its owner can enter (a clone in mktemp -d's).
 std::string reachableBuild() {
     const std::string folder = harness::makeTempDir();
-    for (const char* name : {"package_build", "run_launcher"})
+    for (const char* name : {"package_build", "run_launcher", "group_valuer"})
         std::filesystem::copy_file(harness::bin(name), folder + "/" + name);
     openTo(folder, false);
     return folder + "/package_build";
