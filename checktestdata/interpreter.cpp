@@ -340,8 +340,9 @@ private:
         }
     }
 
-    // UNIQUE(a, b, ...): the arrays have the same indices, and no two indices give the same
-    // tuple of values. When it is false, why_ says where.
+    // UNIQUE(a, b, ...): whether no two indices give the same tuple of values. Arrays that
+    // differ in their indices fail the data at once (not a false test: the check has no tuples
+    // to compare). When it is false, why_ says where.
     bool unique(const Expr& e) {
         const Array& first = var(e.vars[0]).array;
         std::string names;
@@ -349,10 +350,9 @@ private:
         for (size_t k = 1; k < e.vars.size(); ++k) {
             const Array& other = var(e.vars[k]).array;
             if (other.size() != first.size()) {
-                why_ = "UNIQUE(" + names + "): " + name(e.vars[0]) + " has " +
-                       std::to_string(first.size()) + " elements, " + name(e.vars[k]) + " " +
-                       std::to_string(other.size());
-                return false;
+                mismatch(pos_, "UNIQUE(" + names + "): " + name(e.vars[0]) + " has " +
+                                   std::to_string(first.size()) + " elements, " + name(e.vars[k]) +
+                                   " " + std::to_string(other.size()));
             }
         }
         // Every index's tuple of values: as machine words where all are small integers (the
@@ -362,17 +362,15 @@ private:
         indices.reserve(first.size());
         std::vector<int64_t> words;
         std::vector<std::string> tuples;
-        bool small = true, ok = true;
+        bool small = true;
         first.forEach([&](const std::string& key, const Value&) {
-            if (!ok) return;
             indices.push_back(key);
             for (size_t k = 0; k < width; ++k) {
                 const Value* w = var(e.vars[k]).array.find(key);
                 if (w == nullptr) {
-                    why_ = "UNIQUE(" + names + "): " + name(e.vars[0]) + indexText(key) +
-                           " has a value, " + name(e.vars[k]) + indexText(key) + " none";
-                    ok = false;
-                    return;
+                    mismatch(pos_, "UNIQUE(" + names + "): " + name(e.vars[0]) + indexText(key) +
+                                       " has a value, " + name(e.vars[k]) + indexText(key) +
+                                       " none");
                 }
                 if (small && w->isSmall()) {
                     words.push_back(w->small());
@@ -381,7 +379,6 @@ private:
                 }
             }
         });
-        if (!ok) return false;
         size_t rows = indices.size();
         if (!small) {
             tuples.resize(rows);
@@ -496,9 +493,11 @@ private:
             if (counted) assign(c.target, Value::integer(round));
             runAll(c.body);
             ++round;
-            // A round that read nothing and changed no variable leaves the test as it was: the
-            // loop would never end.
-            if (!counted && pos == pos_ && writes == writes_) {
+            // A round that read nothing and changed no variable leaves the test as it was, and
+            // the next round would be the same: the loop would never end. (The first round
+            // does not tell where a separator comes between rounds: the second has it.)
+            bool full = round > 1 || !c.separator;
+            if (!counted && full && pos == pos_ && writes == writes_) {
                 programError(c.pos,
                              "this WHILE never ends: a round reads no data and changes "
                              "no variable");
