@@ -41,13 +41,13 @@ bool interval(const std::string& p, size_t& i, size_t& count) {
     size_t j = i + 1, m = 0, n = 0;
     bool digits = false, comma = false, upper = false;
     for (; j < p.size() && p[j] >= '0' && p[j] <= '9'; ++j) {
-        m = std::min<size_t>(m * 10 + (p[j] - '0'), 1000000);
+        m = std::min<size_t>(m * 10 + (p[j] - '0'), 100000);
         digits = true;
     }
     if (j < p.size() && p[j] == ',') {
         comma = true;
         for (++j; j < p.size() && p[j] >= '0' && p[j] <= '9'; ++j) {
-            n = std::min<size_t>(n * 10 + (p[j] - '0'), 1000000);
+            n = std::min<size_t>(n * 10 + (p[j] - '0'), 100000);
             upper = true;
         }
     }
@@ -64,7 +64,7 @@ void checkPattern(const std::string& p) {
     if (p.find('\0') != std::string::npos) refuse(p, "holds a NUL byte");
     // The size of each open group so far, and of the last atom (what a repetition repeats).
     std::vector<size_t> group{0};
-    size_t last = 0;
+    size_t last = 0, copies = 0;
     for (size_t i = 0; i < p.size();) {
         char c = p[i];
         if (c == '\\') {
@@ -94,6 +94,7 @@ void checkPattern(const std::string& p) {
         } else if (c == '{') {
             size_t count = 0;
             if (interval(p, i, count)) {
+                copies += last * (count - 1);
                 group.back() += last * (count - 1);
                 last *= count;
             } else {
@@ -110,9 +111,9 @@ void checkPattern(const std::string& p) {
             }
             ++i;
         }
-        if (group.back() > kMaxRegexExpanded || last > kMaxRegexExpanded) {
-            refuse(p, "grows beyond " + std::to_string(kMaxRegexExpanded) +
-                          " parts once its repetitions are written out");
+        if (copies > kMaxRegexCopies) {
+            refuse(p, "repeats more than " + std::to_string(kMaxRegexCopies) +
+                          " copies of its parts in intervals {m,n}");
         }
     }
     if (group.size() > 1) refuse(p, "leaves a parenthesis open");

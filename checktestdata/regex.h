@@ -2,7 +2,7 @@
 // regexec, anchored at the current place of the data and leftmost-longest, '.' matching a
 // newline too. A pattern is checked before it is compiled, so that no pattern a program holds
 // can make the compiler recurse or grow without bound: backreferences (which the extended syntax
-// does not have, and which make matching exponential), deep nesting and repetitions that
+// does not have, and which make matching exponential), deep nesting and intervals that
 // multiply out past a limit are refused.
 #pragma once
 
@@ -15,9 +15,12 @@
 
 namespace ctd {
 
-constexpr size_t kMaxRegexLength = 100000;    // bytes of a pattern
-constexpr size_t kMaxRegexNesting = 100;      // parentheses inside parentheses
-constexpr size_t kMaxRegexExpanded = 100000;  // atoms once every {m,n} is written out
+constexpr size_t kMaxRegexLength = 100000;  // bytes of a pattern
+constexpr size_t kMaxRegexNesting = 100;    // parentheses inside parentheses
+// Copies that the intervals {m,n} add, nested ones multiplied: the matcher writes each out, and
+// its time and memory grow with them (a{1,10000} takes gigabytes, (a?){2000} seconds per
+// hundred kilobytes of data).
+constexpr size_t kMaxRegexCopies = 1000;
 
 class RegexMatcher {
 public:

@@ -246,8 +246,12 @@ TEST(Checktestdata, StringsAndRegex) {
          "program:1:7: error: the regular expression \"(a)\\\\1\" has a backreference, which "
          "extended regular expressions do not have"},
         {"REGEX(\"((a{100}){100}){100}\")", "a", kError,
-         "program:1:7: error: the regular expression \"((a{100}){100}){100}\" grows beyond "
-         "100000 parts once its repetitions are written out"},
+         "program:1:7: error: the regular expression \"((a{100}){100}){100}\" repeats more than "
+         "1000 copies of its parts in intervals {m,n}"},
+        {"REGEX(\"(ab?){600}\")", "a", kError,
+         "program:1:7: error: the regular expression \"(ab?){600}\" repeats more than 1000 "
+         "copies of its parts in intervals {m,n}"},
+        {"REGEX(\"[a-z]{1,1000}\") NEWLINE", "abc\n", kValid, ""},
         {"REGEX(\"(a\")", "a", kError,
          "program:1:7: error: the regular expression \"(a\" leaves a parenthesis open"},
         {"REGEX(\"a)\")", "a", kError,
