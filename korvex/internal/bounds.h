@@ -1,8 +1,10 @@
 // The bounds record of a validator: when its command line has --bounds=<file>,
 // registerValidation(argc, argv) keeps, for every name of a range-checked strict read, how many
 // values were read, the smallest and the largest, the bounds they were checked against and whether
-// a value met its own read's lower or upper bound; the file receives it when the program ends,
-// however it ends. Without the option nothing is kept and the reads cost one test more.
+// a value met its own read's lower or upper bound, and the same for every value that
+// korvex::recordValue adds under a name (a fact the validator works out); the file receives it
+// when the program ends, however it ends. Without the option nothing is kept and the reads cost
+// one test more.
 //
 // The file, in text, one item per line, fields separated by one blank:
 //   korvex-bounds 1
@@ -176,3 +178,32 @@ inline BoundsLog boundsLog;
 inline void BoundsLog::writeAtExit() { boundsLog.write(); }
 
 }  // namespace korvex_internal
+
+namespace korvex {
+
+// Whether this run keeps a bounds record (--bounds=<file>): a validator that works out facts of
+// its test for the record (recordValue) need do that work only then.
+inline bool recordingBounds() { return korvex_internal::boundsLog.recording; }
+
+// Adds a value that no read names to the bounds record, under name, with the bounds it may take:
+// a read whose name would change its messages, or a fact of the test that the validator works
+// out (the longest chain of nested segments, within 1 and n; whether two segments share an end,
+// false or true as 0 or 1). It is tallied as a named read of value checked against lower and
+// upper is, so a reader of the record tells which tests reach each bound. All three integers
+// (bool included) make an int line, any floating value a real one. Without a record, or with an
+// empty name, nothing is kept. Nothing is checked either: a value outside its bounds is kept as
+// given, and the package build's bounds check refuses that test's record.
+template <typename Value, typename Lower, typename Upper>
+inline void recordValue(const std::string& name, Value value, Lower lower, Upper upper) {
+    static_assert(std::is_arithmetic<Value>::value && std::is_arithmetic<Lower>::value &&
+                      std::is_arithmetic<Upper>::value,
+                  "recordValue takes a number and its two bounds");
+    if (!korvex_internal::boundsLog.recording || name.empty()) return;
+    if constexpr (std::is_floating_point<Value>::value || std::is_floating_point<Lower>::value ||
+                  std::is_floating_point<Upper>::value)
+        korvex_internal::boundsLog.add(name, double(value), double(lower), double(upper));
+    else
+        korvex_internal::boundsLog.add(name, (long long)value, (long long)lower, (long long)upper);
+}
+
+}  // namespace korvex

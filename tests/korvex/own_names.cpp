@@ -30,6 +30,8 @@ class CaseSum {};
 enum LineEnds { lfOnly, crThenLf };
 [[maybe_unused]] static void setLineEnds(LineEnds) {}
 [[maybe_unused]] static LineEnds lineEnds() { return lfOnly; }
+[[maybe_unused]] static int recordValue = 0;
+[[maybe_unused]] static bool recordingBounds = false;
 
 int main(int argc, char* argv[]) {
     registerChecker(argc, argv);

@@ -1,8 +1,8 @@
 // The bounds record of a validator's named reads: what each kind of read records, bounds that
 // change from read to read, a read that fails, a verdict the program gives itself, names that
-// need escaping, an unwritable file; and, for every case, the same verdict and output bytes with
-// and without the option, and no file without it; registerValidation() without arguments ignores
-// the option.
+// need escaping, values recorded without a read, an unwritable file; and, for every case, the same
+// verdict and output bytes with and without the option, and no file without it;
+// registerValidation() without arguments ignores the option.
 #include <dirent.h>
 
 #include <string>
@@ -179,6 +179,27 @@ TEST(KorvexBounds, TheRecordIsWrittenHoweverTheProgramEnds) {
     });
 }
 
+// What korvex::recordValue adds: under a read's name it joins the read's line; a value outside
+// its bounds is kept as given; a floating value makes a real line; an empty name adds nothing.
+TEST(KorvexBounds, ValuesThatNoReadNamesAreRecordedWithTheirBounds) {
+    checkBounds({
+        {"values worked out beside the reads",
+         "4\r\n",
+         {"int-range", "1", "5", "n",      "record", "7", "1", "7", "depth",  "record",
+          "0",         "0", "1", "shared", "record", "1", "0", "1", "shared", "record",
+          "2",         "1", "5", "n",      "record", "9", "1", "5", "out",    "record-real",
+          "0.5",       "0", "1", "ratio",  "record", "3", "1", "5", "",       "eoln",
+          "eof"},
+         "4\neoln\neof\n",
+         0,
+         "int n 2 2 4 1 1 5 5 0 0\n"
+         "int depth 1 7 7 1 1 7 7 0 1\n"
+         "int shared 2 0 1 0 0 1 1 1 1\n"
+         "int out 1 9 9 1 1 5 5 0 0\n"
+         "real ratio 1 0.5 0.5 0 0 1 1 0 0\n"},
+    });
+}
+
 TEST(KorvexBounds, AFileThatCannotBeWrittenLeavesTheVerdict) {
     const std::string work = harness::makeTempDir();
     const std::string record = work + "/missing/bounds.txt";
@@ -201,21 +222,26 @@ TEST(KorvexBounds, AFileLeftFromAnEarlierRunIsReplaced) {
     EXPECT_EQ(harness::readFile(record), "korvex-bounds 1\nend\n");
 }
 
-// A validator that registers without its command line (as the segments validator does) keeps
-// nothing, whatever its arguments, and neither does one given an empty file name.
+// A validator that registers without its command line keeps nothing, whatever its arguments, and
+// neither does one given an empty file name; korvex::recordingBounds says which.
 TEST(KorvexBounds, OnlyTheOptionOfRegistrationWithArgumentsRecords) {
     const std::string program = std::string(DRIVER_DIR) + "/korvex_core_driver";
     for (const std::vector<std::string>& ops : std::vector<std::vector<std::string>>{
-             {"validation-plain", "int-range", "1", "5", "n", "--bounds=bounds.txt"},
-             {"validation", "int-range", "1", "5", "n", "--bounds="},
+             {"validation-plain", "int-range", "1", "5", "n", "record", "1", "1", "5", "k",
+              "recording", "--bounds=bounds.txt"},
+             {"validation", "int-range", "1", "5", "n", "record", "1", "1", "5", "k", "recording",
+              "--bounds="},
          }) {
         SCOPED_TRACE(ops.front() + " " + ops.back());
         const std::string work = harness::makeTempDir();
         const harness::Result r = harness::run(program, ops, "2\r\n", work);
-        EXPECT_EQ(r.out, "2\n");
+        EXPECT_EQ(r.out, "2\nfalse\n");
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(entriesOf(work), std::vector<std::string>{});
     }
+    const harness::Result kept = harness::run(
+        program, {"validation", "recording", "--bounds=bounds.txt"}, "", harness::makeTempDir());
+    EXPECT_EQ(kept.out, "true\n");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 //   token | long | int | double | long-range|int-range|double-range <min> <max> <name>
 //   real <min> <max> <min-decimals> <max-decimals> <name>
 //   ints|longs <count> <min> <max> <name> | line-pattern <ptrn> | token-pattern <ptrn>
+//   record|record-real <value> <lower> <upper> <name> (korvex::recordValue, nothing printed)
+//   recording (korvex::recordingBounds)
 //   char <c> | space | eoln | eof | line | next | ateof | ateoln | eofblanks | eolnspaces
 //   peek | get | skip | unget <byte> | blanks | stoll <text> | stod <text> | rest
 // Endings:
@@ -130,6 +132,18 @@ int main(int argc, char* argv[]) {
             int minDecimals = std::atoi(arg(op).c_str());
             int maxDecimals = std::atoi(arg(op).c_str());
             show(numberText(current->readReal(low, high, minDecimals, maxDecimals, arg(op))));
+        } else if (op == "record") {
+            long long value = std::atoll(arg(op).c_str());
+            long long low = std::atoll(arg(op).c_str());
+            long long high = std::atoll(arg(op).c_str());
+            korvex::recordValue(arg(op), value, low, high);
+        } else if (op == "record-real") {
+            double value = std::atof(arg(op).c_str());
+            double low = std::atof(arg(op).c_str());
+            double high = std::atof(arg(op).c_str());
+            korvex::recordValue(arg(op), value, low, high);
+        } else if (op == "recording") {
+            showBool(korvex::recordingBounds());
         } else if (op == "ints" || op == "longs") {
             int count = std::atoi(arg(op).c_str());
             long long low = std::atoll(arg(op).c_str());
