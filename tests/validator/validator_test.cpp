@@ -64,6 +64,7 @@ TEST(Validator, FixtureFiles) {
         {"duplicate", 3, "FAIL Segments is not different\n"},
         {"duplicate_before_later_defect", 3, "FAIL Segments is not different\n"},
     };
+    const std::string work = harness::makeTempDir();
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string test = harness::readFile(kFixtures + c.file);
@@ -71,7 +72,52 @@ TEST(Validator, FixtureFiles) {
         const harness::Result result = validate(test);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, c.out);
+        // Asked for a bounds record, or given arguments it does not know, it says the same.
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"--bounds=" + work + "/" + c.file}, {"--bounds", "x", "-"}}) {
+            const harness::Result with = harness::run(harness::bin("validator"), args, test, work);
+            EXPECT_EQ(with.status, result.status) << args[0];
+            EXPECT_EQ(with.out, result.out) << args[0];
+            EXPECT_EQ(with.err, result.err) << args[0];
+        }
+        // A valid test's record holds its values; an invalid one's nothing.
+        const std::string record = harness::readFile(work + "/" + c.file);
+        if (c.status == 0)
+            EXPECT_EQ(record.rfind("korvex-bounds 1\nint n ", 0), 0u) << record;
+        else
+            EXPECT_EQ(record, "korvex-bounds 1\nend\n");
     }
+}
+
+// The record of the problem's example, worked out by hand: n, l and r with the bounds a valid
+// test can reach (r's lower bound is l + 1), each segment's length, and the facts of its shape.
+TEST(Validator, RecordsTheValuesAndFactsOfAValidTest) {
+    const std::string work = harness::makeTempDir();
+    const harness::Result result =
+        harness::run(harness::bin("validator"), {"--bounds=bounds.txt"},
+                     "5\r\n1 10\r\n2 12\r\n3 5\r\n3 4\r\n13 14\r\n", work);
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(harness::readFile(work + "/bounds.txt"),
+              "korvex-bounds 1\n"
+              "int n 1 5 5 1 1 100000 100000 0 0\n"
+              "int l 5 1 13 -1000000000 -1000000000 999999999 999999999 0 0\n"
+              "int r 5 4 14 2 14 1000000000 1000000000 1 0\n"
+              "int length 5 1 10 1 1 2000000000 2000000000 1 0\n"
+              "int shared_left 1 1 1 0 0 1 1 0 1\n"
+              "int shared_right 1 0 0 0 0 1 1 1 0\n"
+              "int several_minimal 1 1 1 0 0 1 1 0 1\n"
+              "int depth 1 3 3 1 1 5 5 0 0\n"
+              "int several_outermost 1 1 1 0 0 1 1 0 1\n"
+              "end\n");
+    // One segment: at the top of the range, and no depth to speak of.
+    harness::run(harness::bin("validator"), {"--bounds=one.txt"}, "1\r\n999999999 1000000000\r\n",
+                 work);
+    const std::string one = harness::readFile(work + "/one.txt");
+    EXPECT_NE(
+        one.find("int l 1 999999999 999999999 -1000000000 -1000000000 999999999 999999999 0 1\n"),
+        std::string::npos)
+        << one;
+    EXPECT_EQ(one.find("depth"), std::string::npos) << one;
 }
 
 std::string segmentLine(int32_t l, int32_t r) {
