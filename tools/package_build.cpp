@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
                                  &no_problem_package);
         };
         steps.check_tests = [&](TaskPool& pool) {
-            return checkTests(problem, report.tests, bounds, validator, workspace, pool);
+            return checkTests(problem, report.tests, bounds, validator, programs, tool_limits,
+                              workspace, runner, pool);
         };
         Judging judging =
             judgePackage(problem, report.tests, workspace, runs, steps, options.jobs, progress);

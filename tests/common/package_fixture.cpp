@@ -45,7 +45,7 @@ void writeScript(const std::string& path, const std::string& body) {
 std::string binWithChecker(const std::string& checker_body, const std::string& valuer_body) {
     const std::string bin = harness::makeTempDir();
     for (const char* name :
-         {"validator", "valuer", "solve_sweep_set", "checker_ejudge", "checker_cms"}) {
+         {"validator", "valuer", "solve_sweep_set", "checker_ejudge", "checker_cms", "mutator"}) {
         if (name == std::string("valuer") && !valuer_body.empty()) continue;
         EXPECT_EQ(symlink(harness::bin(name).c_str(), (bin + "/" + name).c_str()), 0) << name;
     }
@@ -92,8 +92,8 @@ std::string hostileName(const std::string& program) {
 
 std::string binWithHostiles(const std::vector<std::string>& hostiles) {
     const std::string bin = harness::makeTempDir();
-    for (const char* name :
-         {"validator", "valuer", "solve_sweep_set", "checker", "checker_ejudge", "checker_cms"})
+    for (const char* name : {"validator", "valuer", "solve_sweep_set", "checker", "checker_ejudge",
+                             "checker_cms", "mutator"})
         EXPECT_EQ(symlink(harness::bin(name).c_str(), (bin + "/" + name).c_str()), 0) << name;
     writeScript(bin + "/generator", standInGenerator());
     for (const std::string& hostile : hostiles) {

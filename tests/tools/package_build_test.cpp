@@ -75,7 +75,7 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
          "program " + ok_checker + "/solve_nothing is missing"},
         {"missing hand-made test",
          {"--manifest", manifest, "--bin", ok_checker, "--source", no_tests},
-         no_tests + "/problem/problem.yaml:25: test 1 " + no_tests +
+         no_tests + "/problem/problem.yaml:28: test 1 " + no_tests +
              "/problem/tests/001.dat is missing"},
         {"invalid hand-made tests, every one named",
          {"--manifest", manifest, "--bin", ok_checker, "--source",
@@ -86,7 +86,7 @@ TEST(PackageBuild, StopsOnBadSetupWithStatusTwo) {
          "(its lines end with LF alone; strict reads take CR LF)"},
         {"no index of the invalid tests",
          {"--manifest", manifest, "--bin", ok_checker, "--source", no_invalid},
-         no_invalid + "/problem/problem.yaml:46: invalid inputs: " + no_invalid +
+         no_invalid + "/problem/problem.yaml:49: invalid inputs: " + no_invalid +
              "/problem/invalid_tests/expected.txt is missing: list each input of the folder with "
              "the line the validator must print for it, \"zero.in FAIL ...\""},
         // One job takes the largest test first: among the stand-in generator's two-segment
@@ -232,11 +232,14 @@ TEST(PackageBuild, RunsEveryCheckAndReportsEachFinding) {
     const std::vector<std::string> lines = {
         "check  invalid tests   FAILED 1  33 of 34 invalid tests rejected with the expected line",
         "check  mutations       warning 1 ",
-        "WARNING mutations: test 10 is not in the plain layout of a test (CR LF after every line, "
-        "nothing after the last), so it has no variants",
+        "WARNING mutations: test 10: not in the plain layout of a test (CR LF after every line, "
+        "nothing after the last), so mutator segments has no variants of it",
+        "    reproduce: cd \"$(mktemp -d)\" && " + bin + "/mutator crlf_to_lf 10 " + out +
+            "/tests/010.dat .",
         // The stand-in generator's tests have two segments: nothing reaches n = 100000.
-        "check  limits reached  warning ",
-        "WARNING limits reached: no test reaches n = 100000",
+        "check  bounds reached  warning ",
+        "WARNING bounds reached: n: no test reaches the upper bound 100000; the largest n is 45, "
+        "in test 9",
         "check  time margins    ok        ",
         "check  stress          ok        13 new tests of 1 seed, 13 runs; 0 of 0 faulty builds "
         "caught",
@@ -252,7 +255,7 @@ TEST(PackageBuild, RunsEveryCheckAndReportsEachFinding) {
         package_build::Json::parse(harness::readFile(out + "/report.json"));
     EXPECT_EQ(report.at("as_expected"), false);
     const std::pair<const char*, const char*> statuses[] = {
-        {"invalid_tests", "FAILED"}, {"mutations", "warning"}, {"limits_reached", "warning"},
+        {"invalid_tests", "FAILED"}, {"mutations", "warning"}, {"bounds_reached", "warning"},
         {"time_margins", "ok"},      {"stress", "ok"},
     };
     for (const auto& [key, status] : statuses)
@@ -262,7 +265,9 @@ TEST(PackageBuild, RunsEveryCheckAndReportsEachFinding) {
               bin + "/validator < " + source + "/problem/invalid_tests/lone_cr.dat");
     EXPECT_EQ(report.at("invalid_tests").at("cases").size(), 34u);
     EXPECT_EQ(report.at("mutations").at("rules").size(), 17u);
-    EXPECT_EQ(report.at("limits_reached").at("bounds").at(0).at("tests").at(0), 7);  // n = 1
+    const package_build::Json& n = report.at("bounds_reached").at("names").at(0);
+    EXPECT_EQ(n.at("name"), "n");
+    EXPECT_EQ(n.at("lower_bound").at("tests").at(0), 7);  // n = 1
     EXPECT_TRUE(report.at("stress").at("solvers").at(0).at("first_failure").is_null());
 }
 

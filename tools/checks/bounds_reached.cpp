@@ -308,7 +308,8 @@ CheckResult checkBoundsReached(const std::vector<TestBounds>& tests) {
 }
 
 CheckUse BoundsReachedCheck::use(const CheckContext& context) const {
-    if (context.problem.checks.limits_reached != "bounds") return CheckUse::absent();
+    if (context.problem.checks.limits_reached.empty())
+        return CheckUse::off("checks.limits_reached is none");
     // A validator that writes no file at all (not built on korvex, or registered without its
     // command line): the check cannot be had.
     const std::vector<TestBounds>& bounds = context.bounds;

@@ -33,17 +33,19 @@ bool rejected(const ProgramRun& program) {
            program.output.rfind("FAIL ", 0) == 0;
 }
 
-std::string feedCommand(const std::string& program, const std::string& file) {
-    auto quoted = [](const std::string& text) {
-        if (text.find_first_not_of(
-                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./+-") ==
+std::string shellWord(const std::string& text) {
+    if (!text.empty() &&
+        text.find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./+-") ==
             std::string::npos)
-            return text;
-        std::string q = "'";
-        for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return q + "'";
-    };
-    return quoted(program) + " < " + quoted(file);
+        return text;
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string feedCommand(const std::string& program, const std::string& file) {
+    return shellWord(program) + " < " + shellWord(file);
 }
 
 }  // namespace package_build

@@ -59,6 +59,9 @@ std::string validatorEnd(const ProgramRun& run);
 // A rejection is exit code 3 with a verdict line; a crash or a time-out is not one.
 bool rejected(const ProgramRun& run);
 
+// The text as one word of a shell command: as it is where the shell reads it so, else quoted.
+std::string shellWord(const std::string& text);
+
 // A shell command that feeds the file to the program: "/x/validator < /y/test.dat", with paths
 // quoted where the shell needs it.
 std::string feedCommand(const std::string& program, const std::string& file);

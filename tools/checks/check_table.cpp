@@ -2,7 +2,6 @@
 
 #include "tools/checks/bounds_reached.h"
 #include "tools/checks/invalid_tests.h"
-#include "tools/checks/limits_reached.h"
 #include "tools/checks/mutations.h"
 #include "tools/checks/stress.h"
 #include "tools/checks/time_margins.h"
@@ -15,7 +14,6 @@ CheckTable packageChecks() {
     table.push_back(std::make_unique<InvalidTestsCheck>());
     table.push_back(std::make_unique<MutationsCheck>());
     table.push_back(std::make_unique<BoundsReachedCheck>());
-    table.push_back(std::make_unique<LimitsReachedCheck>());
     // On the runs, once all are judged.
     table.push_back(std::make_unique<TimeMarginsCheck>());
     table.push_back(std::make_unique<StressCheck>());
@@ -24,9 +22,11 @@ CheckTable packageChecks() {
 
 KnownNames checkNames() {
     KnownNames names;
-    names.mutations = [](const std::vector<std::string>& sets,
-                         const std::vector<std::string>& skip) {
-        return unknownMutationName({sets, skip});
+    names.mutations = [](const std::vector<std::string>& sets, const std::vector<std::string>& skip,
+                         const std::vector<std::string>& mutators) {
+        MutationChoice choice{sets, skip, {}};
+        for (const std::string& name : mutators) choice.mutators[name] = {};
+        return unknownMutationName(choice);
     };
     return names;
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 
@@ -13,185 +13,9 @@
 #include "tools/checks/text_mutations.h"
 #include "tools/core/test_names.h"
 
+namespace fs = std::filesystem;
+
 namespace package_build {
-namespace {
-
-// In the order of the table below.
-enum Rule {
-    kCrLfToLf,
-    kBlankDoubled,
-    kLeadingZero,
-    kPlusSign,
-    kMinusZero,
-    kLEqualsR,
-    kSwapped,
-    kLBelowRange,
-    kRAboveRange,
-    kRepeated,
-    kTokenAppended,
-    kNulInserted,
-    kFinalLineEndRemoved,
-    kEmptyLineAppended,
-    kCountOneHigher,
-    kCountOneLower,
-    kLastLineDropped,
-};
-
-const std::vector<MutationRule> kRules = {
-    {"crlf_to_lf", "one CR LF replaced by LF", true},
-    {"blank_doubled", "the blank between l and r doubled", true},
-    {"leading_zero", "a leading zero before l", true},
-    {"plus_sign", "a plus sign before a coordinate that is not negative", true},
-    {"minus_zero", "-0 where a coordinate is 0", true},
-    {"l_equals_r", "r replaced by l", true},
-    {"swapped", "l and r swapped", true},
-    {"l_below_range", "l one below the range", true},
-    {"r_above_range", "r one above the range", true},
-    {"repeated", "a segment repeated on the next line, the count one higher", true},
-    {"token_appended", "a token appended to the line", true},
-    {"nul_inserted", "a NUL byte after the line's first byte", true},
-    {"final_line_end_removed", "the final CR LF removed", false},
-    {"empty_line_appended", "an empty line appended", false},
-    {"count_one_higher", "the count one too high", false},
-    {"count_one_lower", "the count one too low", false},
-    // The one change that keeps a test valid (when it has two segments or more): the validator
-    // must not reject what it should accept.
-    {"last_line_dropped", "the last segment dropped with the count one lower", false},
-};
-
-const long kLow = -1000000000, kHigh = 1000000000;
-
-bool applies(size_t rule, const std::pair<long, long>& segment) {
-    if (rule == kPlusSign) return segment.first >= 0 || segment.second >= 0;
-    if (rule == kMinusZero) return segment.first == 0 || segment.second == 0;
-    return true;
-}
-
-// Reads one decimal number as a valid test writes it; false otherwise.
-bool number(const std::string& text, size_t* at, char end, long* value) {
-    size_t start = *at;
-    if (*at < text.size() && text[*at] == '-') ++*at;
-    size_t digits = *at;
-    while (*at < text.size() && text[*at] >= '0' && text[*at] <= '9' && *at - digits < 11) ++*at;
-    if (*at == digits || *at >= text.size() || text[*at] != end) return false;
-    *value = std::strtol(text.c_str() + start, nullptr, 10);
-    ++*at;
-    return true;
-}
-
-std::string segmentLine(long l, const std::string& between, long r) {
-    return std::to_string(l) + between + std::to_string(r) + "\r\n";
-}
-
-}  // namespace
-
-const std::vector<MutationRule>& segmentsRules() { return kRules; }
-
-std::optional<ParsedTest> parseValidTest(const std::string& bytes) {
-    ParsedTest test;
-    test.bytes = bytes;
-    for (size_t at = 0; at < bytes.size();) {
-        test.line_starts.push_back(at);
-        size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) return std::nullopt;
-        at = end + 2;
-    }
-    test.line_starts.push_back(bytes.size());
-    long n = 0;
-    size_t at = 0;
-    if (test.line_starts.size() < 3 || !number(bytes, &at, '\r', &n) ||
-        n != static_cast<long>(test.line_starts.size()) - 2)
-        return std::nullopt;
-    for (long k = 0; k < n; ++k) {
-        long l = 0, r = 0;
-        at = test.line_starts[k + 1];
-        if (!number(bytes, &at, ' ', &l) || !number(bytes, &at, '\r', &r)) return std::nullopt;
-        test.segments.push_back({l, r});
-    }
-    return test;
-}
-
-std::vector<size_t> firstDrawnLast(size_t count, unsigned seed) {
-    if (count == 0) return {};
-    std::mt19937 draw(seed);
-    std::vector<size_t> places = {0};
-    for (size_t place : {draw() % count, count - 1})
-        if (place != places.back()) places.push_back(place);
-    return places;
-}
-
-std::vector<int> mutationLines(const ParsedTest& test, size_t rule, unsigned seed) {
-    const int n = static_cast<int>(test.segments.size());
-    if (!kRules[rule].per_line) {
-        if (rule == kFinalLineEndRemoved) return {n + 1};
-        if (rule == kEmptyLineAppended) return {n + 2};
-        return {1};
-    }
-    std::vector<int> where;
-    for (int k = 0; k < n; ++k)
-        if (applies(rule, test.segments[k])) where.push_back(k + 2);
-    std::vector<int> lines;
-    for (size_t place : firstDrawnLast(where.size(), seed)) lines.push_back(where[place]);
-    return lines;
-}
-
-Variant mutate(const ParsedTest& test, size_t rule, int line) {
-    const std::string& bytes = test.bytes;
-    const long n = static_cast<long>(test.segments.size());
-    Variant variant;
-    variant.line = line;
-    // The test whole, unless a case says otherwise.
-    variant.kept_to = variant.tail_from = bytes.size();
-    // A new count line in place of the test's own.
-    auto withCount = [&](long count) {
-        variant.head = std::to_string(count) + "\r\n";
-        variant.kept_from = test.line_starts[1];
-    };
-    if (!kRules[rule].per_line) {
-        switch (rule) {
-        case kFinalLineEndRemoved: variant.kept_to = bytes.size() - 2; break;
-        case kEmptyLineAppended: variant.middle = "\r\n"; break;
-        case kCountOneHigher: withCount(n + 1); break;
-        case kCountOneLower: withCount(n - 1); break;
-        default:
-            withCount(n - 1);
-            variant.kept_to = test.line_starts[n];
-            variant.must_accept = n >= 2;
-        }
-        return variant;
-    }
-    const long l = test.segments[line - 2].first, r = test.segments[line - 2].second;
-    const std::string text = bytes.substr(test.line_starts[line - 1],
-                                          test.line_starts[line] - test.line_starts[line - 1] - 2);
-    std::string changed;
-    switch (rule) {
-    case kCrLfToLf: changed = text + "\n"; break;
-    case kBlankDoubled: changed = segmentLine(l, "  ", r); break;
-    case kLeadingZero:
-        changed = (l < 0 ? "-0" + std::to_string(-l) : "0" + std::to_string(l)) + " " +
-                  std::to_string(r) + "\r\n";
-        break;
-    case kPlusSign:
-        changed =
-            l >= 0 ? "+" + text + "\r\n" : std::to_string(l) + " +" + std::to_string(r) + "\r\n";
-        break;
-    case kMinusZero: changed = l == 0 ? "-" + text + "\r\n" : std::to_string(l) + " -0\r\n"; break;
-    case kLEqualsR: changed = segmentLine(l, " ", l); break;
-    case kSwapped: changed = segmentLine(r, " ", l); break;
-    case kLBelowRange: changed = segmentLine(kLow - 1, " ", r); break;
-    case kRAboveRange: changed = segmentLine(l, " ", kHigh + 1); break;
-    case kRepeated: changed = text + "\r\n" + text + "\r\n"; break;
-    case kTokenAppended: changed = text + " 0\r\n"; break;
-    case kNulInserted: changed = text.substr(0, 1) + '\0' + text.substr(1) + "\r\n"; break;
-    }
-    // The bytes before the line, the new line and the bytes after it.
-    if (rule == kRepeated) withCount(n + 1);
-    variant.kept_to = test.line_starts[line - 1];
-    variant.middle = changed;
-    variant.tail_from = test.line_starts[line];
-    return variant;
-}
-
 namespace {
 
 // The variant's pieces in file order.
@@ -213,51 +37,38 @@ void writeVariant(std::string_view test, const Variant& variant, const std::stri
     runner::writeFile(path, {pieces[0], pieces[1], pieces[2], pieces[3]});
 }
 
+std::vector<size_t> firstDrawnLast(size_t count, unsigned seed) {
+    if (count == 0) return {};
+    std::mt19937 draw(seed);
+    std::vector<size_t> places = {0};
+    for (size_t place : {draw() % count, count - 1})
+        if (place != places.back()) places.push_back(place);
+    return places;
+}
+
 namespace {
 
-// Hands use(rule, bytes, variant) every variant of a test by the rules of one set, rule by rule;
-// false when the set cannot take the test apart.
-using UseVariant = std::function<void(size_t rule, std::string_view bytes, const Variant&)>;
-using SetVariants = bool (*)(const std::string& bytes, unsigned seed, const UseVariant& use);
+// The built-in sets: each a table of rules and the variants of a test by one of them.
+using BuiltInVariants = std::vector<Variant> (*)(const std::string& bytes, size_t rule,
+                                                 unsigned seed);
 
-bool segmentsVariants(const std::string& bytes, unsigned seed, const UseVariant& use) {
-    const std::optional<ParsedTest> parsed = parseValidTest(bytes);
-    if (!parsed) return false;
-    for (size_t rule = 0; rule < kRules.size(); ++rule)
-        for (int line : mutationLines(*parsed, rule, seed))
-            use(rule, parsed->bytes, mutate(*parsed, rule, line));
-    return true;
+std::vector<Variant> textVariantsOf(const std::string& bytes, size_t rule, unsigned seed) {
+    return textVariants(splitText(bytes), rule, seed);
 }
 
-bool textVariantsOf(const std::string& bytes, unsigned seed, const UseVariant& use) {
-    const TextTest text = splitText(bytes);
-    for (size_t rule = 0; rule < textRules().size(); ++rule)
-        for (const Variant& variant : textVariants(text, rule, seed))
-            use(rule, text.bytes, variant);
-    return true;
-}
-
-struct SetUse {
-    MutationRuleSet set;
-    SetVariants variants;
-    // After "test N", why a test the set cannot take apart has no variants.
-    const char* cannot;
+struct BuiltInSet {
+    const char* name;
+    const std::vector<MutationRule>& (*rules)();
+    BuiltInVariants variants;
 };
-const SetUse kSets[] = {
-    {{"text", &textRules()}, textVariantsOf, ""},
-    // The validator may have accepted it (a 0x1A after the last line end counts as the end); the
-    // rules only know the plain layout.
-    {{"segments", &kRules},
-     segmentsVariants,
-     " is not in the plain layout of a test (CR LF after every line, nothing after the last), so "
-     "it has no variants"},
+const BuiltInSet kBuiltIn[] = {
+    {"text", textRules, textVariantsOf},
 };
-const size_t kSetCount = sizeof kSets / sizeof kSets[0];
 
-size_t setIndex(const std::string& name) {
-    for (size_t s = 0; s < kSetCount; ++s)
-        if (name == kSets[s].set.name) return s;
-    return kSetCount;
+const BuiltInSet* builtInSet(const std::string& name) {
+    for (const BuiltInSet& set : kBuiltIn)
+        if (name == set.name) return &set;
+    return nullptr;
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -266,34 +77,114 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
-// The rules in use, in the order of the sets named: of each its set and its place in the set's
-// table; at[set][rule] is a rule's place among them, none for a set not named or a rule skipped.
+// A rule to skip that the sets named do not have, with those they have.
+std::string unknownSkip(const std::string& name, const std::vector<std::string>& sets,
+                        const std::vector<std::string>& known) {
+    return "unknown rule \"" + name + "\" to skip (expected a rule of " + joined(sets) + ": " +
+           joined(known) + ")";
+}
+
+}  // namespace
+
+std::vector<std::string> builtInRuleSets() {
+    std::vector<std::string> names;
+    for (const BuiltInSet& set : kBuiltIn) names.push_back(set.name);
+    return names;
+}
+
+Refusal unknownMutationName(const MutationChoice& choice) {
+    std::vector<std::string> set_names = builtInRuleSets(), known_rules;
+    for (const auto& [name, mutator] : choice.mutators) {
+        if (builtInSet(name)) return "mutator " + name + " has the name of a built-in rule set";
+        set_names.push_back(name);
+    }
+    bool mutator_named = false;
+    for (size_t s = 0; s < choice.sets.size(); ++s) {
+        const std::string& name = choice.sets[s];
+        const BuiltInSet* set = builtInSet(name);
+        if (!set && !choice.mutators.count(name))
+            return "unknown rule set \"" + name + "\" (expected one of: " + joined(set_names) + ")";
+        for (size_t earlier = 0; earlier < s; ++earlier)
+            if (choice.sets[earlier] == name) return "rule set \"" + name + "\" named twice";
+        if (!set) {
+            mutator_named = true;
+            continue;
+        }
+        for (const MutationRule& rule : set->rules()) known_rules.push_back(rule.key);
+    }
+    if (mutator_named) return std::nullopt;
+    for (const std::string& name : choice.skip)
+        if (std::find(known_rules.begin(), known_rules.end(), name) == known_rules.end())
+            return unknownSkip(name, choice.sets, known_rules);
+    return std::nullopt;
+}
+
+namespace {
+
+// A rule set as the check takes it: a built-in one or a mutator, its rules, and the place of
+// each rule among those chosen (none for a rule skipped).
+struct ChosenSet {
+    std::string name;
+    const BuiltInSet* built_in = nullptr;
+    const Mutator* mutator = nullptr;
+    std::vector<MutatorRule> rules;
+    std::vector<std::optional<size_t>> at;
+};
+struct ChosenRule {
+    size_t set = 0, rule = 0;  // the set's place among the sets named, the rule's in its set
+};
 struct ChosenRules {
-    struct Rule {
-        size_t set, rule;
-        const MutationRule& of() const { return (*kSets[set].set.rules)[rule]; }
-    };
-    std::vector<Rule> rules;
-    std::vector<size_t> sets;  // those named, in order
-    std::vector<std::vector<std::optional<size_t>>> at;
+    std::vector<ChosenSet> sets;  // those named, in order
+    std::vector<ChosenRule> rules;
+    const MutatorRule& of(size_t chosen) const {
+        return sets[rules[chosen].set].rules[rules[chosen].rule];
+    }
 };
 
-ChosenRules chosenBy(const MutationChoice& choice) {
+// The rules of the sets named, a mutator's as it lists them; a mutator that cannot list them is
+// a problem, and its set has none. A rule to skip that no set has throws Error.
+ChosenRules chosenBy(const MutationChoice& choice, const std::string& work_dir,
+                     CheckResult& result) {
     ChosenRules chosen;
-    chosen.at.resize(kSetCount);
+    bool all_listed = true;
     for (const std::string& name : choice.sets) {
-        const size_t set = setIndex(name);
-        chosen.sets.push_back(set);
-        const std::vector<MutationRule>& rules = *kSets[set].set.rules;
-        chosen.at[set].resize(rules.size());
-        for (size_t rule = 0; rule < rules.size(); ++rule) {
-            const std::string key = rules[rule].key;
+        ChosenSet set;
+        set.name = name;
+        set.built_in = builtInSet(name);
+        if (set.built_in) {
+            for (const MutationRule& rule : set.built_in->rules())
+                set.rules.push_back({rule.key, rule.description});
+        } else {
+            set.mutator = &choice.mutators.at(name);
+            const runner::RunOutcome run = set.mutator->run({"--rules"}, work_dir);
+            Refusal why = run.endedWell()
+                              ? parseMutatorRules(run.out, set.rules)
+                              : Refusal("failed (" + runner::describeEnd(run, run.err) + ")");
+            if (why) {
+                if (run.endedWell()) why = "its list of rules, " + *why;
+                result.problems.push_back({"mutator " + name + " --rules: " + *why,
+                                           mutatorCommand(set.mutator->program, {"--rules"})});
+                all_listed = false;
+            }
+        }
+        chosen.sets.push_back(std::move(set));
+    }
+    std::vector<std::string> known;
+    for (size_t s = 0; s < chosen.sets.size(); ++s) {
+        ChosenSet& set = chosen.sets[s];
+        set.at.resize(set.rules.size());
+        for (size_t rule = 0; rule < set.rules.size(); ++rule) {
+            const std::string& key = set.rules[rule].key;
+            known.push_back(key);
             if (std::find(choice.skip.begin(), choice.skip.end(), key) != choice.skip.end())
                 continue;
-            chosen.at[set][rule] = chosen.rules.size();
-            chosen.rules.push_back({set, rule});
+            set.at[rule] = chosen.rules.size();
+            chosen.rules.push_back({s, rule});
         }
     }
+    for (const std::string& name : choice.skip)
+        if (all_listed && std::find(known.begin(), known.end(), name) == known.end())
+            throw Error("checks.skip_mutations: " + unknownSkip(name, choice.sets, known));
     return chosen;
 }
 
@@ -312,61 +203,128 @@ std::string placeWords(int line, int column) {
     return words;
 }
 
-}  // namespace
-
-const std::vector<MutationRuleSet>& mutationRuleSets() {
-    static const std::vector<MutationRuleSet> sets = [] {
-        std::vector<MutationRuleSet> all;
-        for (const SetUse& use : kSets) all.push_back(use.set);
-        return all;
-    }();
-    return sets;
-}
-
-std::optional<std::string> unknownMutationName(const MutationChoice& choice) {
-    std::vector<std::string> set_names, known_rules;
-    for (const SetUse& use : kSets) set_names.push_back(use.set.name);
-    for (size_t s = 0; s < choice.sets.size(); ++s) {
-        const std::string& name = choice.sets[s];
-        const size_t set = setIndex(name);
-        if (set == kSetCount)
-            return "unknown rule set \"" + name + "\" (expected one of: " + joined(set_names) + ")";
-        for (size_t earlier = 0; earlier < s; ++earlier)
-            if (choice.sets[earlier] == name) return "rule set \"" + name + "\" named twice";
-        for (const MutationRule& rule : *kSets[set].set.rules) known_rules.push_back(rule.key);
-    }
-    for (const std::string& name : choice.skip)
-        if (std::find(known_rules.begin(), known_rules.end(), name) == known_rules.end())
-            return "unknown rule \"" + name + "\" to skip (expected a rule of " +
-                   joined(choice.sets) + ": " + joined(known_rules) + ")";
-    return std::nullopt;
-}
-
-namespace {
-
 // One variant as the validator judged it.
 struct JudgedVariant {
     size_t test, rule;  // rule: its place among the rules chosen
     int line, column;
-    std::string name, got;  // the variant's file name, how the validator ended
+    std::string name, got;  // the file name it is kept under, how the validator ended
     bool must_accept, ok;
 };
 
-// Writes the variant into work_dir, runs the validator on it and keeps it in keep when it was
-// judged wrongly.
-void judge(JudgedVariant& item, std::string_view test, const Variant& variant,
-           const std::string& work_dir, const KeepFolder& keep, const RunValidator& validate) {
-    const std::string path = work_dir + "/" + item.name;
-    writeVariant(test, variant, path);
+// What one test's variants came to: each variant judged, a finding for each set that could not
+// take it apart, and the problems of a mutator's runs.
+struct TestOutcome {
+    std::vector<JudgedVariant> items;
+    std::vector<CheckFinding> warnings, problems;
+    std::set<std::string> kept_names;  // the names its kept variants take, each once
+};
+
+// Runs the validator on the variant at path and keeps it in keep when it was judged wrongly;
+// otherwise it is removed.
+void judge(JudgedVariant& item, const std::string& path, const KeepFolder& keep,
+           const RunValidator& validate) {
     const ProgramRun run = validate(path);
     item.got = validatorEnd(run);
-    item.ok = variant.must_accept ? item.got == "accepted" : rejected(run);
+    item.ok = item.must_accept ? item.got == "accepted" : rejected(run);
     std::error_code ignored;
     if (item.ok) {
-        std::filesystem::remove(path, ignored);
+        fs::remove(path, ignored);
     } else {
-        std::filesystem::create_directories(keep.written, ignored);
-        std::filesystem::rename(path, keep.written + "/" + item.name, ignored);
+        fs::create_directories(keep.written, ignored);
+        fs::rename(path, keep.written + "/" + item.name, ignored);
+    }
+}
+
+// The name a variant is kept under: the test, the rule and the place, and a number where two
+// variants of a rule share a place.
+std::string keptName(TestOutcome& outcome, int test, const std::string& key, int line, int column) {
+    const std::string base = testStem(test) + "-" + key + placeName(line, column);
+    std::string name = base + ".dat";
+    for (int n = 2; !outcome.kept_names.insert(name).second; ++n)
+        name = base + "-" + std::to_string(n) + ".dat";
+    return name;
+}
+
+struct TestRun {
+    const MutationInput& test;
+    size_t index;  // among the tests
+    const std::string& work_dir;
+    const KeepFolder& keep;
+    const RunValidator& validate;
+    TestOutcome& outcome;
+};
+
+void builtInVariants(const TestRun& run, const ChosenRules& chosen, const ChosenSet& set,
+                     const std::string& bytes) {
+    for (size_t rule = 0; rule < set.rules.size(); ++rule) {
+        const std::optional<size_t> at = set.at[rule];
+        if (!at) continue;
+        for (const Variant& variant :
+             set.built_in->variants(bytes, rule, static_cast<unsigned>(run.test.number))) {
+            JudgedVariant item{run.index, *at, variant.line,        variant.column,
+                               "",        "",  variant.must_accept, false};
+            item.name =
+                keptName(run.outcome, run.test.number, chosen.of(*at).key, item.line, item.column);
+            const std::string path = run.work_dir + "/" + item.name;
+            writeVariant(bytes, variant, path);
+            judge(item, path, run.keep, run.validate);
+            run.outcome.items.push_back(item);
+        }
+    }
+}
+
+// A mutator's variants, rule by rule, each rule's in a folder of its own that goes once they are
+// judged; a test it cannot take apart ends the set for that test.
+void mutatorVariants(const TestRun& run, const ChosenRules& chosen, const ChosenSet& set) {
+    const std::string seed = std::to_string(run.test.number);
+    for (size_t rule = 0; rule < set.rules.size(); ++rule) {
+        const std::optional<size_t> at = set.at[rule];
+        if (!at) continue;
+        const MutatorRule& of = chosen.of(*at);
+        const std::string folder =
+            run.work_dir + "/" + testStem(run.test.number) + "-" + set.name + "-" + of.key;
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        fs::create_directories(folder);
+        const std::vector<std::string> args = {of.key, seed, run.test.path, folder};
+        const runner::RunOutcome ended = set.mutator->run(args, folder);
+        const std::string finding =
+            "test " + seed + ", rule \"" + of.description + "\": mutator " + set.name + ": ";
+        const std::string again = mutatorCommand(
+            set.mutator->program,
+            {of.key, seed, run.test.shown.empty() ? run.test.path : run.test.shown, "."});
+        if (ended.started && ended.exit_code == kMutatorCannot && !ended.timeExceeded() &&
+            !ended.memory_exceeded) {
+            const std::string why = runner::firstLine(ended.err);
+            run.outcome.warnings.push_back(
+                {"test " + seed + ": " +
+                     (why.empty() ? "mutator " + set.name + " cannot take it apart" : why) +
+                     ", so mutator " + set.name + " has no variants of it",
+                 again});
+            fs::remove_all(folder, ignored);
+            return;
+        }
+        std::vector<MutatorVariant> listed;
+        Refusal why = ended.endedWell()
+                          ? parseMutatorVariants(ended.out, listed)
+                          : Refusal("failed (" + runner::describeEnd(ended, ended.err) + ")");
+        if (why && ended.endedWell()) why = "its list of variants, " + *why;
+        for (const MutatorVariant& variant : listed)
+            if (!why && !fs::is_regular_file(fs::symlink_status(folder + "/" + variant.file)))
+                why = "listed " + variant.file + ", which it did not write as a file";
+        if (why) {
+            run.outcome.problems.push_back({finding + *why, again});
+            fs::remove_all(folder, ignored);
+            continue;
+        }
+        for (const MutatorVariant& variant : listed) {
+            JudgedVariant item{run.index, *at, variant.line,        variant.column,
+                               "",        "",  variant.must_accept, false};
+            item.name = keptName(run.outcome, run.test.number, of.key, item.line, item.column);
+            judge(item, folder + "/" + variant.file, run.keep, run.validate);
+            run.outcome.items.push_back(item);
+        }
+        fs::remove_all(folder, ignored);
     }
 }
 
@@ -376,73 +334,66 @@ CheckResult checkMutations(const std::vector<MutationInput>& tests, const Mutati
                            const std::string& work_dir, const KeepFolder& keep,
                            const std::string& validator, const RunValidator& validate,
                            TaskPool& pool, const TaskPool::Cost& cost) {
-    if (std::optional<std::string> unknown = unknownMutationName(choice))
-        throw std::invalid_argument(*unknown);
+    if (const Refusal unknown = unknownMutationName(choice)) throw Error(*unknown);
     CheckResult result;
     result.key = "mutations";
     result.title = "mutations";
-    const ChosenRules chosen = chosenBy(choice);
-    const size_t set_count = chosen.sets.size();
+    const ChosenRules chosen = chosenBy(choice, work_dir, result);
+    const bool reads_bytes = std::any_of(chosen.sets.begin(), chosen.sets.end(),
+                                         [](const ChosenSet& set) { return set.built_in; });
     // One test at a time on each thread, its variants in turn, so that no more than a few tests
     // are held at once.
-    std::vector<std::vector<JudgedVariant>> per_test(tests.size());
-    // Whether each set named took the test apart; not vector<bool>: threads set neighbours.
-    std::vector<char> taken(tests.size() * set_count);
+    std::vector<TestOutcome> outcomes(tests.size());
     pool.forEach(
         tests.size(),
         [&](size_t t) {
-            const std::optional<std::string> bytes = runner::readFile(tests[t].path);
-            if (!bytes) throw std::runtime_error("cannot read " + tests[t].path);
-            for (size_t s = 0; s < set_count; ++s) {
-                const size_t set = chosen.sets[s];
-                auto use = [&](size_t rule, std::string_view test, const Variant& variant) {
-                    const std::optional<size_t> at = chosen.at[set][rule];
-                    if (!at) return;
-                    JudgedVariant item{t,  *at, variant.line,        variant.column,
-                                       "", "",  variant.must_accept, false};
-                    item.name = testStem(tests[t].number) + "-" + chosen.rules[*at].of().key +
-                                placeName(item.line, item.column) + ".dat";
-                    judge(item, test, variant, work_dir, keep, validate);
-                    per_test[t].push_back(item);
-                };
-                taken[t * set_count + s] =
-                    kSets[set].variants(*bytes, static_cast<unsigned>(tests[t].number), use);
+            std::optional<std::string> bytes;
+            if (reads_bytes) {
+                bytes = runner::readFile(tests[t].path);
+                if (!bytes) throw std::runtime_error("cannot read " + tests[t].path);
+            }
+            const TestRun run{tests[t], t, work_dir, keep, validate, outcomes[t]};
+            for (const ChosenSet& set : chosen.sets) {
+                if (set.built_in)
+                    builtInVariants(run, chosen, set, *bytes);
+                else
+                    mutatorVariants(run, chosen, set);
             }
         },
         cost);
-    std::vector<JudgedVariant> items;
-    for (size_t t = 0; t < tests.size(); ++t) {
-        for (size_t s = 0; s < set_count; ++s)
-            if (!taken[t * set_count + s])
-                result.warnings.push_back(
-                    {"test " + std::to_string(tests[t].number) + kSets[chosen.sets[s]].cannot, ""});
-        items.insert(items.end(), per_test[t].begin(), per_test[t].end());
-    }
 
     std::vector<size_t> variants(chosen.rules.size()), as_expected(chosen.rules.size());
-    size_t ok_count = 0;
-    for (const JudgedVariant& item : items) {
-        ++variants[item.rule];
-        if (item.ok) {
-            ++as_expected[item.rule];
-            ++ok_count;
-            continue;
+    size_t ok_count = 0, item_count = 0;
+    for (const TestOutcome& outcome : outcomes) {
+        result.warnings.insert(result.warnings.end(), outcome.warnings.begin(),
+                               outcome.warnings.end());
+        for (const JudgedVariant& item : outcome.items) {
+            ++item_count;
+            ++variants[item.rule];
+            if (item.ok) {
+                ++as_expected[item.rule];
+                ++ok_count;
+                continue;
+            }
+            result.problems.push_back(
+                {"test " + std::to_string(tests[item.test].number) + ", rule \"" +
+                     chosen.of(item.rule).description + "\"" + placeWords(item.line, item.column) +
+                     ": " + (item.must_accept ? "must be accepted, " : "must be rejected, ") +
+                     item.got,
+                 feedCommand(validator, keep.final_path + "/" + item.name)});
         }
-        result.problems.push_back(
-            {"test " + std::to_string(tests[item.test].number) + ", rule \"" +
-                 chosen.rules[item.rule].of().description + "\"" +
-                 placeWords(item.line, item.column) + ": " +
-                 (item.must_accept ? "must be accepted, " : "must be rejected, ") + item.got,
-             feedCommand(validator, keep.final_path + "/" + item.name)});
     }
+    for (const TestOutcome& outcome : outcomes)
+        result.problems.insert(result.problems.end(), outcome.problems.begin(),
+                               outcome.problems.end());
     Json rules = Json::array();
     for (size_t rule = 0; rule < chosen.rules.size(); ++rule)
-        rules.push_back(Json{{"rule", chosen.rules[rule].of().key},
-                             {"description", chosen.rules[rule].of().description},
+        rules.push_back(Json{{"rule", chosen.of(rule).key},
+                             {"description", chosen.of(rule).description},
                              {"variants", variants[rule]},
                              {"as_expected", as_expected[rule]}});
-    result.details = {{"variants", items.size()}, {"rules", rules}};
-    result.summary = std::to_string(ok_count) + " of " + std::to_string(items.size()) +
+    result.details = {{"variants", item_count}, {"rules", rules}};
+    result.summary = std::to_string(ok_count) + " of " + std::to_string(item_count) +
                      " variants of " + std::to_string(tests.size()) +
                      " tests judged as expected, by " + std::to_string(chosen.rules.size()) +
                      " rules";
@@ -459,14 +410,15 @@ CheckResult MutationsCheck::run(const CheckContext& context) const {
     const std::vector<TestRecord>& tests = context.tests;
     std::vector<MutationInput> inputs;
     for (const TestRecord& test : tests)
-        inputs.push_back({test.number, context.files.test(test.number).string()});
-    const std::filesystem::path work = context.files.work / "mutations";
-    std::filesystem::create_directories(work);
+        inputs.push_back({test.number, context.files.test(test.number).string(),
+                          context.files.finalPath(context.files.test(test.number))});
+    const fs::path work = context.files.work / "mutations";
+    fs::create_directories(work);
     // Some 40 variants of each test, most read to the end.
     auto variants = [&tests](size_t t) { return 40 * validatorSeconds(tests[t].size); };
-    // The names were checked when problem.yaml was read.
+    // The names were checked when problem.yaml was read, a mutator's rules to skip excepted.
     const MutationChoice rules{context.problem.checks.mutations,
-                               context.problem.checks.skip_mutations};
+                               context.problem.checks.skip_mutations, context.mutators};
     return checkMutations(inputs, rules, work.string(), context.files.keep("mutations"),
                           context.files.finalPath(context.validator), context.validate,
                           *context.pool, variants);

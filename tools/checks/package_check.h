@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "runner/limited_run.h"
 #include "tools/checks/check_result.h"
+#include "tools/checks/mutator.h"
 #include "tools/core/error.h"
 #include "tools/core/progress.h"
 #include "tools/core/task_pool.h"
@@ -91,8 +93,9 @@ struct CheckContext {
     const std::vector<TestRecord>& tests;   // validated, in test order
     const std::vector<TestBounds>& bounds;  // the validator's records, one per test; or none
     CheckFiles files;
-    RunValidator validate;            // the validator on a test, as the build runs it
-    std::filesystem::path validator;  // its program
+    RunValidator validate;                    // the validator on a test, as the build runs it
+    std::filesystem::path validator;          // its program
+    std::map<std::string, Mutator> mutators;  // the problem's mutators (mutator.h), by name
     CheckSettings settings;
 
     TaskPool* pool = nullptr;                                // on the tests: the judging's pool

@@ -1,13 +1,14 @@
 // What judging a problem's submissions records: a test as the package holds it, a run's record,
 // a submission's result, and how the exports' contest systems judged a run.
 //
-// The tool's words, one for each thing: a submission is a program that is judged (the twelve
-// programs of solvers/ are the segments problem's submissions); a run is one submission on one
-// test; the checker judges a run's output and gives a verdict; a judgement is what one checker
-// said of one output (its verdict and message); a run's record is its verdict, time and memory;
-// a submission's result is its records grouped by the problem's groups, scored and compared with
-// what is expected; judging is the stage that runs every submission and judges every output. A
-// final path is where a file of the new package will be once the package is in place.
+// The tool's words, one for each thing: a submission is a program that is judged (a problem's
+// solutions, those of its submissions/ folder or those its expected results name); a run is one
+// submission on one test; the checker judges a run's output and gives a verdict; a judgement is
+// what one checker said of one output (its verdict and message); a run's record is its verdict,
+// time and memory; a submission's result is its records grouped by the problem's groups, scored
+// and compared with what is expected; judging is the stage that runs every submission and judges
+// every output. A final path is where a file of the new package will be once the package is in
+// place.
 #pragma once
 
 #include <cstdint>

@@ -27,6 +27,8 @@ struct ProgramSource {
 
 // The build's name for a generator of the plan: "generator:NAME".
 inline std::string generatorProgram(const std::string& name) { return "generator:" + name; }
+// And a mutator's: "mutator:NAME".
+inline std::string mutatorProgram(const std::string& name) { return "mutator:" + name; }
 
 // One entry of the test plan, which makes the tests first to last.
 struct TestSource {
@@ -84,7 +86,7 @@ struct CompileTable {
 struct ProblemChecks {
     std::vector<std::string> mutations = {"text"};  // rule sets
     std::vector<std::string> skip_mutations;        // rule names left out
-    std::string limits_reached = "bounds";          // "bounds", "segments" or "" for none
+    std::string limits_reached = "bounds";          // "bounds", or "" for none
     // What a test's size is in the report and the plot: "first_number" (the test's first token),
     // the name of a validator read, or "" for its bytes.
     std::string size;
@@ -107,6 +109,7 @@ struct Problem {
     std::map<std::string, std::string> checker_builds;  // a bin checker's exported builds
     std::optional<ProgramSource> valuer;
     std::map<std::string, ProgramSource> generators;
+    std::map<std::string, ProgramSource> mutators;  // a checks.mutations set may name one
     std::vector<ProgramSource> submissions;  // in name order, bin programs last in their order
     CompileTable compile;
 
@@ -142,11 +145,13 @@ struct ProblemOverrides {
 
 // The names that problem.yaml may give and that the layers above the problem define: given, each
 // is checked as the file is read, so that a wrong one is told with its line. mutations(sets,
-// skip) is the first unknown name of the mutation rule sets and of the rules of those sets to
-// skip, with what it should have named; nothing when every name is known.
+// skip, mutators) is the first unknown name of the mutation rule sets (built-in ones and the
+// problem's mutators) and of the rules of those sets to skip, with what it should have named;
+// nothing when every name is known.
 struct KnownNames {
     std::function<Refusal(const std::vector<std::string>& sets,
-                          const std::vector<std::string>& skip)>
+                          const std::vector<std::string>& skip,
+                          const std::vector<std::string>& mutators)>
         mutations;
 };
 

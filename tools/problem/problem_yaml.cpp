@@ -335,9 +335,9 @@ private:
     void readPrograms() {
         const YAML::Node programs = root_["programs"];
         if (programs)
-            reader_.onlyKeys(
-                programs, "programs",
-                {"validator", "checker", "checker_builds", "generators", "valuer", "reference"});
+            reader_.onlyKeys(programs, "programs",
+                             {"validator", "checker", "checker_builds", "generators", "mutators",
+                              "valuer", "reference"});
         auto given = [&](const char* key) {
             return programs ? programs[key] : YAML::Node(YAML::NodeType::Undefined);
         };
@@ -375,6 +375,21 @@ private:
             for (const fs::path& path : programsIn("generators")) {
                 const std::string name = path.filename().stem().string();
                 problem_.generators[name] = {name, path, ""};
+            }
+        }
+        // Mutators, like generators: named under programs.mutators, or each program of mutators/.
+        if (const YAML::Node mutators = given("mutators")) {
+            if (!mutators.IsMap())
+                reader_.fail(mutators, "programs.mutators must map names to programs");
+            for (const auto& entry : mutators) {
+                const std::string name = entry.first.as<std::string>();
+                if (!plainFileName(name)) reader_.fail(entry.first, "a mutator's name is one word");
+                problem_.mutators[name] = program(entry.second, name, "programs.mutators." + name);
+            }
+        } else {
+            for (const fs::path& path : programsIn("mutators")) {
+                const std::string name = path.filename().stem().string();
+                problem_.mutators[name] = {name, path, ""};
             }
         }
         if (const YAML::Node valuer = given("valuer"))
@@ -799,23 +814,27 @@ private:
                 problem_.checks.skip_mutations =
                     reader_.texts(checks["skip_mutations"], "checks.skip_mutations");
             // Every name against the check's own rules, before anything is built: the sets, then
-            // the rules of those sets to skip (none where no set is named: the check is off).
+            // the rules of those sets to skip (none where no set is named: the check is off). A
+            // mutator's rules are known once it lists them, when the check runs.
             const std::vector<std::string>& sets = problem_.checks.mutations;
             if (names_.mutations) {
-                if (const Refusal unknown = names_.mutations(sets, {}))
+                std::vector<std::string> mutators;
+                for (const auto& entry : problem_.mutators) mutators.push_back(entry.first);
+                if (const Refusal unknown = names_.mutations(sets, {}, mutators))
                     reader_.fail(checks["mutations"], "checks.mutations: " + *unknown);
                 if (const Refusal unknown =
-                        sets.empty() ? std::nullopt
-                                     : names_.mutations(sets, problem_.checks.skip_mutations))
+                        sets.empty()
+                            ? std::nullopt
+                            : names_.mutations(sets, problem_.checks.skip_mutations, mutators))
                     reader_.fail(checks["skip_mutations"], "checks.skip_mutations: " + *unknown);
             }
             if (checks["limits_reached"]) {
                 problem_.checks.limits_reached =
                     reader_.text(checks["limits_reached"], "checks.limits_reached");
                 const std::string& value = problem_.checks.limits_reached;
-                if (value != "bounds" && value != "segments" && value != "none")
+                if (value != "bounds" && value != "none")
                     reader_.fail(checks["limits_reached"],
-                                 "checks.limits_reached must be bounds, segments or none");
+                                 "checks.limits_reached must be bounds or none");
                 if (value == "none") problem_.checks.limits_reached.clear();
             }
             if (checks["size"]) problem_.checks.size = reader_.text(checks["size"], "checks.size");

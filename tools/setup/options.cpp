@@ -20,7 +20,7 @@ const char* const kUsage =
     "usage: package_build [PROBLEM_DIR] [options]\n"
     "       package_build --new DIR\n"
     "Builds the problem that PROBLEM_DIR/problem.yaml describes (default: <source>/problem, the\n"
-    "segments problem): its programs, tests and answers into the output folder; judges every\n"
+    "repository's own): its programs, tests and answers into the output folder; judges every\n"
     "submission on every test and compares verdicts and scores with the expected results.\n"
     "  --new DIR           write a small working problem folder to start from, and stop\n"
     "  --out DIR           output folder (default: package)\n"

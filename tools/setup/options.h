@@ -14,7 +14,7 @@ struct Options {
     std::filesystem::path new_problem;  // --new: write a new problem folder there, build nothing
     std::filesystem::path out = "package";
     std::filesystem::path bin;       // the programs of --bin problems, and the build's own
-    std::filesystem::path source;    // the repository, whose problem/ is the segments problem
+    std::filesystem::path source;    // the repository, whose problem/ is built by default
     std::filesystem::path korvex;    // the folder of korvex.h, for compiled programs
     std::filesystem::path manifest;  // empty: the problem's own expected results
     // The problem's limits where these are not given.

@@ -34,10 +34,23 @@ std::vector<ReportSection> checkSections(const CheckTable& table, CheckStage sta
 
 std::vector<ReportSection> checkTests(const Problem& problem, const std::vector<TestRecord>& tests,
                                       const std::vector<TestBounds>& bounds,
-                                      const Validator& validator, const Workspace& workspace,
-                                      TaskPool& pool) {
+                                      const Validator& validator, const Programs& programs,
+                                      const runner::Limits& tool_limits, const Workspace& workspace,
+                                      const ProgramRunner& runner, TaskPool& pool) {
     CheckContext context = contextOf(problem, tests, bounds, validator, workspace);
     context.pool = &pool;
+    // The problem's mutators run as its other programs do, under the tools' limits.
+    for (const auto& entry : problem.mutators) {
+        const fs::path program = programs.of(mutatorProgram(entry.first));
+        Mutator& mutator = context.mutators[entry.first];
+        mutator.program = workspace.finalPath(program).string();
+        mutator.run = [program, tool_limits, &runner](const std::vector<std::string>& args,
+                                                      const std::string& folder) {
+            std::vector<std::string> argv = {program.string()};
+            argv.insert(argv.end(), args.begin(), args.end());
+            return runner::RunOutcome(runner.run({argv, folder, {}, tool_limits}));
+        };
+    }
     return checkSections(packageChecks(), CheckStage::tests, context);
 }
 

@@ -6,21 +6,25 @@
 
 #include "tools/checks/bounds_reached.h"
 #include "tools/checks/package_check.h"
+#include "tools/core/program_runner.h"
 #include "tools/core/progress.h"
 #include "tools/core/task_pool.h"
 #include "tools/problem/problem.h"
 #include "tools/report/report.h"
 #include "tools/setup/workspace.h"
+#include "tools/stages/programs.h"
 #include "tools/stages/submission_runs.h"
 #include "tools/stages/tests.h"
 
 namespace package_build {
 
-// The checks on the validated tests, as tasks of the pool, beside the other tasks there.
+// The checks on the validated tests, as tasks of the pool, beside the other tasks there; the
+// problem's mutators among the programs run through runner under the tools' limits.
 std::vector<ReportSection> checkTests(const Problem& problem, const std::vector<TestRecord>& tests,
                                       const std::vector<TestBounds>& bounds,
-                                      const Validator& validator, const Workspace& workspace,
-                                      TaskPool& pool);
+                                      const Validator& validator, const Programs& programs,
+                                      const runner::Limits& tool_limits, const Workspace& workspace,
+                                      const ProgramRunner& runner, TaskPool& pool);
 
 // The checks on the runs, in turn; their runs go through runs, on the settings' jobs.
 std::vector<ReportSection> checkRuns(const Problem& problem, const std::vector<TestRecord>& tests,

@@ -85,6 +85,7 @@ void preparePrograms(Programs& programs, const Problem& problem, const fs::path&
     ProgramList list(programs, problem, folder, runner);
     for (const auto& [name, generator] : problem.generators)
         list.add(generatorProgram(name), generator);
+    for (const auto& [name, mutator] : problem.mutators) list.add(mutatorProgram(name), mutator);
     list.add("validator", problem.validator);
     list.add("checker", problem.checker);
     // The checker as each export runs it: on another machine, so statically linked.

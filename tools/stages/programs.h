@@ -16,7 +16,8 @@ namespace package_build {
 
 // Every program of the build by the build's name for it: "validator", "checker", the checker's
 // builds for the exports ("checker_ejudge", "checker_cms", "checker_problem_package"), "valuer",
-// each generator as "generator:NAME" and each submission by its name.
+// each generator as "generator:NAME", each mutator as "mutator:NAME" and each submission by its
+// name.
 class Programs {
 public:
     std::filesystem::path bin;       // --bin: the problem's bin programs, and the build's own

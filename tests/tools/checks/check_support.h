@@ -42,6 +42,26 @@ inline std::vector<package_build::MutationInput> handMadeTests() {
     return tests;
 }
 
+// A mutator as the check runs it: the program, started with the arguments under generous limits.
+inline package_build::Mutator mutatorAt(const std::vector<std::string>& program) {
+    return {program.back(),
+            [program](const std::vector<std::string>& args, const std::string& folder) {
+                std::vector<std::string> argv = program;
+                argv.insert(argv.end(), args.begin(), args.end());
+                runner::Limits limits;
+                limits.cpu_seconds = 20;
+                limits.wall_seconds = 60;
+                return runner::runLimited(argv, folder, {}, limits);
+            }};
+}
+
+// The segments problem's rules, from its mutator, as problem.yaml names them.
+inline package_build::MutationChoice segmentsChoice(std::vector<std::string> skip = {}) {
+    package_build::MutationChoice choice{{"segments"}, std::move(skip), {}};
+    choice.mutators["segments"] = mutatorAt({harness::bin("mutator")});
+    return choice;
+}
+
 // The place of the rule with that key in a table of rules.
 inline size_t ruleIndex(const std::vector<package_build::MutationRule>& rules,
                         const std::string& key) {

@@ -52,6 +52,10 @@ TEST(Problem, TheSegmentsProblemIsReadFromItsFolder) {
     EXPECT_EQ(problem.submissions.size(), 12u);
     EXPECT_EQ(problem.reference.bin, "solve_sweep_set");
     EXPECT_EQ(problem.checker_builds.at("cms"), "checker_cms");
+    // Its mutation rules are its own mutator's; its bounds, its validator's record.
+    EXPECT_EQ(problem.mutators.at("segments").bin, "mutator");
+    EXPECT_EQ(problem.checks.mutations, std::vector<std::string>{"segments"});
+    EXPECT_EQ(problem.checks.limits_reached, "bounds");
 }
 
 TEST(Problem, TheDefaultLayoutGivesTestsGroupsAndTheFoldersRules) {
@@ -242,7 +246,19 @@ TEST(Problem, DefectsNameTheFileTheLineAndWhatWasExpected) {
         {"an unknown rule set",
          "name: X\nchecks: {mutations: [text, txt]}\n",
          {},
-         ":2: checks.mutations: unknown rule set \"txt\" (expected one of: text, segments)"},
+         ":2: checks.mutations: unknown rule set \"txt\" (expected one of: text)"},
+        {"a rule set that no mutator of the folder has",
+         "name: X\nchecks: {mutations: [fmt, txt]}\n",
+         {{"mutators/fmt.cpp", ""}},
+         ":2: checks.mutations: unknown rule set \"txt\" (expected one of: text, fmt)"},
+        {"mutators that are no map",
+         "name: X\nprograms: {mutators: [fmt.cpp]}\n",
+         {},
+         ":2: programs.mutators must map names to programs"},
+        {"a limits check that is no more",
+         "name: X\nchecks: {limits_reached: shapes}\n",
+         {},
+         ":2: checks.limits_reached must be bounds or none"},
         // A rule of a set the problem does not name: stopped before anything is built.
         {"a rule to skip that the sets do not have",
          "name: X\nchecks:\n  skip_mutations: [text_plus_sign, crlf_to_lf]\n",

@@ -7,7 +7,7 @@
 
 #include "tests/common/harness.h"
 #include "tools/checks/invalid_tests.h"
-#include "tools/checks/limits_reached.h"
+#include "tools/checks/bounds_reached.h"
 #include "tools/checks/mutations.h"
 #include "tools/checks/stress.h"
 #include "tools/checks/time_margins.h"
@@ -372,9 +372,21 @@ std::vector<ReportSection> richSections(const std::string& work, const Manifest&
     harness::writeFile(work + "/001.dat", "3\r\n-1 5\r\n0 3\r\n2 4\r\n");
     harness::writeFile(work + "/002.dat", "1\n1 2\n");
     std::filesystem::create_directories(work + "/variants");
+    // The segments problem's rules, from its mutator.
+    MutationChoice segments{{"segments"}, {}, {}};
+    segments.mutators["segments"] = {
+        "mutator", [](const std::vector<std::string>& args, const std::string& folder) {
+            std::vector<std::string> argv = {harness::bin("mutator")};
+            argv.insert(argv.end(), args.begin(), args.end());
+            runner::Limits limits;
+            limits.cpu_seconds = 20;
+            limits.wall_seconds = 60;
+            return runner::runLimited(argv, folder, {}, limits);
+        }};
     sections.push_back(sectionOf(checkMutations(
-        {{1, work + "/001.dat"}, {2, work + "/002.dat"}}, MutationChoice{{"segments"}, {}},
-        work + "/variants", KeepFolder(work + "/kept", "/package/checks/mutations"), "validator",
+        {{1, work + "/001.dat", work + "/001.dat"}, {2, work + "/002.dat", work + "/002.dat"}},
+        segments, work + "/variants", KeepFolder(work + "/kept", "/package/checks/mutations"),
+        "validator",
         [](const std::string& path) {
             const std::string bytes = harness::readFile(path);
             const bool lax =
@@ -383,10 +395,16 @@ std::vector<ReportSection> richSections(const std::string& work, const Manifest&
         },
         pool)));
 
-    // Some bounds reached, others not.
-    sections.push_back(sectionOf(
-        checkLimitsReached({shapeOf(1, {{-1000000000, 1000000000}, {1, 5}, {1, 3}, {2, 3}, {3, 5}}),
-                            shapeOf(2, {{0, 1}})})));
+    // Some bounds reached, others not; the record of the second test names a value twice.
+    TestBounds first, second;
+    first.test = 1;
+    first.reads = parseBoundsFile(
+        "korvex-bounds 1\nint n 1 1 1 1 1 100000 100000 1 0\n"
+        "int depth 1 4 4 1 1 4 4 0 1\nreal ratio 2 0.5 0.75 0 0 1 1 0 0\nend\n",
+        "001.txt");
+    second.test = 2;
+    second.error = "002.txt: line 3: int n is listed twice";
+    sections.push_back(sectionOf(checkBoundsReached({first, second})));
 
     // A stopped run measured again: one of them finishes under three times the limit.
     sections.push_back(sectionOf(checkTimeMargins(
@@ -507,7 +525,9 @@ std::string withPlaceholder(std::string text, const std::string& path) {
 // report.json of a report with every kind of record, against the document that the build wrote
 // for it before its report had a model (since then: the groups' names and points, each test's
 // name and size, a stress series named by its command, the submissions' keys beside the solvers'
-// keys they had before): the same members in the same order, the
+// keys they had before, the segments rules from its mutator, whose warning gives the command that
+// runs it, and the bounds reached in place of that problem's own limits): the same members in the
+// same order, the
 // same values of the same kinds (a number with decimals stays one, an integer too), null where
 // it was null.
 TEST(ReportJson, KeepsEveryMemberAndValueOfTheFixture) {
