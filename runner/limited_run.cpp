@@ -1,7 +1,9 @@
 #include "runner/limited_run.h"
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "runner/run_folder.h"
 #include "runner/run_group.h"
 #include "runner/run_pipes.h"
+#include "runner/run_start.h"
 #include "runner/run_user.h"
 #include "runner/run_watch.h"
 
@@ -158,113 +161,156 @@ void settleFigures(RunOutcome& outcome, const Reaped& reaped,
 
 double cpuSecondsOfRuns() { return static_cast<double>(run_cpu_microseconds) / 1e6; }
 
+namespace {
+
+// Gives path to the run's user: the folder itself, or (a writable path of its isolation, such as
+// a validator's feedback folder kept from pass to pass) everything in it too, so that a later
+// run's own user may change what an earlier one wrote. Never follows a link.
+bool giveToUser(const std::string& path, uid_t uid, bool whole_tree) {
+    if (lchown(path.c_str(), uid, uid) != 0) return false;
+    if (!whole_tree) return true;
+    static thread_local uid_t owner;
+    owner = uid;
+    return nftw(
+               path.c_str(),
+               [](const char* entry, const struct stat*, int, FTW*) {
+                   return lchown(entry, owner, owner) == 0 ? 0 : -1;
+               },
+               16, FTW_PHYS) == 0;
+}
+
+}  // namespace
+
+StartedRun::StartedRun(const std::vector<std::string>& argv, const std::string& cwd,
+                       const Redirects& redirects, const Limits& limits, const Isolation& isolation,
+                       const PairStreams& pair)
+    : argv_(argv), cwd_(cwd), redirects_(redirects), limits_(limits) {
+    RunOutcome& outcome = outcome_;
+    if (argv.empty()) {
+        outcome.error = "nothing to run";
+        return;
+    }
+    if (!isolation.bwrap.empty() && isolation.launcher.empty()) {
+        outcome.error = "the sandbox needs the launcher";
+        return;
+    }
+    makeGroup(isolation, limits, group_);
+    // A user of its own, whose folder the run's is; the build's user where none can be had.
+    if (isolation.own_user && runUsersAvailable()) {
+        user_.emplace();
+        std::vector<std::string> folders = {cwd};
+        folders.insert(folders.end(), isolation.writable.begin(), isolation.writable.end());
+        for (const std::string& folder : folders)
+            if (!giveToUser(folder, user_->uid(), folder != cwd)) {
+                outcome.error =
+                    "cannot give the folder " + folder + " to the run: " + std::strerror(errno);
+                return;
+            }
+    }
+    const bool paired = pair.input >= 0;
+    RunSetting setting;
+    setting.counted_cpu = group_.has_value();
+    setting.user = user_ ? user_->uid() : 0;
+    setting.environment = redirects.environment;
+    setting.pair_streams = paired && !isolation.launcher.empty();
+    // Without a group's cap, the count of the user's own tasks caps the program's (the launcher
+    // and the sandbox's process are not of its user).
+    if (!(group_ && group_->capsTasks())) setting.task_cap = programTasks(isolation, limits);
+    command_ = wrapCommand(argv, cwd, isolation, setting);
+    helpers_ = (command_.launched ? 1 : 0) + (command_.sandboxed ? 1 : 0);
+    if (!pipes_.open(own_, filterOf(command_), command_.launched)) {
+        outcome.error = std::string("pipe: ") + std::strerror(errno);
+        return;
+    }
+    // The streams in the run's folder, made after the folder became the run user's.
+    if (redirects.streams_in_folder && !paired) {
+        const bool input = redirects.stdin_path != "/dev/null";
+        outcome.error = folder_streams_.make(cwd, input ? redirects.stdin_path : "",
+                                             !redirects.stdout_path.empty());
+        if (!outcome.error.empty()) {
+            noteBudgetOf(cwd);
+            return;
+        }
+    }
+    const int stdout_file = paired ? -1 : openStdoutFile(redirects, own_, folder_streams_);
+    if (stdout_file == -2) {
+        outcome.error = "cannot create " + redirects.stdout_path + ": " + std::strerror(errno);
+        return;
+    }
+    ChildPlan plan = planChild(command_, cwd, redirects, limits, pipes_, folder_streams_.input(),
+                               stdout_file, group_);
+    if (paired && command_.launched) {
+        // The launcher holds /dev/null and a pipe of its own; the program alone the pair's.
+        plan.stdin_path = "/dev/null";
+        plan.pair_input = pair.input;
+        plan.pair_output = pair.output;
+    } else if (paired) {
+        plan.stdin_fd = pair.input;
+        plan.out = pair.output;
+    }
+    outcome.error = openSandboxFiles(command_, own_, plan);
+    if (!outcome.error.empty()) return;
+    start_ = std::chrono::steady_clock::now();
+    const pid_t pid = startChild(plan);
+    if (pid < 0) {
+        outcome.error = std::string("fork: ") + std::strerror(errno);
+        return;
+    }
+    setpgid(pid, pid);  // also here, so that a kill never misses the group
+    pipes_.closeRunsEnds(own_);
+    folder_streams_.closeRunsEnds();
+    ChildFailure failure{};
+    const ssize_t got = read(pipes_.failure[0], &failure, sizeof failure);
+    own_.close(pipes_.failure[0]);
+    if (got == static_cast<ssize_t>(sizeof failure)) {
+        reap(pid);
+        outcome.error = describeFailure(failure, argv, cwd, redirects);
+        return;
+    }
+    outcome.started = true;
+    exit_fd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (exit_fd_ >= 0) own_.add(exit_fd_);
+    tree_.emplace(pid, group_ ? &*group_ : nullptr);
+    streams_ = RunStreams{
+        {pipes_.out[0], pipes_.err[0]}, {&outcome.out, &outcome.err}, redirects.keep_bytes, &own_};
+}
+
+std::vector<pid_t> StartedRun::programProcesses() const { return tree_->below(helpers_); }
+
+RunOutcome StartedRun::finish(const Watch& watch) {
+    RunOutcome& outcome = outcome_;
+    const pid_t pid = tree_->pid();
+    // The sandbox's own process is the one started here: read while it is still a zombie.
+    const double sandbox_seconds = command_.sandboxed ? zombieOwnSeconds(pid) : 0;
+    // Whatever the process started and left behind ends with it; the output it wrote before
+    // is still read, but no longer waited for.
+    tree_->killAll();
+    drainStreams(streams_);
+    const Reaped reaped = reap(pid);
+    if (watch.interrupted) throw Cancelled();
+    const std::optional<LauncherReport> launcher =
+        command_.launched ? readLauncherReport(pipes_.launcher[0]) : std::nullopt;
+    settleFigures(outcome, reaped, launcher, watch, command_, *tree_, sandbox_seconds, limits_);
+    if (redirects_.streams_in_folder) {
+        // While the streams still hold what the run put in them.
+        noteBudgetOf(cwd_);
+        if (!redirects_.stdout_path.empty() && outcome.endedWell())
+            outcome.error = folder_streams_.takeOutput(redirects_.stdout_path, limits_.file_bytes);
+    }
+    return outcome;
+}
+
 // The keeper of a run: the command wrapped, the group made, the pipes opened, the new process
 // started on its plan (run_child.cpp), watched until it ends (run_watch.cpp), then everything it
 // left ended, its output drained, the process reaped and its figures settled.
 RunOutcome runLimited(const std::vector<std::string>& argv, const std::string& cwd,
                       const Redirects& redirects, const Limits& limits,
                       const Isolation& isolation) {
-    RunOutcome outcome;
-    if (argv.empty()) {
-        outcome.error = "nothing to run";
-        return outcome;
-    }
-    if (runsCancelled()) throw Cancelled();
-    if (!isolation.bwrap.empty() && isolation.launcher.empty()) {
-        outcome.error = "the sandbox needs the launcher";
-        return outcome;
-    }
-    std::optional<RunGroup> group;
-    makeGroup(isolation, limits, group);
-    // A user of its own, whose folder the run's is; the build's user where none can be had.
-    std::optional<RunUser> user;
-    if (isolation.own_user && runUsersAvailable()) {
-        user.emplace();
-        std::vector<std::string> folders = {cwd};
-        folders.insert(folders.end(), isolation.writable.begin(), isolation.writable.end());
-        for (const std::string& folder : folders)
-            if (chown(folder.c_str(), user->uid(), user->uid()) != 0) {
-                outcome.error =
-                    "cannot give the folder " + folder + " to the run: " + std::strerror(errno);
-                return outcome;
-            }
-    }
-    RunSetting setting;
-    setting.counted_cpu = group.has_value();
-    setting.user = user ? user->uid() : 0;
-    setting.environment = redirects.environment;
-    // Without a group's cap, the count of the user's own tasks caps the program's (the launcher
-    // and the sandbox's process are not of its user).
-    if (!(group && group->capsTasks())) setting.task_cap = programTasks(isolation, limits);
-    const RunCommand command = wrapCommand(argv, cwd, isolation, setting);
-    Descriptors own;
-    RunPipes pipes;
-    if (!pipes.open(own, filterOf(command), command.launched)) {
-        outcome.error = std::string("pipe: ") + std::strerror(errno);
-        return outcome;
-    }
-    // The streams in the run's folder, made after the folder became the run user's.
-    FolderStreams folder_streams;
-    if (redirects.streams_in_folder) {
-        const bool input = redirects.stdin_path != "/dev/null";
-        outcome.error = folder_streams.make(cwd, input ? redirects.stdin_path : "",
-                                            !redirects.stdout_path.empty());
-        if (!outcome.error.empty()) {
-            noteBudgetOf(cwd);
-            return outcome;
-        }
-    }
-    const int stdout_file = openStdoutFile(redirects, own, folder_streams);
-    if (stdout_file == -2) {
-        outcome.error = "cannot create " + redirects.stdout_path + ": " + std::strerror(errno);
-        return outcome;
-    }
-    ChildPlan plan = planChild(command, cwd, redirects, limits, pipes, folder_streams.input(),
-                               stdout_file, group);
-    outcome.error = openSandboxFiles(command, own, plan);
-    if (!outcome.error.empty()) return outcome;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = startChild(plan);
-    if (pid < 0) {
-        outcome.error = std::string("fork: ") + std::strerror(errno);
-        return outcome;
-    }
-    setpgid(pid, pid);  // also here, so that a kill never misses the group
-    pipes.closeRunsEnds(own);
-    folder_streams.closeRunsEnds();
-    ChildFailure failure{};
-    const ssize_t got = read(pipes.failure[0], &failure, sizeof failure);
-    own.close(pipes.failure[0]);
-    if (got == static_cast<ssize_t>(sizeof failure)) {
-        reap(pid);
-        outcome.error = describeFailure(failure, argv, cwd, redirects);
-        return outcome;
-    }
-    outcome.started = true;
-    const int exit_fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    if (exit_fd >= 0) own.add(exit_fd);
-    const RunTree tree(pid, group ? &*group : nullptr);
-    RunStreams streams{
-        {pipes.out[0], pipes.err[0]}, {&outcome.out, &outcome.err}, redirects.keep_bytes, &own};
-    const Watch watch = watchRun(tree, exit_fd, streams, limits, start);
-    // The sandbox's own process is the one started here: read while it is still a zombie.
-    const double sandbox_seconds = command.sandboxed ? zombieOwnSeconds(pid) : 0;
-    // Whatever the process started and left behind ends with it; the output it wrote before
-    // is still read, but no longer waited for.
-    tree.killAll();
-    drainStreams(streams);
-    const Reaped reaped = reap(pid);
-    if (watch.interrupted) throw Cancelled();
-    const std::optional<LauncherReport> launcher =
-        command.launched ? readLauncherReport(pipes.launcher[0]) : std::nullopt;
-    settleFigures(outcome, reaped, launcher, watch, command, tree, sandbox_seconds, limits);
-    if (redirects.streams_in_folder) {
-        // While the streams still hold what the run put in them.
-        noteBudgetOf(cwd);
-        if (!redirects.stdout_path.empty() && outcome.endedWell())
-            outcome.error = folder_streams.takeOutput(redirects.stdout_path, limits.file_bytes);
-    }
-    return outcome;
+    if (!argv.empty() && runsCancelled()) throw Cancelled();
+    StartedRun run(argv, cwd, redirects, limits, isolation);
+    if (!run.started()) return run.outcome();
+    const Watch watch = watchRun(run.tree(), run.exitFd(), run.streams(), limits, run.start());
+    return run.finish(watch);
 }
 
 std::string firstLine(const std::string& text) {

@@ -14,6 +14,7 @@ namespace runner {
 struct ProcessStat {
     std::string name;  // the command name, at most 15 bytes, blanks and parentheses included
     char state = 0;    // R, S, D, Z, T, ...
+    unsigned long long flags = 0;  // the kernel's PF_* flags of the process
     // CPU time in clock ticks: the process's own, and that of the children it has reaped.
     unsigned long long utime = 0, stime = 0, cutime = 0, cstime = 0;
 
@@ -32,7 +33,8 @@ inline std::optional<ProcessStat> parseProcessStat(std::string_view text) {
     ProcessStat stat;
     stat.name = std::string(text.substr(open + 1, close - open - 1));
     stat.state = text[close + 2];
-    // After the name: state (field 3) ... utime, stime, cutime, cstime (fields 14 to 17).
+    // After the name: state (field 3) ... flags (field 9) ... utime, stime, cutime, cstime
+    // (fields 14 to 17).
     const std::string rest(text.substr(close + 3));
     const char* at = rest.c_str();
     unsigned long long fields[14];  // fields 4 to 17
@@ -42,6 +44,7 @@ inline std::optional<ProcessStat> parseProcessStat(std::string_view text) {
         if (end == at) return std::nullopt;
         at = end;
     }
+    stat.flags = fields[5];
     stat.utime = fields[10];
     stat.stime = fields[11];
     stat.cutime = fields[12];

@@ -17,9 +17,9 @@
 namespace runner {
 namespace {
 
-// Visits the process and those below it, 16 levels deep.
-void eachInTree(pid_t pid, const std::function<void(pid_t)>& visit, int depth = 0) {
-    visit(pid);
+// Visits the process and those below it, 16 levels deep, each with its depth.
+void eachInTree(pid_t pid, const std::function<void(pid_t, int)>& visit, int depth = 0) {
+    visit(pid, depth);
     if (depth > 16) return;
     std::error_code ignored;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
@@ -34,7 +34,7 @@ void eachInTree(pid_t pid, const std::function<void(pid_t)>& visit, int depth = 
 double RunTree::cpuSeconds() const {
     if (group_) return group_->cpuSeconds();
     double seconds = 0;
-    eachInTree(pid_, [&seconds](pid_t pid) {
+    eachInTree(pid_, [&seconds](pid_t pid, int) {
         if (std::optional<ProcessStat> stat = readProcessStat(pid))
             seconds += stat->ownSeconds() + stat->reapedSeconds();
     });
@@ -43,13 +43,21 @@ double RunTree::cpuSeconds() const {
 
 long RunTree::peakKib() const {
     long peak = 0;
-    eachInTree(pid_, [&peak](pid_t pid) {
+    eachInTree(pid_, [&peak](pid_t pid, int) {
         const std::string status = readKernelFile("/proc/" + std::to_string(pid) + "/status");
         const size_t at = status.find("VmHWM:");
         if (at != std::string::npos)
             peak = std::max(peak, std::strtol(status.c_str() + at + 6, nullptr, 10));
     });
     return peak;
+}
+
+std::vector<pid_t> RunTree::below(int depth) const {
+    std::vector<pid_t> found;
+    eachInTree(pid_, [&](pid_t pid, int at) {
+        if (at >= depth) found.push_back(pid);
+    });
+    return found;
 }
 
 void RunTree::killAll() const {

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <vector>
+
 namespace runner {
 
 class RunGroup;
@@ -21,6 +23,8 @@ public:
     double cpuSeconds() const;
     // The largest peak resident memory (VmHWM) of the process and everything below it, in KiB.
     long peakKib() const;
+    // The processes at least depth levels below the process (0: it too), as /proc shows them now.
+    std::vector<pid_t> below(int depth) const;
     // SIGKILL to the process group and to everything in the control group.
     void killAll() const;
 

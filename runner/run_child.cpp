@@ -38,13 +38,13 @@ void setupSession() {
 
 // Everything moves above the descriptors the program gets, then into place: 0-2 the streams,
 // kFilterFd the filter, kFailureFd the failure report, kLauncherReportFd the launcher's report,
-// and a sandboxed run's files; nothing else stays open.
+// a sandboxed run's files and a pair's streams; nothing else stays open.
 void setupDescriptors(const ChildPlan& plan) {
     const int in = plan.stdin_fd >= 0 ? plan.stdin_fd : open(plan.stdin_path, O_RDONLY | O_CLOEXEC);
     if (in < 0) fail(plan.failure, openStdin);
     const bool filtered = plan.filter >= 0, launched = plan.launcher >= 0,
-               sandboxed = plan.launcher_file >= 0;
-    constexpr int kAbove = kProgramFileFd + 1;
+               sandboxed = plan.launcher_file >= 0, paired = plan.pair_input >= 0;
+    constexpr int kAbove = kPairOutputFd + 1;
     const int sources[kAbove] = {in,
                                  plan.out,
                                  plan.err,
@@ -52,7 +52,9 @@ void setupDescriptors(const ChildPlan& plan) {
                                  plan.failure,
                                  launched ? plan.launcher : in,
                                  sandboxed ? plan.launcher_file : in,
-                                 sandboxed ? plan.program_file : in};
+                                 sandboxed ? plan.program_file : in,
+                                 paired ? plan.pair_input : in,
+                                 paired ? plan.pair_output : in};
     int moved[kAbove];
     for (int i = 0; i < kAbove; ++i)
         if ((moved[i] = fcntl(sources[i], F_DUPFD_CLOEXEC, kAbove)) < 0)
@@ -65,6 +67,8 @@ void setupDescriptors(const ChildPlan& plan) {
         fail(moved[kFailureFd], bindStreams);
     for (int fd : {kLauncherFileFd, kProgramFileFd})
         if (sandboxed && dup2(moved[fd], fd) < 0) fail(moved[kFailureFd], bindStreams);
+    for (int fd : {kPairInputFd, kPairOutputFd})
+        if (paired && dup2(moved[fd], fd) < 0) fail(moved[kFailureFd], bindStreams);
     if (syscall(SYS_close_range, kAbove, ~0U, 0) != 0)
         for (int fd = kAbove; fd < 1024; ++fd) close(fd);
     if (!filtered) close(kFilterFd);
@@ -72,6 +76,10 @@ void setupDescriptors(const ChildPlan& plan) {
     if (!sandboxed) {
         close(kLauncherFileFd);
         close(kProgramFileFd);
+    }
+    if (!paired) {
+        close(kPairInputFd);
+        close(kPairOutputFd);
     }
 }
 

@@ -18,6 +18,11 @@ namespace runner {
 // kLauncherReportFd (launcher_report.h).
 constexpr int kFilterFd = 3;   // the process filter, which the sandbox reads
 constexpr int kFailureFd = 4;  // the report of a step that failed; closed by the exec
+// A launched run of a pair (pair_run.h): its standard input and output, which the launcher moves
+// into place for the program alone, so that no other process holds them (the sandbox's own
+// process keeps whatever it was given as 0-2 until the run ends).
+constexpr int kPairInputFd = 8;
+constexpr int kPairOutputFd = 9;
 
 struct ChildPlan {
     std::vector<char*> args;  // the command, ended by a null pointer
@@ -31,6 +36,9 @@ struct ChildPlan {
     int launcher = -1;       // write end of the launcher's report pipe, or -1
     // A sandboxed run's files, for kLauncherFileFd and kProgramFileFd (sandbox.h), or -1.
     int launcher_file = -1, program_file = -1;
+    // A launched run of a pair: its program's standard input and output, for kPairInputFd and
+    // kPairOutputFd, or -1.
+    int pair_input = -1, pair_output = -1;
     const std::vector<std::string>* join_files = nullptr;  // the control group's, or none
     rlimit cpu{}, memory{}, file{}, stack{};
 };

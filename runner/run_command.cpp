@@ -9,6 +9,7 @@ namespace {
 std::vector<std::string> launcherOptions(bool filtered, const RunSetting& setting) {
     std::vector<std::string> options;
     if (filtered) options.push_back("-f");
+    if (setting.pair_streams) options.push_back("-p");
     if (setting.user != 0) options.insert(options.end(), {"-u", std::to_string(setting.user)});
     if (setting.user != 0 && setting.task_cap > 0)
         options.insert(options.end(), {"-n", std::to_string(setting.task_cap)});

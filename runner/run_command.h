@@ -27,6 +27,7 @@ struct RunSetting {
     uid_t user = 0;            // the run's own user; 0: the build's
     int task_cap = 0;          // the tasks its user may have, where no group caps them; 0: none
     std::vector<std::string> environment;  // a sandboxed program's whole environment
+    bool pair_streams = false;  // a launched run of a pair: its streams at kPairInputFd and after
 };
 
 // The processes of a run besides the program and what it may start: the launcher and the

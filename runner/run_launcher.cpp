@@ -3,10 +3,13 @@
 // program, started in its place, forks the real one from its own small image, so that the peak
 // the kernel reports for it is the program's alone.
 //
-//   run_launcher [-f] [-u USER [-n TASKS]] PROGRAM ARGS...
+//   run_launcher [-f] [-p] [-u USER [-n TASKS]] PROGRAM ARGS...
 //
 // -f: applies the process filter read from descriptor kFilterFd to the program, just before its
 // exec, so that the filter holds for the program alone and not for this launcher.
+// -p: the program's standard input and output are descriptors kPairInputFd and kPairOutputFd
+// (a pair's pipes, runner/pair_run.h), moved into place in the program and closed here, so that
+// the other end sees the stream end as soon as the program closes it, not when the run ends.
 // -u: the program runs as the user (and group) of that id, with no other groups; -n: that user
 // may have at most TASKS processes and threads (where no control group caps them). The program
 // always runs with no_new_privs: a setuid program it starts gains nothing.
@@ -57,11 +60,15 @@ struct Start {
     std::string filter;
     uid_t user = 0;  // 0: the launcher's own
     rlim_t tasks = 0;
+    bool pair = false;  // -p
 };
 
 // In the new process: the program goes first when its group runs out of memory, runs as its own
 // user, under the filter, and ends with this launcher.
 [[noreturn]] void startProgram(const Start& start) {
+    if (start.pair && (dup2(runner::kPairInputFd, 0) != 0 || dup2(runner::kPairOutputFd, 1) != 1 ||
+                       close(runner::kPairInputFd) != 0 || close(runner::kPairOutputFd) != 0))
+        _exit(127);
     const int adjust = open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC);
     if (adjust >= 0) {
         ssize_t written = write(adjust, "1000", 4);
@@ -169,6 +176,8 @@ int main(int argc, char** argv) {
     for (; at < argc && argv[at][0] == '-'; ++at) {
         if (std::strcmp(argv[at], "-f") == 0) {
             filtered = true;
+        } else if (std::strcmp(argv[at], "-p") == 0) {
+            start.pair = true;
         } else if (std::strcmp(argv[at], "-u") == 0 && at + 1 < argc) {
             start.user = static_cast<uid_t>(std::strtoul(argv[++at], nullptr, 10));
         } else if (std::strcmp(argv[at], "-n") == 0 && at + 1 < argc) {
@@ -181,8 +190,14 @@ int main(int argc, char** argv) {
     start.argv = argv + at;
     fcntl(runner::kLauncherReportFd, F_SETFD, FD_CLOEXEC);  // the program does not inherit it
     // Nothing else reaches the program: in the sandbox, the file this launcher was started from.
-    if (syscall(SYS_close_range, runner::kLauncherReportFd + 1, ~0U, 0) != 0)
-        for (int fd = runner::kLauncherReportFd + 1; fd < 1024; ++fd) close(fd);
+    // A pair's streams stay, for the program alone.
+    for (int fd = runner::kLauncherReportFd + 1; fd < runner::kPairInputFd; ++fd) close(fd);
+    if (syscall(SYS_close_range, runner::kPairOutputFd + 1, ~0U, 0) != 0)
+        for (int fd = runner::kPairOutputFd + 1; fd < 1024; ++fd) close(fd);
+    if (!start.pair) {
+        close(runner::kPairInputFd);
+        close(runner::kPairOutputFd);
+    }
     if (filtered && (start.filter = readFilter()).empty()) return 127;
     // Nothing of the same user (the program) may trace this process or read its memory.
     prctl(PR_SET_DUMPABLE, 0);
@@ -190,6 +205,10 @@ int main(int argc, char** argv) {
     const pid_t program = fork();
     if (program < 0) return 127;
     if (program == 0) startProgram(start);
+    if (start.pair) {
+        close(runner::kPairInputFd);
+        close(runner::kPairOutputFd);
+    }
     Usage usage;
     runner::LauncherReport report;
     report.status = waitForProgram(program, usage);

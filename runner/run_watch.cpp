@@ -9,11 +9,7 @@
 #include "runner/cancel.h"
 
 namespace runner {
-namespace {
 
-// The time to wait before the limits must be looked at again: soon after a start, then at
-// intervals that shrink as the CPU time left does; -1 when no limit needs a look. Ends the run
-// at a limit it went over.
 int checkLimits(const RunTree& tree, const Limits& limits,
                 std::chrono::steady_clock::time_point start, bool killed, Watch& watch) {
     int timeout = -1;
@@ -44,8 +40,6 @@ bool hasEnded(pid_t pid) {
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == pid;
 }
-
-}  // namespace
 
 Watch watchRun(const RunTree& tree, int exit_fd, RunStreams& streams, const Limits& limits,
                std::chrono::steady_clock::time_point start) {

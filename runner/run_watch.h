@@ -28,6 +28,15 @@ struct Watch {
     long peak_at_kill = 0;     // the peak memory seen when a limit ended it
 };
 
+// The time to wait before the limits must be looked at again: soon after a start, then at
+// intervals that shrink as the CPU time left does; -1 when no limit needs a look. Ends the run
+// at a limit it went over (killed: ended already, so that its limits need no look).
+int checkLimits(const RunTree& tree, const Limits& limits,
+                std::chrono::steady_clock::time_point start, bool killed, Watch& watch);
+
+// Whether the process has ended; it is left unreaped.
+bool hasEnded(pid_t pid);
+
 // Watches the run of tree's process (exit_fd: its pidfd, or -1 to look every 5 ms) until it has
 // ended; it is left unreaped, so that its number is not taken while the rest is ended.
 Watch watchRun(const RunTree& tree, int exit_fd, RunStreams& streams, const Limits& limits,
