@@ -14,4 +14,12 @@ ProgramOutcome SandboxRunner::run(const ProgramCall& call) const {
     return outcome;
 }
 
+runner::PairOutcome SandboxRunner::runPair(const PairCall& call) const {
+    auto side = [](const ProgramCall& program) {
+        return runner::PairSide{program.argv, program.folder.string(), program.streams,
+                                program.limits, program.isolation};
+    };
+    return runner::runPair(side(call.interactor), side(call.submission), call.limits);
+}
+
 }  // namespace package_build

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runner/limited_run.h"
+#include "runner/pair_run.h"
 
 namespace package_build {
 
@@ -37,17 +38,32 @@ struct ProgramOutcome : runner::RunOutcome {
     double wall_seconds = 0;
 };
 
+// Two programs joined by pipes (runner/pair_run.h): an interactor (the output validator of an
+// interactive problem, `validator input answer feedback_dir [args]`) and a submission, each a call
+// of its own, whose standard input and output are the pair's pipes (stdin_path, stdout_path and
+// streams_in_folder are not used; standard error and the environment are as in any call). The
+// interactor's isolation shows its input and answer read-only and its feedback folder writable.
+struct PairCall {
+    ProgramCall interactor = {}, submission = {};
+    runner::PairLimits limits = {};  // the pair's wall clock, the submission's output cap
+};
+
 class ProgramRunner {
 public:
     virtual ~ProgramRunner() = default;
     // Runs the call to its end. Throws runner::Cancelled when the build is interrupted.
     virtual ProgramOutcome run(const ProgramCall& call) const = 0;
+    // Runs the pair to the end of both: how each ended (with its wall time), which ended first;
+    // runner::judgePair (runner/pair_verdict.h) gives the verdict. Throws runner::Cancelled when
+    // the build is interrupted.
+    virtual runner::PairOutcome runPair(const PairCall& call) const = 0;
 };
 
 // The build's runner: every call a limited run of runner/, its wall time measured here.
 class SandboxRunner : public ProgramRunner {
 public:
     ProgramOutcome run(const ProgramCall& call) const override;
+    runner::PairOutcome runPair(const PairCall& call) const override;
 };
 
 }  // namespace package_build
